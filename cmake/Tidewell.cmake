@@ -1,0 +1,91 @@
+# Project-wide settings, dependencies and helper functions.
+
+# --- Compiler settings shared by every module --------------------------------
+add_library(tw_options INTERFACE)
+target_compile_definitions(tw_options INTERFACE
+  _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800 NOMINMAX STRICT
+  __USE_MINGW_ANSI_STDIO=0)
+target_compile_options(tw_options INTERFACE
+  -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-cast-function-type>
+  # Handles and pointers never travel in 32-bit integers (C++ already
+  # rejects a cast that loses pointer bits).
+  -Werror=int-to-pointer-cast
+  $<$<COMPILE_LANGUAGE:C>:-Werror=pointer-to-int-cast>)
+target_include_directories(tw_options INTERFACE ${PROJECT_SOURCE_DIR}/include)
+# One C runtime for all modules (the system's msvcrt.dll), so memory that one
+# module allocates another may free; the compiler's own runtimes are linked in.
+target_link_options(tw_options INTERFACE -static -static-libgcc -static-libstdc++)
+
+# --- Dependencies built by scripts/lib.sh (tw_ensure_deps) --------------------
+if(NOT TW_DEPS_PREFIX)
+  message(FATAL_ERROR "TW_DEPS_PREFIX is not set; use scripts/test or scripts/run")
+endif()
+add_library(tw_sqlite3 STATIC IMPORTED GLOBAL)
+set_target_properties(tw_sqlite3 PROPERTIES
+  IMPORTED_LOCATION ${TW_DEPS_PREFIX}/lib/libsqlite3.a
+  INTERFACE_INCLUDE_DIRECTORIES ${TW_DEPS_PREFIX}/include)
+add_library(tw_zlib STATIC IMPORTED GLOBAL)
+set_target_properties(tw_zlib PROPERTIES
+  IMPORTED_LOCATION /usr/${TW_TRIPLE}/lib/libz.a)
+add_library(tw_png STATIC IMPORTED GLOBAL)
+set_target_properties(tw_png PROPERTIES
+  IMPORTED_LOCATION ${TW_DEPS_PREFIX}/lib/libpng16.a
+  INTERFACE_INCLUDE_DIRECTORIES ${TW_DEPS_PREFIX}/include
+  INTERFACE_LINK_LIBRARIES tw_zlib)
+set(GTest_DIR ${TW_DEPS_PREFIX}/lib/cmake/GTest)
+find_package(GTest CONFIG REQUIRED)
+
+# --- Helpers -----------------------------------------------------------------
+# A DLL of ours. On i686 the stdcall exports lose their @N decoration so that
+# callers find them by plain name.
+function(tw_add_dll name)
+  cmake_parse_arguments(A "" "OUTPUT_NAME;DEF" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tw_options ${A_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  if(TW_ARCH STREQUAL "i686")
+    target_link_options(${name} PRIVATE -Wl,--kill-at)
+  endif()
+endfunction()
+
+# A GUI program that exports functions by name.
+function(tw_add_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} WIN32 ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tw_options ${A_LIBS})
+  if(TW_ARCH STREQUAL "i686")
+    target_link_options(${name} PRIVATE -Wl,--kill-at)
+  endif()
+endfunction()
+
+# A GoogleTest program run under Wine; one ctest test per program.
+function(tw_add_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE tw_options ${A_LIBS} GTest::gmock GTest::gtest_main)
+  if(TW_ARCH STREQUAL "i686")
+    target_link_options(${name} PRIVATE -Wl,--kill-at)
+  endif()
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  if(TW_ARCH STREQUAL "x86_64")
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 600
+      ENVIRONMENT "TW_TEST_BIN=${CMAKE_BINARY_DIR}/bin")
+  endif()
+endfunction()
+
+# Checks a module's file header, runtime and named exports with objdump.
+set(TW_EXPORT_CHECKS "" CACHE INTERNAL "")
+function(tw_check_exports target)
+  set(TW_EXPORT_CHECKS "${TW_EXPORT_CHECKS};${target}" CACHE INTERNAL "")
+  add_test(NAME exports.${target}
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-module.sh ${TW_TRIPLE}-objdump ${TW_ARCH}
+            $<TARGET_FILE:${target}> ${ARGN})
+  set_tests_properties(exports.${target} PROPERTIES LABELS exports)
+endfunction()
