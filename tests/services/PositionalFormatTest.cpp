@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CBSTR.h"
+#include "PropertySet.h"
 #include "StdString.h"
 #include "TestStrings.h"
 
@@ -159,10 +160,32 @@ TEST(PositionalFormat, EscapesCompareRealControlCharacters)
     }
 }
 
-TEST(PositionalFormat, ProductNameWithoutStoreIsTheDefault)
+// The test program's property store has a private root (TestSupport.cpp).
+TEST(PositionalFormat, ProductNameComesFromTheStoreElseTheDefault)
 {
-    EXPECT_EQ("<StdString DEFAULT PRODUCT NAME>", Narrow("<\\@>", 0).text);
-    EXPECT_EQ("<CBSTR DEFAULT PRODUCT NAME>", Wide("<\\@>", 0).text);
+    struct Case {
+        const char* setName;
+        Output (*format)(const char*, ...);
+        const char* fallback;
+    };
+    const Case cases[] = {
+        {"STDSTRING", Narrow, "<StdString DEFAULT PRODUCT NAME>"},
+        {"CBSTR", Wide, "<CBSTR DEFAULT PRODUCT NAME>"},
+    };
+    for (const Case& c : cases) {
+        CPropertySet set(1, c.setName);
+        ASSERT_TRUE(set.IsOpen());
+        set.DeleteValue("ProductName");
+        EXPECT_EQ(c.fallback, c.format("<\\@>", 0).text) << c.setName;
+
+        ASSERT_TRUE(set.SetString("ProductName", "Tidewell Deluxe"));
+        EXPECT_EQ("<Tidewell Deluxe> 5", c.format("<\\@> %1!d!", 5).text) << c.setName;
+
+        // Longer than the 256-byte read: the default again.
+        ASSERT_TRUE(set.SetString("ProductName", std::string(300, 'n').c_str()));
+        EXPECT_EQ(c.fallback, c.format("<\\@>", 0).text) << c.setName;
+        set.DeleteValue("ProductName");
+    }
 }
 
 TEST(PositionalFormat, TimeItemsPickFlagsByWidth)
