@@ -52,5 +52,9 @@ static_assert(offsetof(MainAppInfo, scanPath) == 36, "MainAppInfo layout");
 // "GetMainAppInfo", exported by name from the shell's program file: stores
 // the record's address in *out when `size` is MAIN_APP_INFO_SIZE and `out`
 // is not null; otherwise leaves *out alone.
+// (Windows only, so the record itself also builds natively with the pure
+// command-line logic.)
+#ifdef _WIN32
 typedef void(TW_CALL* GetMainAppInfoFn)(int size, struct MainAppInfo** out);
+#endif
 #define GET_MAIN_APP_INFO_EXPORT "GetMainAppInfo"
