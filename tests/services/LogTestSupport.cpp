@@ -3,33 +3,6 @@
 #include <fstream>
 #include <sstream>
 
-TempFolder::TempFolder()
-{
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    static int serial = 0;
-    for (;;) {
-        path_ = std::string(base) + "twlog" + std::to_string(GetCurrentProcessId()) + "_" +
-                std::to_string(++serial);
-        if (CreateDirectoryA(path_.c_str(), nullptr))
-            break;
-    }
-}
-
-TempFolder::~TempFolder()
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileA((path_ + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path_.c_str());
-}
-
 RawDb::RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
 
 RawDb::~RawDb() { sqlite3_close(db_); }

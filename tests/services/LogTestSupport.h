@@ -1,4 +1,4 @@
-// Temporary folders, raw SQLite set-up and detail-log reading for the tests
+// Raw SQLite set-up and detail-log reading for the tests
 // of the log-database readers.
 #pragma once
 
@@ -7,20 +7,6 @@
 
 #include <string>
 #include <vector>
-
-// A folder of its own under the temp folder, removed with its files.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string File(const char* name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-};
 
 // A raw SQLite connection for setting up and locking test databases.
 class RawDb {

@@ -5,6 +5,7 @@
 
 #include "LogTestSupport.h"
 #include "SQLBase.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -35,14 +36,16 @@ private:
 
 class SQLBaseTest : public ::testing::Test {
 protected:
-    TempFolder folder;
-    std::string dbFile = folder.File("Tidewell-Log.db");
-    std::string logFile = folder.File("Tidewell-Detail.log");
+    std::string File(const char* name) const { return folder.Path() + "\\" + name; }
+
+    test::TempDir folder;
+    std::string dbFile = File("Tidewell-Log.db");
+    std::string logFile = File("Tidewell-Detail.log");
 };
 
 TEST_F(SQLBaseTest, OpenFailureGivesOneOpenEntry)
 {
-    const std::string badPath = folder.File("no such folder\\x.db");
+    const std::string badPath = File("no such folder\\x.db");
     TestReader reader(badPath, logFile);
     EXPECT_FALSE(reader.TableExists("LogEventTable"));
     EXPECT_FALSE(reader.IsOpen());
@@ -173,7 +176,7 @@ TEST_F(SQLBaseTest, DetailLogEntriesAndAnEmptyLogPath)
     SYSTEMTIME t = {2026, 12, 3, 16, 7, 5, 9, 42};
     EXPECT_EQ(DetailLogTimeStamp(t), "12/16/2026:07:05:09.042");
 
-    TestReader silent(folder.File("no such folder\\x.db"), "");
+    TestReader silent(File("no such folder\\x.db"), "");
     EXPECT_FALSE(silent.WriteLog("lost"));
     EXPECT_FALSE(silent.Open());
     EXPECT_TRUE(silent.Rollback()) << "nothing open to roll back";
