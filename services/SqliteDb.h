@@ -23,8 +23,8 @@ private:
 };
 
 // The rows of one select, read forward. Owns its prepared statement, which
-// it finalizes when destroyed or replaced; it must not outlive the
-// connection's use (a closed connection lingers until its statements end).
+// it finalizes when destroyed or replaced. A query may outlive the Close of
+// its connection: SQLite releases the connection when its last query ends.
 class SqlQuery {
 public:
     SqlQuery() = default;
