@@ -155,7 +155,13 @@ public:
                 "_" + std::to_string(GetTickCount());
         SetEnvironmentVariableA("TW_ZTPM_ROOT", root_.c_str());
     }
-    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str()); }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str());
+        // The parent goes too once no other run uses it (fails while it has
+        // sub-keys).
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tidewell\\Tests");
+    }
 
 private:
     std::string root_;
