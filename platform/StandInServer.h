@@ -17,9 +17,11 @@
 
 namespace standin {
 
-// Objects and server locks alive in this DLL.
+// Objects (factories included) and server locks alive in this DLL.
 inline std::atomic<long> g_objects{0};
 inline std::atomic<long> g_locks{0};
+// Objects of the served class alive in this DLL.
+inline std::atomic<long> g_instances{0};
 
 // Value of the answer sets that makes DllGetClassObject fail with it (an
 // HRESULT), as a server that is not registered or cannot start would.
@@ -88,9 +90,14 @@ template <typename I> class Object : public I {
 public:
     Object(REFIID iid, const char* setName) : iid_(iid), setName_(setName)
     {
-        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(++g_objects));
+        ++g_objects;
+        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(++g_instances));
     }
-    virtual ~Object() { Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(--g_objects)); }
+    virtual ~Object()
+    {
+        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(--g_instances));
+        --g_objects;
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

@@ -8,6 +8,7 @@
 //                                              when a date is set, else E_FAIL)
 //   "Factory Result"                           DWORD HRESULT: creation fails
 // and it records "Initialize Calls" (DWORD, counted) and "Live Objects".
+#include <windows.h>
 #include <oleauto.h>
 
 #include <string>
