@@ -306,7 +306,11 @@ LocalDateTime QuickStatusInputs::LocalNow()
 bool QuickStatusInputs::FullestFixedDrive(const char* preferredRoot, double* usedPercent,
                                           StdString* root)
 {
-    return FindFullestFixedDrive(usedPercent, root, preferredRoot);
+    char found[MAX_PATH] = {};
+    if (!FindFullestFixedDrive(usedPercent, found, sizeof found, preferredRoot))
+        return false;
+    *root = found;
+    return true;
 }
 
 void SetQuickStatusInputs(QuickStatusInputs* inputs)
