@@ -1,5 +1,7 @@
 #include "StdString.h"
 
+#include "PositionalLocale.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -78,4 +80,28 @@ void StdString::ReleaseBuffer(int length)
     } else if (static_cast<size_t>(length) <= size()) {
         resize(static_cast<size_t>(length));
     }
+}
+
+bool StdString::FormatPositional(const char* format, va_list args)
+{
+    LocalePositionalHost host;
+    std::string text;
+    if (FormatPositionalText(format, args, kStdStringDialect, host, text) ==
+        PositionalResult::Rejected)
+        return false;
+    append(text);
+    return true;
+}
+
+bool FormatResourceString(StdString& out, UINT id, ...)
+{
+    out.clear();
+    StdString format;
+    if (!format.Load(id))
+        return false;
+    va_list args;
+    va_start(args, id);
+    bool done = out.FormatPositional(format.c_str(), args);
+    va_end(args);
+    return done;
 }

@@ -30,8 +30,8 @@ TEST(StdString, FormatReplacesAndAppendFormatAppends)
     StdString text("old");
     text.Format("%s=%d", "count", 42);
     EXPECT_EQ("count=42", text);
-    text.AppendFormat(", %05.1f", 2.25);
-    EXPECT_EQ("count=42, 002.2", text.substr(0, 15));
+    text.AppendFormat(", %05.1f", 2.5);
+    EXPECT_EQ("count=42, 002.5", text);
 
     // Longer than any fixed first guess.
     std::string wide(5000, 'w');
