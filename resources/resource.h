@@ -74,3 +74,10 @@
 #define IDD_QS_PATTERN_FILES   247
 #define IDD_QS_EMAIL           248
 #define IDD_QS_CLEANUP         250
+
+/* Units of the log statistics' amounts (filled with FormatMessage). */
+#define IDS_LOG_UNIT_BYTES 625
+#define IDS_LOG_UNIT_KB    626
+#define IDS_LOG_UNIT_MB    627
+#define IDS_LOG_UNIT_GB    628
+#define IDS_LOG_UNIT_TB    629
