@@ -48,11 +48,6 @@ public:
             set_.Reset();
     }
 
-    bool Has(const char* name) const
-    {
-        DWORD value = 0;
-        return set_ && SUCCEEDED(set_->GetDword(name, &value));
-    }
     DWORD Dword(const char* name, DWORD fallback) const
     {
         DWORD value = 0;
@@ -83,23 +78,14 @@ private:
     ScopedComPtr<IPropertySet> set_;
 };
 
-// Base of a stand-in object with interface `I`: reference counting, the
-// live-object count (also written to the set `setName`) and QueryInterface
-// for IUnknown and `iid`.
-template <typename I> class Object : public I {
+// Reference counting and QueryInterface (IUnknown and `iid`) of an object
+// with interface `I`, counted among the DLL's live objects.
+template <typename I> class ComObject : public I {
 public:
-    Object(REFIID iid, const char* setName) : iid_(iid), setName_(setName)
-    {
-        ++g_objects;
-        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(++g_instances));
-    }
-    virtual ~Object()
-    {
-        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(--g_instances));
-        --g_objects;
-    }
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
+    explicit ComObject(REFIID iid) : iid_(iid) { ++g_objects; }
+    virtual ~ComObject() { --g_objects; }
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
     {
@@ -122,44 +108,34 @@ public:
         return left;
     }
 
-protected:
-    const char* SetName() const { return setName_; }
-
 private:
     std::atomic<ULONG> refs_{1};
     const IID iid_;
+};
+
+// Base of the served object: its live count is also written to the answer
+// set `setName`, so tests see when the callers release it.
+template <typename I> class Object : public ComObject<I> {
+public:
+    Object(REFIID iid, const char* setName) : ComObject<I>(iid), setName_(setName)
+    {
+        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(++g_instances));
+    }
+    ~Object() override
+    {
+        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(--g_instances));
+    }
+
+private:
     const char* setName_;
 };
 
 // Class factory of the one class `T` (default-constructible, derived from
 // Object) of a stand-in server.
-template <typename T> class Factory final : public IClassFactory {
+template <typename T> class Factory final : public ComObject<IClassFactory> {
 public:
-    Factory() { ++g_objects; }
-    ~Factory() { --g_objects; }
-    Factory(const Factory&) = delete;
-    Factory& operator=(const Factory&) = delete;
+    Factory() : ComObject(IID_IClassFactory) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
         if (!object)
@@ -180,9 +156,6 @@ public:
             --g_locks;
         return S_OK;
     }
-
-private:
-    std::atomic<ULONG> refs_{1};
 };
 
 // DllGetClassObject of a server of the one class `clsid` made by `T`; the
