@@ -81,3 +81,7 @@
 #define IDS_LOG_UNIT_MB    627
 #define IDS_LOG_UNIT_GB    628
 #define IDS_LOG_UNIT_TB    629
+
+/* Strings of the application services (ServicesStrings.rc). */
+#define IDS_PDF_READER_NOT_FOUND 518
+#define IDS_PDF_READER_NEEDED    519
