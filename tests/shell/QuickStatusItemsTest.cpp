@@ -154,6 +154,7 @@ protected:
 
 TEST_F(QuickStatusItemsTest, DatedItemStateFollowsTheAgeOfItsLastRun)
 {
+    ASSERT_NE(ShortDate(2008, 3, 7), "") << "the dates below must show in the texts";
     struct Case {
         const char* lastRun; // null: missing
         DWORD yellow;        // 0: default (30)
