@@ -11,8 +11,10 @@
 
 namespace {
 
-// The one engine of the process; empty between queries.
-ScopedComPtr<ISecurityEngine> g_engine;
+// The one engine of the process; empty between queries. Never destroyed: an
+// engine kept after a failed initialise must not be released during exit,
+// when the component manager may already have unloaded its server.
+ScopedComPtr<ISecurityEngine>& g_engine = *new ScopedComPtr<ISecurityEngine>;
 
 // Owner of a BSTR that an engine allocated.
 class ScopedBstr {
