@@ -178,6 +178,13 @@ CZtpmLoader& GlobalZtpmLoader()
     return loader;
 }
 
+namespace {
+
+// Built by a static initialiser, before the entry point runs.
+const bool g_loaderBuilt = (GlobalZtpmLoader(), true);
+
+} // namespace
+
 HRESULT CreateManagedObject(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object)
 {
     return GlobalZtpmLoader().CreateManaged(clsid, outer, context, iid, object);

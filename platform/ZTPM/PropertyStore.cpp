@@ -99,6 +99,13 @@ public:
     {
         if (!size || (!buffer && *size))
             return E_POINTER;
+#ifdef ZTPM_VARIANT_GROWING_STRINGS
+        // Every text has just grown beyond the buffer, which is left full
+        // of unterminated bytes.
+        std::memset(buffer, 'x', *size);
+        *size += 100;
+        return TYPE_E_BUFFERTOOSMALL;
+#endif
         std::vector<BYTE> data;
         DWORD type = 0;
         HRESULT hr = Read(name, &type, &data);
