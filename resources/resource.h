@@ -4,6 +4,17 @@
 #define IDI_TIDEWELL 1
 #define IDI_QUILLET  1
 
+/* Strings of the application services (ServicesStrings.rc). */
+#define IDS_PDF_READER_NOT_FOUND 518
+#define IDS_PDF_READER_NEEDED    519
+
+/* Units of the log statistics' amounts (filled with FormatMessage). */
+#define IDS_LOG_UNIT_BYTES 625
+#define IDS_LOG_UNIT_KB    626
+#define IDS_LOG_UNIT_MB    627
+#define IDS_LOG_UNIT_GB    628
+#define IDS_LOG_UNIT_TB    629
+
 /* Quick-status items: the item ids, which are also the string ids of their
    titles. */
 #define IDS_QS_DISK_SPACE      526
@@ -74,14 +85,3 @@
 #define IDD_QS_PATTERN_FILES   247
 #define IDD_QS_EMAIL           248
 #define IDD_QS_CLEANUP         250
-
-/* Units of the log statistics' amounts (filled with FormatMessage). */
-#define IDS_LOG_UNIT_BYTES 625
-#define IDS_LOG_UNIT_KB    626
-#define IDS_LOG_UNIT_MB    627
-#define IDS_LOG_UNIT_GB    628
-#define IDS_LOG_UNIT_TB    629
-
-/* Strings of the application services (ServicesStrings.rc). */
-#define IDS_PDF_READER_NOT_FOUND 518
-#define IDS_PDF_READER_NEEDED    519

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Path.h"
 #include "PropertySet.h"
 #include "ScopedWin.h"
 #include "TwExport.h"
@@ -198,15 +199,13 @@ StdString LogFolderFilePath(const char* suffix)
 {
     CPropertySet global;
     const StdString product = global.GetStdString("ProductName");
-    const StdString folder = global.GetStdString("LogDir");
     StdString name;
     name.Format("%s-%s", product.c_str(), suffix);
-    // Interim joining until the path class is merged in (no trailing
-    // separator, nothing for an empty folder).
-    std::string dir = folder;
-    while (!dir.empty() && dir.back() == '\\')
-        dir.pop_back();
-    if (dir.empty())
+    CPath path(global.GetStdString("LogDir"), '\\');
+    if (path.GetComponentCount() < 1)
         return StdString();
-    return dir + "\\" + name;
+    path.Append(name.c_str());
+    std::string full;
+    path.GetPath(full, false);
+    return full;
 }

@@ -9,6 +9,10 @@ namespace {
 
 const char kSqlError[] = "SQL Error.";
 
+// Registered at start-up for the suite's other programs; nothing in this
+// system sends or reads it.
+const UINT g_notifyMessage = RegisterWindowMessageA("QGWM_NOTIFY");
+
 struct FileClose {
     void operator()(FILE* f) const { std::fclose(f); }
 };

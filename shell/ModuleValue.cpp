@@ -24,7 +24,8 @@ constexpr size_t kMaxFlagsLength = 19;
 bool ParseModuleValue(const char* moduleName, const char* text, bool restricted,
                       ModuleValue* out)
 {
-    if (!text)
+    if (!text || std::strlen(text) > kMaxModuleValueLength ||
+        (moduleName && std::strlen(moduleName) > kMaxModuleNameLength))
         return false;
     // Fields are cut in a private copy, as the readers cut their buffers.
     std::string copy(text);

@@ -6,6 +6,7 @@
 // below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@
 constexpr uint32_t kModuleFlagUsersAllowed = 0x1;
 // Order of a module whose value leaves the order field out.
 constexpr int32_t kModuleDefaultOrder = 1000;
+// Readers enumerate names into 60-byte and texts into 256-byte buffers.
+constexpr size_t kMaxModuleNameLength = 59;
+constexpr size_t kMaxModuleValueLength = 255;
 
 // The fields kept from an accepted value.
 struct ModuleValue {
@@ -27,7 +31,9 @@ struct ModuleValue {
 
 // Runs the acceptance steps on the value `text` of module `moduleName`;
 // `restricted` is set for users who are not administrators. True when the
-// value is accepted; `out` (optional) then holds its fields.
+// value is accepted; `out` (optional) then holds its fields. A name or text
+// longer than the readers' buffers is rejected rather than cut, so a cut
+// text can never be read as a different value.
 bool ParseModuleValue(const char* moduleName, const char* text, bool restricted,
                       ModuleValue* out);
 

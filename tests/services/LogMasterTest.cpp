@@ -202,6 +202,17 @@ TEST_F(LogMasterTest, DateClausesKeepAndDropRows)
     }
 }
 
+TEST(LogEventDateTime, TextsAsTheLogWritesThem)
+{
+    SYSTEMTIME t = Time(2008, 3, 7, 9, 5, 1);
+    t.wMilliseconds = 7;
+    StdString date, timeOfDay, milliseconds;
+    FormatEventDateTime(t, date, timeOfDay, milliseconds);
+    EXPECT_EQ(date, "2008-03-07");
+    EXPECT_EQ(timeOfDay, "09:05:01");
+    EXPECT_EQ(milliseconds, "007");
+}
+
 TEST_F(LogMasterTest, QueryFailureLogsTheExactSelectStatement)
 {
     {

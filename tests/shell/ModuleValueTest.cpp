@@ -80,6 +80,27 @@ TEST(ModuleValue, AcceptanceTable)
     }
 }
 
+TEST(ModuleValue, NamesAndTextsLongerThanTheReadersBuffersAreRejected)
+{
+    const std::string name59(59, 'm');
+    const std::string value = "3,1,1,20,1,mod.dll,";
+    const std::string text255 = value + std::string(255 - value.size(), 'x');
+    struct Case {
+        std::string name;
+        std::string text;
+        int expected;
+    };
+    const Case cases[] = {
+        {name59, value, 0},
+        {name59 + "m", value, -1},
+        {"mymod", text255, 0},
+        {"mymod", text255 + "x", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsModuleValueUsable(c.name.c_str(), c.text.c_str(), false), c.expected)
+            << c.name.size() << " " << c.text.size();
+}
+
 TEST(ModuleValue, ToolCategoryOverridesOnlyKnownTools)
 {
     struct Case {
