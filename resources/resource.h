@@ -14,3 +14,74 @@
 #define IDS_LOG_UNIT_MB    627
 #define IDS_LOG_UNIT_GB    628
 #define IDS_LOG_UNIT_TB    629
+
+/* Quick-status items: the item ids, which are also the string ids of their
+   titles. */
+#define IDS_QS_DISK_SPACE      526
+#define IDS_QS_SYSTEM_UPDATES  527
+#define IDS_QS_DISK_HEALTH     528
+#define IDS_QS_MALWARE_SCAN    529
+#define IDS_QS_AUTO_UPDATE     530
+#define IDS_QS_REALTIME        531
+#define IDS_QS_FILE_BACKUP     532
+#define IDS_QS_PATTERN_FILES   533
+#define IDS_QS_DEFRAGMENTER    534
+#define IDS_QS_EMAIL           535
+#define IDS_QS_CLEANUP         592
+
+/* Quick-status texts. */
+#define IDS_QS_USED_FORMAT        538 /* "%s %lu%% Used" */
+#define IDS_QS_UNKNOWN            539
+#define IDS_QS_LAST_RUN_FORMAT    540 /* "Last Time Run %s" */
+#define IDS_QS_OUT_OF_DATE_FORMAT 541 /* "Out of Date %s" */
+#define IDS_QS_ENABLED            542
+#define IDS_QS_DISABLED           543
+#define IDS_QS_NEVER_RUN          580
+#define IDS_QS_OUT_OF_DATE        581
+#define IDS_QS_UPDATED_FORMAT     614 /* "Updated %s" */
+
+/* Quick-status item descriptions, joined in order in the item's dialog. */
+#define IDS_QS_DISK_SPACE_INFO1     545
+#define IDS_QS_DISK_SPACE_INFO2     546
+#define IDS_QS_AUTO_UPDATE_INFO1    547
+#define IDS_QS_AUTO_UPDATE_INFO2    548
+#define IDS_QS_EMAIL_INFO1          549
+#define IDS_QS_EMAIL_INFO2          550
+#define IDS_QS_REALTIME_INFO1       551
+#define IDS_QS_REALTIME_INFO2       552
+#define IDS_QS_MALWARE_SCAN_INFO1   553
+#define IDS_QS_MALWARE_SCAN_INFO2   554
+#define IDS_QS_DEFRAGMENTER_INFO1   557
+#define IDS_QS_DEFRAGMENTER_INFO2   558
+#define IDS_QS_DISK_HEALTH_INFO1    559
+#define IDS_QS_DISK_HEALTH_INFO2    560
+#define IDS_QS_FILE_BACKUP_INFO1    561
+#define IDS_QS_FILE_BACKUP_INFO2    562
+#define IDS_QS_SYSTEM_UPDATES_INFO1 563
+#define IDS_QS_SYSTEM_UPDATES_INFO2 564
+#define IDS_QS_PATTERN_FILES_INFO1  565
+#define IDS_QS_PATTERN_FILES_INFO2  566
+#define IDS_QS_DISK_SPACE_INFO3     567
+#define IDS_QS_DISK_HEALTH_INFO3    568
+#define IDS_QS_MALWARE_SCAN_INFO3   569
+#define IDS_QS_REALTIME_INFO3       570
+#define IDS_QS_PATTERN_FILES_INFO3  571
+#define IDS_QS_AUTO_UPDATE_INFO3    572
+#define IDS_QS_FILE_BACKUP_INFO3    573
+#define IDS_QS_DEFRAGMENTER_INFO3   574
+#define IDS_QS_DEFRAGMENTER_INFO4   575
+#define IDS_QS_CLEANUP_INFO1        593
+#define IDS_QS_CLEANUP_INFO2        594
+
+/* "More info..." dialogs of the quick-status items. */
+#define IDD_QS_DISK_SPACE      142
+#define IDD_QS_SYSTEM_UPDATES  239
+#define IDD_QS_DISK_HEALTH     240
+#define IDD_QS_MALWARE_SCAN    241
+#define IDD_QS_REALTIME        242
+#define IDD_QS_AUTO_UPDATE     243
+#define IDD_QS_FILE_BACKUP     244
+#define IDD_QS_DEFRAGMENTER    245
+#define IDD_QS_PATTERN_FILES   247
+#define IDD_QS_EMAIL           248
+#define IDD_QS_CLEANUP         250

@@ -24,6 +24,8 @@ struct ManagedClass {
 };
 
 inline const ManagedClass kManagedClasses[] = {
+    {&CLSID_SecurityEngine, "SecurityEngine.dll"},
+    {&CLSID_Scheduler, "Scheduler.dll"},
     {nullptr, nullptr},
 };
 

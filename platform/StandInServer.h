@@ -1,0 +1,185 @@
+// Shared parts of the stand-in component servers that the component manager
+// creates through its creator (security engine, scheduler): the count of
+// live objects for DllCanUnloadNow, a class factory, and the answers that
+// tests choose. The answers are values of a property set, read through the
+// property store of the component manager already loaded in the process
+// (ZTPM.DLL), so a test sets them with CPropertySet like any other value.
+#pragma once
+
+#include <windows.h>
+#include <unknwn.h>
+
+#include <atomic>
+#include <string>
+
+#include "ScopedWin.h"
+#include "ZtpmInterfaces.h"
+
+namespace standin {
+
+// Objects (factories included) and server locks alive in this DLL.
+inline std::atomic<long> g_objects{0};
+inline std::atomic<long> g_locks{0};
+// Objects of the served class alive in this DLL.
+inline std::atomic<long> g_instances{0};
+
+// Value of the answer sets that makes DllGetClassObject fail with it (an
+// HRESULT), as a server that is not registered or cannot start would.
+constexpr char kFactoryResultValue[] = "Factory Result";
+// Value that the stand-ins keep current: how many of their objects live.
+constexpr char kLiveObjectsValue[] = "Live Objects";
+
+// One property set of the component manager, opened in mode 1. Reads fall
+// back when the manager is not loaded or the value is missing.
+class Answers {
+public:
+    explicit Answers(const char* setName)
+    {
+        HMODULE ztpm = GetModuleHandleA("ZTPM.DLL");
+        auto create = ztpm ? reinterpret_cast<PFN_DllCreateObject>(reinterpret_cast<void*>(
+                                 GetProcAddress(ztpm, "DllCreateObject")))
+                           : nullptr;
+        if (!create || FAILED(create(CLSID_ZtpmPropertySet, IID_IZtpmPropertySet, set_.ReceiveVoid())) ||
+            !set_) {
+            set_.Detach();
+            return;
+        }
+        if (FAILED(set_->Open(setName, 1)))
+            set_.Reset();
+    }
+
+    DWORD Dword(const char* name, DWORD fallback) const
+    {
+        DWORD value = 0;
+        return set_ && SUCCEEDED(set_->GetDword(name, &value)) ? value : fallback;
+    }
+    // Empty when missing.
+    std::string String(const char* name) const
+    {
+        char text[256] = {};
+        DWORD size = sizeof text;
+        if (!set_ || FAILED(set_->GetString(name, text, &size)))
+            return std::string();
+        text[sizeof text - 1] = '\0';
+        return text;
+    }
+    void SetDword(const char* name, DWORD value) const
+    {
+        if (set_)
+            set_->SetDword(name, value);
+    }
+    void SetString(const char* name, const char* text) const
+    {
+        if (set_)
+            set_->SetString(name, text);
+    }
+
+private:
+    ScopedComPtr<IPropertySet> set_;
+};
+
+// Reference counting and QueryInterface (IUnknown and `iid`) of an object
+// with interface `I`, counted among the DLL's live objects.
+template <typename I> class ComObject : public I {
+public:
+    explicit ComObject(REFIID iid) : iid_(iid) { ++g_objects; }
+    virtual ~ComObject() { --g_objects; }
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
+            *object = static_cast<I*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> refs_{1};
+    const IID iid_;
+};
+
+// Base of the served object: its live count is also written to the answer
+// set `setName`, so tests see when the callers release it.
+template <typename I> class Object : public ComObject<I> {
+public:
+    Object(REFIID iid, const char* setName) : ComObject<I>(iid), setName_(setName)
+    {
+        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(++g_instances));
+    }
+    ~Object() override
+    {
+        Answers(setName_).SetDword(kLiveObjectsValue, static_cast<DWORD>(--g_instances));
+    }
+
+private:
+    const char* setName_;
+};
+
+// Class factory of the one class `T` (default-constructible, derived from
+// Object) of a stand-in server.
+template <typename T> class Factory final : public ComObject<IClassFactory> {
+public:
+    Factory() : ComObject(IID_IClassFactory) {}
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        T* created = new T;
+        const HRESULT hr = created->QueryInterface(iid, object);
+        created->Release();
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
+    {
+        if (lock)
+            ++g_locks;
+        else
+            --g_locks;
+        return S_OK;
+    }
+};
+
+// DllGetClassObject of a server of the one class `clsid` made by `T`; the
+// answer set's "Factory Result", when set, is returned instead.
+template <typename T>
+HRESULT GetClassObject(REFCLSID wanted, REFCLSID clsid, const char* setName, REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualCLSID(wanted, clsid))
+        return CLASS_E_CLASSNOTAVAILABLE;
+    const HRESULT forced = static_cast<HRESULT>(Answers(setName).Dword(kFactoryResultValue, S_OK));
+    if (FAILED(forced))
+        return forced;
+    Factory<T>* factory = new Factory<T>;
+    const HRESULT hr = factory->QueryInterface(iid, object);
+    factory->Release();
+    return hr;
+}
+
+inline HRESULT CanUnloadNow()
+{
+    return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE;
+}
+
+} // namespace standin
