@@ -17,7 +17,8 @@ case $file in
   *.exe|*.EXE)
     case $(basename "$file") in
       Tidewell.exe|Quillet.exe)
-        echo "$dump" | grep -q 'Subsystem.*Windows GUI' || { echo "$file: not a GUI program"; fail=1; } ;;
+        echo "$dump" | grep -q 'Subsystem.*Windows GUI' || { echo "$file: not a GUI program"; fail=1; }
+        strings -el "$file" | grep -qx 'FileDescription' || { echo "$file: no version information"; fail=1; } ;;
     esac ;;
 esac
 dlls=$(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
