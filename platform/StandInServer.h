@@ -1,8 +1,8 @@
 // Shared parts of the stand-in component servers that the component manager
-// creates through its creator (security engine, scheduler): the count of
-// live objects for DllCanUnloadNow, a class factory, and the answers that
-// tests choose. The answers are values of a property set, read through the
-// property store of the component manager already loaded in the process
+// creates through its creator (security engine, scheduler): on the COM frame
+// of ComServer.h, a class factory of the one served class and the answers
+// that tests choose. The answers are values of a property set, read through
+// the property store of the component manager already loaded in the process
 // (ZTPM.DLL), so a test sets them with CPropertySet like any other value.
 #pragma once
 
@@ -12,14 +12,12 @@
 #include <atomic>
 #include <string>
 
+#include "ComServer.h"
 #include "ScopedWin.h"
 #include "ZtpmInterfaces.h"
 
 namespace standin {
 
-// Objects (factories included) and server locks alive in this DLL.
-inline std::atomic<long> g_objects{0};
-inline std::atomic<long> g_locks{0};
 // Objects of the served class alive in this DLL.
 inline std::atomic<long> g_instances{0};
 
@@ -78,41 +76,6 @@ private:
     ScopedComPtr<IPropertySet> set_;
 };
 
-// Reference counting and QueryInterface (IUnknown and `iid`) of an object
-// with interface `I`, counted among the DLL's live objects.
-template <typename I> class ComObject : public I {
-public:
-    explicit ComObject(REFIID iid) : iid_(iid) { ++g_objects; }
-    virtual ~ComObject() { --g_objects; }
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
-            *object = static_cast<I*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> refs_{1};
-    const IID iid_;
-};
-
 // Base of the served object: its live count is also written to the answer
 // set `setName`, so tests see when the callers release it.
 template <typename I> class Object : public ComObject<I> {
@@ -132,30 +95,9 @@ private:
 
 // Class factory of the one class `T` (default-constructible, derived from
 // Object) of a stand-in server.
-template <typename T> class Factory final : public ComObject<IClassFactory> {
-public:
-    Factory() : ComObject(IID_IClassFactory) {}
-
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        T* created = new T;
-        const HRESULT hr = created->QueryInterface(iid, object);
-        created->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
-    {
-        if (lock)
-            ++g_locks;
-        else
-            --g_locks;
-        return S_OK;
-    }
+template <typename T> class Factory final : public ClassFactory {
+protected:
+    HRESULT Create(REFIID iid, void** object) override { return HandOut(new T, iid, object); }
 };
 
 // DllGetClassObject of a server of the one class `clsid` made by `T`; the
@@ -171,15 +113,7 @@ HRESULT GetClassObject(REFCLSID wanted, REFCLSID clsid, const char* setName, REF
     const HRESULT forced = static_cast<HRESULT>(Answers(setName).Dword(kFactoryResultValue, S_OK));
     if (FAILED(forced))
         return forced;
-    Factory<T>* factory = new Factory<T>;
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
-}
-
-inline HRESULT CanUnloadNow()
-{
-    return g_objects == 0 && g_locks == 0 ? S_OK : S_FALSE;
+    return HandOut(new Factory<T>, iid, object);
 }
 
 } // namespace standin

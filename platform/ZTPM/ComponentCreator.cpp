@@ -76,8 +76,10 @@ bool FreeIdleServers()
     return g_servers.empty();
 }
 
-class ComponentCreator final : public ComObject<IComponentCreator, IID_IZtpmComponentCreator> {
+class ComponentCreator final : public standin::ComObject<IComponentCreator> {
 public:
+    ComponentCreator() : ComObject(IID_IZtpmComponentCreator) {}
+
     HRESULT STDMETHODCALLTYPE Reserved4() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
 
@@ -104,7 +106,7 @@ public:
 
 HRESULT CreateComponentCreator(REFIID iid, void** object)
 {
-    return ComponentCreator::Hand(new ComponentCreator, iid, object);
+    return standin::HandOut(new ComponentCreator, iid, object);
 }
 
 } // namespace ztpm

@@ -30,8 +30,10 @@ HRESULT CheckName(const char* name)
     return *name ? S_OK : E_INVALIDARG;
 }
 
-class PropertyStore final : public ComObject<IPropertySet, IID_IZtpmPropertySet> {
+class PropertyStore final : public standin::ComObject<IPropertySet> {
 public:
+    PropertyStore() : ComObject(IID_IZtpmPropertySet) {}
+
     HRESULT STDMETHODCALLTYPE Open(const char* setName, DWORD mode) override
     {
         HRESULT hr = CheckName(setName);
@@ -256,7 +258,7 @@ private:
 
 HRESULT CreatePropertyStore(REFIID iid, void** object)
 {
-    return PropertyStore::Hand(new PropertyStore, iid, object);
+    return standin::HandOut(new PropertyStore, iid, object);
 }
 
 } // namespace ztpm

@@ -1,7 +1,6 @@
 // Exports of the component manager stand-in: the ready event, direct object
 // creation, the class-object export and the unload test. The test-only
 // builds (ZtpmTestVariants.h) change these exports through ZTPM_VARIANT_*.
-#include <atomic>
 #include <string>
 
 #include "ScopedWin.h"
@@ -18,9 +17,6 @@ HMODULE g_module = nullptr;
 
 namespace {
 
-std::atomic<long> g_objects{0};
-std::atomic<long> g_locks{0};
-
 // The ready event, made on first request. The normal build signals it at
 // once; the unsignalled test build waits for ZtpmTestSignalReady.
 [[maybe_unused]] ScopedHandle& ReadyEvent()
@@ -34,35 +30,18 @@ std::atomic<long> g_locks{0};
     return event;
 }
 
-class ClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
+class OwnObjectFactory final : public standin::ClassFactory {
 public:
-    explicit ClassFactory(REFCLSID clsid) : clsid_(clsid) {}
+    explicit OwnObjectFactory(REFCLSID clsid) : clsid_(clsid) {}
 
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        return CreateOwnObject(clsid_, iid, object);
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
-    {
-        ztpm::LockServer(lock != FALSE);
-        return S_OK;
-    }
+protected:
+    HRESULT Create(REFIID iid, void** object) override { return CreateOwnObject(clsid_, iid, object); }
 
 private:
     CLSID clsid_;
 };
 
 } // namespace
-
-void ObjectCreated() { ++g_objects; }
-void ObjectDestroyed() { --g_objects; }
-void LockServer(bool lock) { lock ? ++g_locks : --g_locks; }
-bool CanUnload() { return g_objects == 0 && g_locks == 0; }
 
 std::string ModuleFolder()
 {
@@ -144,12 +123,12 @@ TW_EXPORT HRESULT TW_CALL DllGetClassObject(REFCLSID clsid, REFIID iid, void** o
 #else
     if (!IsEqualCLSID(clsid, CLSID_ZtpmPropertySet) && !IsEqualCLSID(clsid, CLSID_ZtpmComponentCreator))
         return CLASS_E_CLASSNOTAVAILABLE;
-    return ztpm::ClassFactory::Hand(new ztpm::ClassFactory(clsid), iid, object);
+    return standin::HandOut(new ztpm::OwnObjectFactory(clsid), iid, object);
 #endif
 }
 #endif
 
 TW_EXPORT HRESULT TW_CALL DllCanUnloadNow()
 {
-    return ztpm::CanUnload() ? S_OK : S_FALSE;
+    return standin::CanUnloadNow();
 }
