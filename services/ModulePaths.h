@@ -8,6 +8,9 @@
 
 #include "StdString.h"
 
+// The module that holds `address` (its allocation base); null when the
+// address is not in a module's mapping that VirtualQuery can read.
+HMODULE GetModuleOfAddress(const void* address);
 // The module's file name; "" when it cannot be read. Null: the program.
 StdString GetModulePath(HMODULE module);
 // The module's folder without its last backslash; "" when the name is empty

@@ -1,5 +1,6 @@
 #include "ZtpmLoader.h"
 
+#include "ModulePaths.h"
 #include "ScopedWin.h"
 #include "ZtpmInterfaces.h"
 
@@ -13,17 +14,8 @@ void ModuleAnchor() {}
 // Folder of the module that holds this code, without a trailing backslash.
 std::string LoaderModuleDir()
 {
-    MEMORY_BASIC_INFORMATION info = {};
-    if (!VirtualQuery(reinterpret_cast<const void*>(&ModuleAnchor), &info, sizeof info))
-        return std::string();
-    char path[MAX_PATH] = {};
-    const DWORD length =
-        GetModuleFileNameA(static_cast<HMODULE>(info.AllocationBase), path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::string();
-    std::string dir(path, length);
-    const size_t slash = dir.rfind('\\');
-    return slash == std::string::npos ? std::string() : dir.substr(0, slash);
+    HMODULE module = GetModuleOfAddress(reinterpret_cast<const void*>(&ModuleAnchor));
+    return module ? GetModuleDirectory(module) : std::string();
 }
 
 // Loads the library by plain name without looking in the current

@@ -1,32 +1,21 @@
 #include "VdkModule.h"
 
+#include "ModulePaths.h"
 #include "VdkValues.h"
 
 namespace {
 
-std::string ModuleFileName(HMODULE module)
-{
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::string();
-    return std::string(path, length);
-}
-
-// The folder part of a module file name, without the trailing backslash.
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('\\');
-    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
 VdkMacroValues ReadMacroValues()
 {
     VdkMacroValues values;
-    values.curModuleName = GetCodeModulePath();
-    values.curModuleDir = FolderOf(values.curModuleName);
-    values.exeModuleName = ModuleFileName(nullptr);
-    values.exeDir = FolderOf(values.exeModuleName);
+    // Without the code module both of its macros stay empty (a null module
+    // would name the program instead).
+    if (HMODULE code = GetCodeModuleBase()) {
+        values.curModuleName = GetModulePath(code);
+        values.curModuleDir = GetModuleDirectory(code);
+    }
+    values.exeModuleName = GetModulePath(nullptr);
+    values.exeDir = GetModuleDirectory(nullptr);
     return values;
 }
 
@@ -41,16 +30,13 @@ const VdkMacroValues& ProcessMacroValues()
 
 HMODULE GetCodeModuleBase()
 {
-    MEMORY_BASIC_INFORMATION info = {};
-    if (!VirtualQuery(reinterpret_cast<const void*>(&GetCodeModuleBase), &info, sizeof info))
-        return nullptr;
-    return static_cast<HMODULE>(info.AllocationBase);
+    return GetModuleOfAddress(reinterpret_cast<const void*>(&GetCodeModuleBase));
 }
 
 std::string GetCodeModulePath()
 {
     HMODULE module = GetCodeModuleBase();
-    return module ? ModuleFileName(module) : std::string();
+    return module ? GetModulePath(module) : std::string();
 }
 
 std::string VdkExpandMacroText(const char* sectionName, const char* text)

@@ -108,6 +108,14 @@ TEST(ModulePaths, ModuleNamesAndTheProgramRelativeRule)
     EXPECT_EQ(GetModulePath(nullptr), bin + "\\services_tests.exe");
     EXPECT_EQ(GetModulePath(reinterpret_cast<HMODULE>(static_cast<UINT_PTR>(0x10))), "");
 
+    // The module of an address: this program's code, a system DLL's export,
+    // and none for an address that no module maps.
+    EXPECT_EQ(GetModuleOfAddress(reinterpret_cast<const void*>(&Components)), GetModuleHandleA(nullptr));
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    EXPECT_EQ(GetModuleOfAddress(reinterpret_cast<const void*>(GetProcAddress(kernel, "GetTickCount"))),
+              kernel);
+    EXPECT_EQ(GetModuleOfAddress(nullptr), nullptr);
+
     struct Case {
         const char* name;
         std::string expected;
