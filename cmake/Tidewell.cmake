@@ -37,8 +37,14 @@ set(GTest_DIR ${TW_DEPS_PREFIX}/lib/cmake/GTest)
 find_package(GTest CONFIG REQUIRED)
 
 # --- Helpers -----------------------------------------------------------------
-# A DLL of ours. On i686 the stdcall exports lose their @N decoration so that
-# callers find them by plain name.
+# A DLL of ours: tw_add_dll(<target> [OUTPUT_NAME <file name>] [DEF <file>]
+#   SOURCES ... [LIBS ...]). The file is named after OUTPUT_NAME, else after
+# the target, without the "lib" prefix. On i686 the stdcall exports lose
+# their @N decoration so that callers find them by plain name (GetProcAddress
+# and the export checks); DEF, a module-definition file beside the
+# CMakeLists that lists the decorated names, is needed only by a DLL that
+# other modules link against, and is used only on i686 (x86_64 names carry
+# no decoration).
 function(tw_add_dll name)
   cmake_parse_arguments(A "" "OUTPUT_NAME;DEF" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
@@ -61,7 +67,8 @@ function(tw_add_dll name)
   endif()
 endfunction()
 
-# A GUI program that exports functions by name.
+# A GUI program: tw_add_program(<target> SOURCES ... [LIBS ...]). Its
+# exports, like a DLL's, keep plain names on i686.
 function(tw_add_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} WIN32 ${A_SOURCES})
@@ -71,7 +78,9 @@ function(tw_add_program name)
   endif()
 endfunction()
 
-# A GoogleTest program run under Wine; one ctest test per program.
+# A GoogleTest program run under Wine; one ctest test per program (x86_64
+# only; the i686 build just compiles and links it):
+# tw_add_test(<target> SOURCES ... [LIBS ...] [DEPENDS <modules it loads>]).
 function(tw_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -89,10 +98,9 @@ function(tw_add_test name)
   endif()
 endfunction()
 
-# Checks a module's file header, runtime and named exports with objdump.
-set(TW_EXPORT_CHECKS "" CACHE INTERNAL "")
+# Checks a module's file header, runtime and named exports with objdump
+# (cmake/check-module.sh): tw_check_exports(<target> [ExportName ...]).
 function(tw_check_exports target)
-  set(TW_EXPORT_CHECKS "${TW_EXPORT_CHECKS};${target}" CACHE INTERNAL "")
   add_test(NAME exports.${target}
     COMMAND ${PROJECT_SOURCE_DIR}/cmake/check-module.sh ${TW_TRIPLE}-objdump ${TW_ARCH}
             $<TARGET_FILE:${target}> ${ARGN})
