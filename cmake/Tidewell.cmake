@@ -1,6 +1,10 @@
 # Project-wide settings, dependencies and helper functions.
 
 # --- Compiler settings shared by every module --------------------------------
+# -O2 rather than CMake's -O3: -O3 raises false array-bounds warnings inside
+# the mingw-w64 headers, and -Werror turns them into errors.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_library(tw_options INTERFACE)
 target_compile_definitions(tw_options INTERFACE
   _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800 NOMINMAX STRICT
@@ -85,6 +89,9 @@ function(tw_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tw_options ${A_LIBS} GTest::gmock GTest::gtest_main)
+  # The test framework's and Windows' headers dominate the test programs'
+  # compile time; one precompiled copy per program keeps CI builds short.
+  target_precompile_headers(${name} PRIVATE <windows.h> <gtest/gtest.h> <string> <vector>)
   if(TW_ARCH STREQUAL "i686")
     target_link_options(${name} PRIVATE -Wl,--kill-at)
   endif()

@@ -127,7 +127,7 @@ tw_ensure_deps() {
 tw_build() {
   local arch=$1 dir="$TW_ROOT/build/$1"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$TW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$TW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$TW_ROOT/cmake/toolchain-mingw.cmake" -DTW_ARCH="$arch" \
       -DTW_DEPS_PREFIX="$TW_DEPS/$arch" >/dev/null || return 1
   fi
