@@ -1,0 +1,177 @@
+// Layout text parsing: sections, keys, comments and quotes. Pure text logic,
+// built both for Windows (skin_tests) and natively with the sanitizers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "VdkDocument.h"
+
+namespace {
+
+void ParseText(CVdkDocument& doc, const std::string& text)
+{
+    doc.Parse(text.data(), text.size());
+}
+
+std::vector<std::string> SectionNames(const CVdkDocument& doc)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < doc.GetSectionCount(); ++i)
+        names.push_back(doc.GetSection(i).GetName());
+    return names;
+}
+
+TEST(VdkDocument, LineRulesForOneValue)
+{
+    // Each text has one section "S" holding key "v" with the expected value,
+    // or no "v" at all when `present` is false.
+    struct Case {
+        const char* text;
+        bool present;
+        const char* value;
+    } cases[] = {
+        {"[S]\nv = plain", true, "plain"},
+        {"[S]\nv = 'a#b' # c", true, "a#b"},
+        {"[S]\nv = a#b", true, "a"},
+        {"[S]\nv = a  # comment", true, "a"},
+        {"[S]\nv = \"x # y\"", true, "x # y"},
+        {"[S]\nv = `x#y`", true, "x#y"},
+        {"[S]\nv = 'open # not a comment", true, "'open # not a comment"},
+        {"[S]\nv = ~a#b~", true, "~a"},                          // the tilde does not quote comments
+        {"[S]\nv = ~tilde~", true, "tilde"},                     // but is unquoted
+        {"[S]\nv = \"say \"hi\" now\"", true, "say \"hi\" now"}, // only the outer pair goes
+        {"[S]\nv = 'mixed\"", true, "'mixed\""},
+        {"[S]\nv = '", true, "'"},
+        {"[S]\nv = ''", true, ""},
+        {"[S]\nv =", true, ""},
+        {"[S]\n  V  =  spaced out  \r\n", true, "spaced out"},
+        {"[S]\nv = a = b", true, "a = b"},
+        {"[S]\n= novalue\nv = 1", true, "1"},
+        {"[S]\nv = 1\nv = 2", true, "2"},
+        {"[S]\nv = 1\nV = 2", true, "2"},
+        {"[S]\n# v = 1", false, ""},
+        {"[S]\nv 1", false, ""},
+        {"[S]\nv = 1 [x]", false, ""}, // a bracketed word makes a section line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CVdkDocument doc;
+        ParseText(doc, c.text);
+        const CVdkSection* s = doc.FindSection("S");
+        ASSERT_NE(s, nullptr);
+        std::string value = "untouched";
+        EXPECT_EQ(s->GetValue("v", value), c.present);
+        EXPECT_EQ(value, c.present ? c.value : "untouched");
+        EXPECT_EQ(s->Get("v"), c.value);
+    }
+}
+
+TEST(VdkDocument, KeyLineWithBracketedValueMakesASection)
+{
+    CVdkDocument doc;
+    ParseText(doc, "[First]\nx = [Foo]\ny = 2\n");
+    EXPECT_EQ(SectionNames(doc), (std::vector<std::string>{"First", "Foo"}));
+    EXPECT_EQ(doc.FindSection("First")->Find("x"), nullptr);
+    EXPECT_EQ(doc.FindSection("foo")->Get("y"), "2");
+}
+
+TEST(VdkDocument, SectionNamesAndTheIndex)
+{
+    CVdkDocument doc;
+    ParseText(doc,
+              "early = 1\n"
+              "[ Button ]\n"
+              "a = first\n"
+              "[   ]\n" // blank name: the current section stays
+              "b = still button\n"
+              "[BUTTON] trailing text\n"
+              "a = second\n"
+              "[]\n"
+              "[Other\n" // no closing bracket: not a section line
+              "c = 3\n");
+    EXPECT_EQ(SectionNames(doc), (std::vector<std::string>{"", "Button", "BUTTON"}));
+    EXPECT_EQ(doc.FindSection("")->Get("early"), "1");
+    const CVdkSection* button = doc.FindSection("button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, &doc.GetSection(2));
+    EXPECT_EQ(button->Get("a"), "second");
+    EXPECT_EQ(button->Get("c"), "3");
+    EXPECT_EQ(doc.GetSection(1).Get("b"), "still button");
+    EXPECT_EQ(doc.FindSection("Missing"), nullptr);
+}
+
+TEST(VdkDocument, KeysAreLowerCasedAndFoundInAnyCase)
+{
+    CVdkDocument doc;
+    ParseText(doc, "[S]\nText.Color = 1\nTEXT.COLOR = 2\nAdminOnly = yes\n");
+    const CVdkSection* s = doc.FindSection("s");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->GetValues().size(), 2u);
+    EXPECT_EQ(s->GetValues().begin()->first, "adminonly");
+    EXPECT_EQ(s->GetValues().rbegin()->first, "text.color");
+    EXPECT_EQ(s->Get("Text.Color"), "2");
+    EXPECT_EQ(s->Get("ADMINONLY"), "yes");
+}
+
+TEST(VdkDocument, ParsingAgainReplacesTheDocument)
+{
+    CVdkDocument doc;
+    ParseText(doc, "[A]\nk=1\n");
+    ParseText(doc, "[B]\nk=2\n");
+    EXPECT_EQ(SectionNames(doc), std::vector<std::string>{"B"});
+    EXPECT_EQ(doc.FindSection("A"), nullptr);
+    doc.Parse(nullptr, 10);
+    EXPECT_EQ(doc.GetSectionCount(), 0u);
+}
+
+TEST(VdkDocument, LengthBoundsTheTextWithoutANul)
+{
+    const char text[] = {'[', 'S', ']', '\n', 'k', '=', 'a', 'b', 'c'};
+    CVdkDocument doc;
+    doc.Parse(text, sizeof text - 1); // the last byte is outside
+    EXPECT_EQ(doc.FindSection("S")->Get("k"), "ab");
+}
+
+TEST(VdkDocument, SectionsCopyWithAllValues)
+{
+    CVdkSection original("Name");
+    original.SetValue("k", "v");
+    CVdkSection copy = original;
+    original.SetValue("k", "changed");
+    EXPECT_EQ(copy.GetName(), "Name");
+    EXPECT_EQ(copy.Get("K"), "v");
+}
+
+TEST(VdkDocument, MalformedTextsNeverCrash)
+{
+    std::string binary;
+    for (int i = 0; i < 512; ++i)
+        binary += static_cast<char>((i * 131 + 7) & 0xFF);
+    const std::string cases[] = {
+        "",
+        "\n\n\n",
+        "[",
+        "]",
+        "[S",
+        "[S]\nk",
+        "[S]\nk=",
+        "[S]\nk='",
+        "[S]\nk=\"unclosed # \n[T]\nj=`",
+        std::string("[S]\nk=a\0b\nj=c", 13),
+        std::string(100000, '['),
+        std::string(100000, '"'),
+        "[S]\nk=" + std::string(100000, '9'),
+        binary,
+    };
+    for (const auto& text : cases) {
+        CVdkDocument doc;
+        doc.Parse(text.data(), text.size());
+        for (size_t i = 0; i < doc.GetSectionCount(); ++i)
+            for (const auto& kv : doc.GetSection(i).GetValues())
+                EXPECT_FALSE(kv.first.empty());
+    }
+}
+
+} // namespace
