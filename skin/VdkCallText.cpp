@@ -85,8 +85,8 @@ uint32_t VdkColorFromRgbInt(int rgb)
     return ((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16);
 }
 
-std::string VdkStringValueWith(const VdkMacroValues& values, const char* sectionName,
-                               const char* text)
+std::string VdkStringValue(const char* text,
+                           const std::function<std::string(const char* token)>& expand)
 {
     std::string out;
     if (!text)
@@ -97,7 +97,7 @@ std::string VdkStringValueWith(const VdkMacroValues& values, const char* section
         const char* before = cursor;
         VdkNextToken(cursor, token, &leading, &trailing);
         out += leading;
-        out += VdkExpandMacroTextWith(values, sectionName, token.c_str());
+        out += expand(token.c_str());
         out += trailing;
         if (cursor == before)
             break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "VdkValues.h"
@@ -33,8 +34,9 @@ bool VdkColorFromRgbList(const char* text, uint32_t* colorRef);
 // is dropped.
 uint32_t VdkColorFromRgbInt(int rgb);
 
-// A string key's value read as data: every token expanded against the
-// section, with the white space and quotes around it kept as written; then
-// a quote at each end (any of " ' ` ~, not necessarily the same) is removed.
-std::string VdkStringValueWith(const VdkMacroValues& values, const char* sectionName,
-                               const char* text);
+// A string key's value read as data: every token passed through `expand`
+// (the section's macro expansion), with the white space and quotes around
+// it kept as written; then a quote at each end (any of " ' ` ~, not
+// necessarily the same) is removed.
+std::string VdkStringValue(const char* text,
+                           const std::function<std::string(const char* token)>& expand);

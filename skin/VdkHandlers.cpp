@@ -5,7 +5,7 @@
 #include "VdkDocument.h"
 #include "VdkModule.h"
 #include "VdkValues.h"
-#include "Paths.h"
+#include "ModulePaths.h"
 
 namespace {
 

@@ -29,11 +29,6 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
 
 } // namespace
 
-bool VdkNameLess::operator()(const std::string& a, const std::string& b) const
-{
-    return VdkCompareNoCase(a.c_str(), b.c_str()) < 0;
-}
-
 CVdkObject::CVdkObject(BYTE kind) : kind_(kind) {}
 
 CVdkObject::~CVdkObject()

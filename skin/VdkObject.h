@@ -32,10 +32,7 @@ enum VdkElementKind : BYTE {
 // Section name (compared without regard to case) to the element made from
 // it, or null when the section was processed but made no element. Local to
 // one CVdkObject::Build.
-struct VdkNameLess {
-    bool operator()(const std::string& a, const std::string& b) const;
-};
-using VdkElementMap = std::map<std::string, CVdkObject*, VdkNameLess>;
+using VdkElementMap = std::map<std::string, CVdkObject*, VdkNoCaseLess>;
 
 const COLORREF VDK_NO_COLOR = 0xFFFFFFFF;
 

@@ -78,7 +78,9 @@ bool VdkGetStringProperty(const CVdkSection& section, const char* key, std::stri
         }
         return true;
     }
-    *out = VdkStringValueWith(VdkGetMacroValues(), section.GetName().c_str(), value.c_str());
+    const char* name = section.GetName().c_str();
+    *out = VdkStringValue(value.c_str(),
+                          [name](const char* token) { return VdkExpandMacroText(name, token); });
     return true;
 }
 
