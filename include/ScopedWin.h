@@ -1,0 +1,131 @@
+// Small owners of Win32 resources: each releases what it holds in its
+// destructor and cannot be copied (a copy would release twice).
+#pragma once
+
+#include <windows.h>
+#include <unknwn.h>
+
+#include <utility>
+
+// Owner of a kernel handle (file, event, mapping, token). Null and
+// INVALID_HANDLE_VALUE both mean "none".
+class ScopedHandle {
+public:
+    ScopedHandle() = default;
+    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+    ~ScopedHandle() { Reset(); }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    ScopedHandle(ScopedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    ScopedHandle& operator=(ScopedHandle&& other) noexcept
+    {
+        if (this != &other)
+            Reset(std::exchange(other.handle_, nullptr));
+        return *this;
+    }
+
+    HANDLE Get() const { return handle_; }
+    bool IsValid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+    void Reset(HANDLE handle = nullptr)
+    {
+        if (IsValid())
+            CloseHandle(handle_);
+        handle_ = handle;
+    }
+    HANDLE Release() { return std::exchange(handle_, nullptr); }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// Owner of a loaded library (one FreeLibrary per successful load).
+class ScopedModule {
+public:
+    ScopedModule() = default;
+    explicit ScopedModule(HMODULE module) : module_(module) {}
+    ~ScopedModule() { Reset(); }
+    ScopedModule(const ScopedModule&) = delete;
+    ScopedModule& operator=(const ScopedModule&) = delete;
+    ScopedModule(ScopedModule&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+    ScopedModule& operator=(ScopedModule&& other) noexcept
+    {
+        if (this != &other)
+            Reset(std::exchange(other.module_, nullptr));
+        return *this;
+    }
+
+    HMODULE Get() const { return module_; }
+    explicit operator bool() const { return module_ != nullptr; }
+    void Reset(HMODULE module = nullptr)
+    {
+        if (module_)
+            FreeLibrary(module_);
+        module_ = module;
+    }
+    // Looks up an export and converts it to the function type `Fn`.
+    template <typename Fn> Fn Proc(const char* name) const
+    {
+        return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
+                       : nullptr;
+    }
+
+private:
+    HMODULE module_ = nullptr;
+};
+
+// Owner of an open registry key.
+class ScopedRegKey {
+public:
+    ScopedRegKey() = default;
+    ~ScopedRegKey() { Reset(); }
+    ScopedRegKey(const ScopedRegKey&) = delete;
+    ScopedRegKey& operator=(const ScopedRegKey&) = delete;
+
+    HKEY Get() const { return key_; }
+    // For functions that write the key: the old key is closed first.
+    HKEY* Receive()
+    {
+        Reset();
+        return &key_;
+    }
+    void Reset()
+    {
+        if (key_)
+            RegCloseKey(key_);
+        key_ = nullptr;
+    }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+// Owner of one COM interface reference.
+template <typename T> class ScopedComPtr {
+public:
+    ScopedComPtr() = default;
+    ~ScopedComPtr() { Reset(); }
+    ScopedComPtr(const ScopedComPtr&) = delete;
+    ScopedComPtr& operator=(const ScopedComPtr&) = delete;
+
+    T* Get() const { return ptr_; }
+    T* operator->() const { return ptr_; }
+    explicit operator bool() const { return ptr_ != nullptr; }
+    // For functions that write an interface pointer: the old one is
+    // released first.
+    T** Receive()
+    {
+        Reset();
+        return &ptr_;
+    }
+    void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
+    void Reset()
+    {
+        if (ptr_)
+            ptr_->Release();
+        ptr_ = nullptr;
+    }
+    T* Detach() { return std::exchange(ptr_, nullptr); }
+
+private:
+    T* ptr_ = nullptr;
+};

@@ -1,0 +1,143 @@
+// The creator object: creates the component manager's own objects and the
+// classes registered in ManagedClasses.h, whose DLLs it loads from its own
+// folder and keeps until a shut-down request finds them unloadable.
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ManagedClasses.h"
+#include "ScopedWin.h"
+#include "ZtpmInterfaces.h"
+#include "ZtpmModule.h"
+
+namespace ztpm {
+namespace {
+
+struct LoadedServer {
+    std::string dllName;
+    ScopedModule module;
+};
+
+std::mutex g_serversLock;
+std::vector<LoadedServer> g_servers;
+
+const ManagedClass* FindManagedClass(REFCLSID clsid)
+{
+    for (const ManagedClass& entry : kManagedClasses) {
+        if (entry.clsid && IsEqualCLSID(*entry.clsid, clsid))
+            return &entry;
+    }
+    return nullptr;
+}
+
+HMODULE ServerModule(const char* dllName)
+{
+    std::lock_guard<std::mutex> guard(g_serversLock);
+    for (const LoadedServer& server : g_servers) {
+        if (lstrcmpiA(server.dllName.c_str(), dllName) == 0)
+            return server.module.Get();
+    }
+    // Loaded by full path from our own folder, never by search.
+    const std::string path = ModuleFolder() + "\\" + dllName;
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module)
+        return nullptr;
+    g_servers.push_back(LoadedServer{dllName, ScopedModule(module)});
+    return module;
+}
+
+HRESULT CreateManagedClass(const ManagedClass& entry, IUnknown* outer, REFIID iid, void** object)
+{
+    HMODULE module = ServerModule(entry.dllName);
+    if (!module)
+        return REGDB_E_CLASSNOTREG;
+    auto getClassObject = reinterpret_cast<PFN_DllGetClassObject>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+    if (!getClassObject)
+        return CO_E_ERRORINDLL;
+    ScopedComPtr<IClassFactory> factory;
+    HRESULT hr = getClassObject(*entry.clsid, IID_IClassFactory, factory.ReceiveVoid());
+    if (FAILED(hr))
+        return hr;
+    return factory->CreateInstance(outer, iid, object);
+}
+
+// Frees the servers that agree to be unloaded; true when none is left.
+bool FreeIdleServers()
+{
+    std::lock_guard<std::mutex> guard(g_serversLock);
+    for (auto it = g_servers.begin(); it != g_servers.end();) {
+        auto canUnload = it->module.Proc<PFN_DllCanUnloadNow>("DllCanUnloadNow");
+        if (!canUnload || canUnload() == S_OK)
+            it = g_servers.erase(it);
+        else
+            ++it;
+    }
+    return g_servers.empty();
+}
+
+class ComponentCreator final : public IComponentCreator {
+public:
+    ComponentCreator() { ObjectCreated(); }
+    ~ComponentCreator() { ObjectDestroyed(); }
+    ComponentCreator(const ComponentCreator&) = delete;
+    ComponentCreator& operator=(const ComponentCreator&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IZtpmComponentCreator)) {
+            *object = static_cast<IComponentCreator*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE Reserved4() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
+                                             void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        if (const ManagedClass* entry = FindManagedClass(clsid))
+            return CreateManagedClass(*entry, outer, iid, object);
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        return CreateOwnObject(clsid, iid, object);
+    }
+
+    HRESULT STDMETHODCALLTYPE Shutdown(DWORD flags) override
+    {
+        return FreeIdleServers() ? S_OK : S_FALSE;
+    }
+
+private:
+    std::atomic<ULONG> refs_{1};
+};
+
+} // namespace
+
+HRESULT CreateComponentCreator(REFIID iid, void** object)
+{
+    ComponentCreator* creator = new ComponentCreator;
+    const HRESULT hr = creator->QueryInterface(iid, object);
+    creator->Release();
+    return hr;
+}
+
+} // namespace ztpm

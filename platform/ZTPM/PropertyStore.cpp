@@ -1,0 +1,287 @@
+// The property store: one registry key per set under the StoreRoot() key
+// of HKEY_CURRENT_USER, one registry value per property (REG_DWORD, REG_SZ,
+// REG_BINARY). The registry compares value names without regard to case,
+// which is what the programs expect of the store.
+#include <olectl.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ScopedWin.h"
+#include "ZtpmInterfaces.h"
+#include "ZtpmModule.h"
+
+namespace ztpm {
+namespace {
+
+// Registry value names are at most 16383 characters.
+constexpr DWORD kMaxValueName = 16384;
+
+HRESULT FromWin32(LONG error)
+{
+    return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
+}
+
+HRESULT CheckName(const char* name)
+{
+    if (!name)
+        return E_POINTER;
+    return *name ? S_OK : E_INVALIDARG;
+}
+
+class PropertyStore final : public IPropertySet {
+public:
+    PropertyStore() { ObjectCreated(); }
+    ~PropertyStore() { ObjectDestroyed(); }
+    PropertyStore(const PropertyStore&) = delete;
+    PropertyStore& operator=(const PropertyStore&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IZtpmPropertySet)) {
+            *object = static_cast<IPropertySet*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE Open(const char* setName, DWORD mode) override
+    {
+        HRESULT hr = CheckName(setName);
+        if (FAILED(hr))
+            return hr;
+        // A set is one key directly under the root; a separator in its name
+        // would reach into other keys.
+        if (std::strchr(setName, '\\') || std::strlen(setName) > 255)
+            return E_INVALIDARG;
+        keyPath_ = StoreRoot() + "\\" + setName;
+        enumIndex_ = 0;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
+
+    HRESULT STDMETHODCALLTYPE GetDword(const char* name, DWORD* value) override
+    {
+        if (!value)
+            return E_POINTER;
+        std::vector<BYTE> data;
+        DWORD type = 0;
+        HRESULT hr = Read(name, &type, &data);
+        if (FAILED(hr))
+            return hr;
+        if (type != REG_DWORD || data.size() != sizeof(DWORD))
+            return DISP_E_TYPEMISMATCH;
+        std::memcpy(value, data.data(), sizeof(DWORD));
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetDword(const char* name, DWORD value) override
+    {
+        return Write(name, REG_DWORD, &value, sizeof value);
+    }
+
+    HRESULT STDMETHODCALLTYPE GetString(const char* name, char* buffer, DWORD* size) override
+    {
+        if (!size || (!buffer && *size))
+            return E_POINTER;
+        std::vector<BYTE> data;
+        DWORD type = 0;
+        HRESULT hr = Read(name, &type, &data);
+        if (FAILED(hr))
+            return hr;
+        if (type != REG_SZ && type != REG_EXPAND_SZ)
+            return DISP_E_TYPEMISMATCH;
+        // The stored data need not end with a NUL; the text ends at the first.
+        const size_t length = strnlen(reinterpret_cast<const char*>(data.data()), data.size());
+        const DWORD needed = static_cast<DWORD>(length + 1);
+        if (*size < needed) {
+            *size = needed;
+            return TYPE_E_BUFFERTOOSMALL;
+        }
+        std::memcpy(buffer, data.data(), length);
+        buffer[length] = '\0';
+        *size = needed;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetString(const char* name, const char* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        return Write(name, REG_SZ, text, static_cast<DWORD>(std::strlen(text) + 1));
+    }
+
+    HRESULT STDMETHODCALLTYPE GetBinary(const char* name, void* buffer, DWORD* size) override
+    {
+        if (!size || (!buffer && *size))
+            return E_POINTER;
+        std::vector<BYTE> data;
+        DWORD type = 0;
+        HRESULT hr = Read(name, &type, &data);
+        if (FAILED(hr))
+            return hr;
+        if (type != REG_BINARY)
+            return DISP_E_TYPEMISMATCH;
+        const DWORD needed = static_cast<DWORD>(data.size());
+        if (*size < needed) {
+            *size = needed;
+            return TYPE_E_BUFFERTOOSMALL;
+        }
+        if (needed)
+            std::memcpy(buffer, data.data(), needed);
+        *size = needed;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SetBinary(const char* name, const void* data, DWORD size) override
+    {
+        if (!data && size)
+            return E_POINTER;
+        return Write(name, REG_BINARY, data, size);
+    }
+
+    HRESULT STDMETHODCALLTYPE Reserved12() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Reserved13() override { return E_NOTIMPL; }
+
+    HRESULT STDMETHODCALLTYPE GetFirstValueName(char* name, DWORD* type, DWORD* size) override
+    {
+        enumIndex_ = 0;
+        const HRESULT hr = GetNextValueName(name, type, size);
+        // S_FALSE counts as success to the client's first step; an empty set
+        // has no first name, so that is a failure here.
+        return hr == S_FALSE ? HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS) : hr;
+    }
+
+    HRESULT STDMETHODCALLTYPE GetNextValueName(char* name, DWORD* type, DWORD* size) override
+    {
+        if (!size || (!name && *size))
+            return E_POINTER;
+        if (keyPath_.empty())
+            return E_UNEXPECTED;
+        if (*size)
+            name[0] = '\0';
+        ScopedRegKey key;
+        LONG error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, key.Receive());
+        if (error == ERROR_FILE_NOT_FOUND)
+            return S_FALSE;
+        if (error != ERROR_SUCCESS)
+            return FromWin32(error);
+        std::vector<char> found(kMaxValueName);
+        for (;;) {
+            DWORD length = kMaxValueName;
+            DWORD valueType = 0;
+            error = RegEnumValueA(key.Get(), enumIndex_, found.data(), &length, nullptr, &valueType,
+                                  nullptr, nullptr);
+            if (error == ERROR_NO_MORE_ITEMS)
+                return S_FALSE;
+            if (error != ERROR_SUCCESS)
+                return FromWin32(error);
+            // The key's unnamed default value is not a property.
+            if (length == 0) {
+                ++enumIndex_;
+                continue;
+            }
+            const DWORD needed = length + 1;
+            if (*size < needed) {
+                // The position stays, so a larger buffer gets the same name.
+                *size = needed;
+                return TYPE_E_BUFFERTOOSMALL;
+            }
+            std::memcpy(name, found.data(), needed);
+            *size = needed;
+            if (type)
+                *type = valueType;
+            ++enumIndex_;
+            return S_OK;
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE DeleteValue(const char* name) override
+    {
+        HRESULT hr = CheckName(name);
+        if (FAILED(hr))
+            return hr;
+        if (keyPath_.empty())
+            return E_UNEXPECTED;
+        ScopedRegKey key;
+        LONG error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_SET_VALUE, key.Receive());
+        if (error == ERROR_SUCCESS)
+            error = RegDeleteValueA(key.Get(), name);
+        return FromWin32(error);
+    }
+
+private:
+    HRESULT Read(const char* name, DWORD* type, std::vector<BYTE>* data)
+    {
+        HRESULT hr = CheckName(name);
+        if (FAILED(hr))
+            return hr;
+        if (keyPath_.empty())
+            return E_UNEXPECTED;
+        ScopedRegKey key;
+        LONG error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_QUERY_VALUE, key.Receive());
+        if (error != ERROR_SUCCESS)
+            return FromWin32(error);
+        DWORD bytes = 0;
+        error = RegQueryValueExA(key.Get(), name, nullptr, type, nullptr, &bytes);
+        // The value may grow between the two calls; ask again until it fits.
+        while (error == ERROR_SUCCESS || error == ERROR_MORE_DATA) {
+            data->resize(bytes);
+            DWORD got = bytes;
+            error = RegQueryValueExA(key.Get(), name, nullptr, type, data->empty() ? nullptr : data->data(),
+                                     &got);
+            if (error == ERROR_SUCCESS) {
+                data->resize(got);
+                return S_OK;
+            }
+            bytes = got;
+        }
+        return FromWin32(error);
+    }
+
+    HRESULT Write(const char* name, DWORD type, const void* data, DWORD size)
+    {
+        HRESULT hr = CheckName(name);
+        if (FAILED(hr))
+            return hr;
+        if (keyPath_.empty())
+            return E_UNEXPECTED;
+        ScopedRegKey key;
+        LONG error = RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                     nullptr, key.Receive(), nullptr);
+        if (error == ERROR_SUCCESS)
+            error = RegSetValueExA(key.Get(), name, 0, type, static_cast<const BYTE*>(data), size);
+        return FromWin32(error);
+    }
+
+    std::atomic<ULONG> refs_{1};
+    std::string keyPath_;  // empty until Open succeeded
+    DWORD enumIndex_ = 0;
+};
+
+} // namespace
+
+HRESULT CreatePropertyStore(REFIID iid, void** object)
+{
+    PropertyStore* store = new PropertyStore;
+    const HRESULT hr = store->QueryInterface(iid, object);
+    store->Release();
+    return hr;
+}
+
+} // namespace ztpm

@@ -1,0 +1,145 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <vector>
+
+namespace test {
+
+std::string BinDir()
+{
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path, length);
+    return dir.substr(0, dir.rfind('\\'));
+}
+
+namespace {
+
+void RemoveTree(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = data.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string child = path + "\\" + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else {
+                SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+void MakeDirs(const std::string& path)
+{
+    for (size_t i = 3; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '\\')
+            CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+    }
+}
+
+} // namespace
+
+TempDir::TempDir()
+{
+    char base[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    for (;;) {
+        path_ = std::string(base) + "twsvc" + std::to_string(GetCurrentProcessId()) + "_" +
+                std::to_string(++counter);
+        if (CreateDirectoryA(path_.c_str(), nullptr))
+            break;
+    }
+    // Long-name form, so paths compare with what the loader reports.
+    char longPath[MAX_PATH] = {};
+    if (GetLongPathNameA(path_.c_str(), longPath, MAX_PATH))
+        path_ = longPath;
+}
+
+TempDir::~TempDir()
+{
+    RemoveTree(path_);
+}
+
+std::string TempDir::MakeDir(const std::string& relative) const
+{
+    const std::string full = path_ + "\\" + relative;
+    MakeDirs(full);
+    return full;
+}
+
+std::string TempDir::CopyFromBin(const std::string& file, const std::string& relative) const
+{
+    const std::string target = path_ + "\\" + relative;
+    MakeDirs(target.substr(0, target.rfind('\\')));
+    EXPECT_TRUE(CopyFileA((BinDir() + "\\" + file).c_str(), target.c_str(), FALSE)) << file;
+    return target;
+}
+
+std::string TempDir::WriteFile(const std::string& relative, const std::string& contents) const
+{
+    const std::string target = path_ + "\\" + relative;
+    MakeDirs(target.substr(0, target.rfind('\\')));
+    HANDLE file = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
+    CloseHandle(file);
+    return target;
+}
+
+std::string ModuleFileName(HMODULE module)
+{
+    if (!module)
+        return std::string();
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+    return std::string(path, length);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name)
+{
+    std::vector<char> buffer(32768);
+    const DWORD length = GetEnvironmentVariableA(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    hadOld_ = length > 0;
+    old_.assign(buffer.data(), length);
+    SetEnvironmentVariableA(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    SetEnvironmentVariableA(name_.c_str(), hadOld_ ? old_.c_str() : nullptr);
+}
+
+namespace {
+
+// Every test of this program stores its property sets under a root key of
+// its own, removed at the end, so the machine's sets are never touched.
+class StoreRootEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        root_ = "Software\\Tidewell\\Tests\\services_tests_" + std::to_string(GetCurrentProcessId()) +
+                "_" + std::to_string(GetTickCount());
+        SetEnvironmentVariableA("TW_ZTPM_ROOT", root_.c_str());
+    }
+    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str()); }
+
+private:
+    std::string root_;
+};
+
+const auto* const g_storeRoot = ::testing::AddGlobalTestEnvironment(new StoreRootEnvironment);
+
+} // namespace
+
+} // namespace test

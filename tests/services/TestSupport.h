@@ -1,0 +1,51 @@
+// Helpers shared by the services tests: temporary folders, the build's bin
+// folder and a private property-store root per test program run.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace test {
+
+// The folder of the test program and of the built DLLs.
+std::string BinDir();
+
+// A fresh folder under the temporary directory, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Creates a sub-folder (and its parents) and answers its path.
+    std::string MakeDir(const std::string& relative) const;
+    // Copies `file` of the bin folder to `relative` (folders created).
+    std::string CopyFromBin(const std::string& file, const std::string& relative) const;
+    std::string WriteFile(const std::string& relative, const std::string& contents) const;
+
+private:
+    std::string path_;
+};
+
+// Full path of the module `module` was loaded from ("" when none).
+std::string ModuleFileName(HMODULE module);
+
+// Sets an environment variable for the lifetime of the object, then
+// restores its old value.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+} // namespace test

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "ScopedWin.h"
+#include "TestSupport.h"
+#include "ZtpmInterfaces.h"
+#include "ZtpmLoader.h"
+#include "ZtpmTestVariants.h"
+
+namespace {
+
+// A temporary installation: "<temp>\app" is the program folder.
+class ZtpmLoaderTest : public ::testing::Test {
+protected:
+    std::string AppDir() const { return temp_.Path() + "\\app"; }
+    // Puts `dll` of the build as ZTPM.DLL at `relative`.
+    std::string Install(const char* dll, const std::string& relative = "app\\ZTPM.DLL")
+    {
+        return temp_.CopyFromBin(dll, relative);
+    }
+    static bool IsLoadedFrom(const std::string& path)
+    {
+        return GetModuleHandleA(path.c_str()) != nullptr;
+    }
+
+    test::TempDir temp_;
+};
+
+TEST_F(ZtpmLoaderTest, FindsTheLibraryInTheProgramFolderThenTheParentThenByPlainName)
+{
+    struct Case {
+        const char* installAt;  // relative to the temp folder; null: nowhere
+        const char* programDir; // relative to the temp folder
+        bool fromBin;           // expected from the search path (the bin folder)
+    };
+    const Case cases[] = {
+        {"app\\ZTPM.DLL", "app", false},
+        {"ZTPM.DLL", "app", false},
+        {"ZTPM.DLL", "app\\", false}, // trailing backslash: still the parent
+        {"deeper\\ZTPM.DLL", "deeper\\app", false},
+        {nullptr, "app", true},
+    };
+    for (const Case& c : cases) {
+        test::TempDir temp;
+        temp.MakeDir("app");
+        temp.MakeDir("deeper\\app");
+        const std::string expected =
+            c.installAt ? temp.CopyFromBin("ZTPM.dll", c.installAt) : test::BinDir() + "\\ZTPM.dll";
+        CZtpmLoader loader((temp.Path() + "\\" + c.programDir).c_str());
+        ASSERT_TRUE(loader.Load()) << c.programDir;
+        EXPECT_EQ(lstrcmpiA(test::ModuleFileName(loader.Library()).c_str(), expected.c_str()), 0)
+            << test::ModuleFileName(loader.Library()) << " for " << (c.installAt ? c.installAt : "bin");
+        EXPECT_TRUE(loader.Load()) << "a loaded, ready library serves every later call";
+        loader.Unload();
+        if (!c.fromBin) {
+            EXPECT_FALSE(IsLoadedFrom(expected)) << "freed at exit";
+        }
+    }
+}
+
+TEST_F(ZtpmLoaderTest, ProductionLoaderLooksInTheFolderOfItsOwnModule)
+{
+    CZtpmLoader loader;
+    EXPECT_EQ(lstrcmpiA(loader.ProgramDir().c_str(), test::BinDir().c_str()), 0) << loader.ProgramDir();
+}
+
+TEST_F(ZtpmLoaderTest, ReadyEventNotSignalledFailsLaterCallsAndKeepsTheLibraryAtExit)
+{
+    const std::string path = Install("ZtpmUnsignalled.dll");
+    CZtpmLoader loader(AppDir().c_str());
+    EXPECT_TRUE(loader.Load()) << "the first answer does not wait for the event";
+    EXPECT_FALSE(loader.Load());
+    void* object = nullptr;
+    EXPECT_EQ(loader.CreateObject(CLSID_ZtpmPropertySet, IID_IZtpmPropertySet, &object), E_FAIL);
+    EXPECT_EQ(object, nullptr);
+
+    loader.Unload();
+    ASSERT_TRUE(IsLoadedFrom(path)) << "an unready library stays loaded at exit";
+    ASSERT_EQ(loader.Library(), GetModuleHandleA(path.c_str()));
+
+    auto signal = reinterpret_cast<PFN_ZtpmTestSignalReady>(
+        reinterpret_cast<void*>(GetProcAddress(loader.Library(), "ZtpmTestSignalReady")));
+    ASSERT_NE(signal, nullptr);
+    signal();
+    EXPECT_TRUE(loader.Load());
+    ScopedComPtr<IPropertySet> set;
+    EXPECT_EQ(loader.CreateObject(CLSID_ZtpmPropertySet, IID_IZtpmPropertySet, set.ReceiveVoid()), S_OK);
+    set.Reset();
+    loader.Unload();
+    EXPECT_FALSE(IsLoadedFrom(path));
+}
+
+TEST_F(ZtpmLoaderTest, LibraryWithoutEventExportFailsTheFirstCallOnly)
+{
+    const std::string path = Install("ZtpmNoEvent.dll");
+    CZtpmLoader loader(AppDir().c_str());
+    EXPECT_FALSE(loader.Load());
+    EXPECT_TRUE(IsLoadedFrom(path)) << "the library stays loaded";
+    EXPECT_TRUE(loader.Load());
+    EXPECT_TRUE(loader.Load());
+}
+
+TEST_F(ZtpmLoaderTest, CreateObjectFailureCodes)
+{
+    struct Case {
+        const char* dll;
+        REFCLSID clsid;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        // Both exports fail: DllCreateObject's code, not the factory's.
+        {"ZtpmCreateFails.dll", CLSID_ZtpmPropertySet, ZTPM_TEST_E_CREATE},
+        // DllCreateObject fails and there is no DllGetClassObject.
+        {"ZtpmCreateOnly.dll", CLSID_ZtpmPropertySet, ZTPM_TEST_E_CREATE},
+        // DllCreateObject fails, the class factory serves the object.
+        {"ZtpmFactoryOnly.dll", CLSID_ZtpmPropertySet, S_OK},
+        // Neither knows the class: DllCreateObject's answer.
+        {"ZTPM.dll", CLSID_Scheduler, CLASS_E_CLASSNOTAVAILABLE},
+        {"ZTPM.dll", CLSID_ZtpmPropertySet, S_OK},
+    };
+    for (const Case& c : cases) {
+        test::TempDir temp;
+        temp.CopyFromBin(c.dll, "app\\ZTPM.DLL");
+        CZtpmLoader loader((temp.Path() + "\\app").c_str());
+        ScopedComPtr<IUnknown> object;
+        EXPECT_EQ(loader.CreateObject(c.clsid, IID_IUnknown, object.ReceiveVoid()), c.expected) << c.dll;
+        EXPECT_EQ(object.Get() != nullptr, SUCCEEDED(c.expected)) << c.dll;
+    }
+}
+
+TEST_F(ZtpmLoaderTest, CreateManagedGoesThroughTheCreator)
+{
+    Install("ZTPM.dll");
+    CZtpmLoader loader(AppDir().c_str());
+    ScopedComPtr<IPropertySet> set;
+    EXPECT_EQ(loader.CreateManaged(CLSID_ZtpmPropertySet, nullptr, ZTPM_CONTEXT_SERVICE, IID_IZtpmPropertySet,
+                                   set.ReceiveVoid()),
+              S_OK);
+    EXPECT_TRUE(set);
+    set.Reset();
+    // A class that no DLL is registered for.
+    EXPECT_EQ(loader.CreateManaged(CLSID_SensorEngine, nullptr, ZTPM_CONTEXT_ENGINE, IID_ISensorEngine,
+                                   set.ReceiveVoid()),
+              CLASS_E_CLASSNOTAVAILABLE);
+
+    // The creator's own failure comes back unchanged.
+    test::TempDir other;
+    other.CopyFromBin("ZtpmCreateOnly.dll", "app\\ZTPM.DLL");
+    CZtpmLoader failing((other.Path() + "\\app").c_str());
+    EXPECT_EQ(failing.CreateManaged(CLSID_ZtpmPropertySet, nullptr, 1, IID_IZtpmPropertySet, set.ReceiveVoid()),
+              ZTPM_TEST_E_CREATE);
+}
+
+TEST_F(ZtpmLoaderTest, ExitSequenceFreesTheLibraryOnce)
+{
+    const std::string path = Install("ZTPM.dll");
+    CZtpmLoader loader(AppDir().c_str());
+    ASSERT_TRUE(loader.Load());
+    // A second reference of our own: a double free would unload the library
+    // under it.
+    ScopedModule ours(LoadLibraryA(path.c_str()));
+    ASSERT_EQ(ours.Get(), loader.Library());
+    loader.Unload();
+    EXPECT_EQ(loader.Library(), nullptr);
+    EXPECT_TRUE(IsLoadedFrom(path)) << "freed more than once";
+    ours.Reset();
+    EXPECT_FALSE(IsLoadedFrom(path));
+}
+
+TEST_F(ZtpmLoaderTest, UnloadWithoutALibraryDoesNothing)
+{
+    CZtpmLoader loader(AppDir().c_str());
+    loader.Unload();
+    EXPECT_TRUE(loader.FreeModule());
+    EXPECT_EQ(loader.Library(), nullptr);
+}
+
+} // namespace
