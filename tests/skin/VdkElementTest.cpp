@@ -331,4 +331,38 @@ TEST_F(ElementTest, ParentsOwnTheirChildren)
     EXPECT_EQ(root_.GetChildCount(), 0u);
 }
 
+TEST_F(ElementTest, MalformedLayoutsBuildWithoutFault)
+{
+    const std::string binary("[B]\nbgcolor = \x01\xff\xfe\x80\n\0\0x = \x7f\n", 26);
+    const std::string cases[] = {
+        "[A]\nbounds = 99999999999, -99999999999, 2147483647, -2147483648\n",
+        "[A]\nmargins = 2147483647, 2147483647, -2147483648, -2147483648\nalign = center\n",
+        "[A]\nx = -0x80000000\nwidth = 0xFFFFFFFF\nvalign = middle\nvanchor = bottom\n",
+        "[A]\nborderthickness = 99999999999\nbordercolor.lt = 1,\n",
+        "[A]\nparent = A\n[B]\nparent = B\nclone = B\n",
+        "[A]\nonsize = call\nonsetvisible = call missing.dll::\noninit = call ::\n",
+        "[A]\nwidth = call \"unclosed\n[B]\nbgcolor = '255, 0\n",
+        "[",
+        "[A",
+        "=",
+        "[A]\nGradientType = V\nGradient1 = 0x\n",
+        binary,
+    };
+    for (const std::string& text : cases) {
+        map_.clear();
+        doc_.Parse(text.data(), text.size());
+        root_.Build(nullptr, doc_, nullptr, &map_);
+        root_.OnInit();
+        root_.Layout(SIZE{640, 480});
+        for (size_t i = 0; i < root_.GetChildCount(); ++i) {
+            const RECT& r = root_.GetChild(i)->GetRect();
+            EXPECT_TRUE(r.left >= 0 && r.left <= r.right && r.right <= 640) << text;
+            EXPECT_TRUE(r.top >= 0 && r.top <= r.bottom && r.bottom <= 480) << text;
+        }
+        root_.Offset(-5, 7);
+        root_.HitTest(POINT{1, 1});
+        root_.SetVisible(FALSE);
+    }
+}
+
 } // namespace
