@@ -86,6 +86,20 @@ bool CloneChain(const CVdkDocument& document, const CVdkSection& own,
     return true;
 }
 
+// Applies a horizontal and a vertical alignment key to `word`; a missing or
+// empty key leaves its direction as it was.
+WORD ReadAlignWord(const CVdkSection& section, const char* horizontalKey, const char* verticalKey,
+                   WORD word)
+{
+    std::string text = section.Get(horizontalKey);
+    if (!text.empty())
+        word = VdkParseAlign(word, text.c_str(), false);
+    text = section.Get(verticalKey);
+    if (!text.empty())
+        word = VdkParseAlign(word, text.c_str(), true);
+    return word;
+}
+
 } // namespace
 
 void VdkSetAdminTest(VdkAdminTest test)
@@ -201,27 +215,14 @@ bool CVdkObject::LoadProperties(HWND window, const CVdkSection& section, VdkElem
     if ((visible ? 1 : 0) != visible_)
         SetVisible(visible ? TRUE : FALSE);
 
-    WORD align = placement_.align;
-    std::string text = s.Get("align");
-    if (!text.empty())
-        align = VdkParseAlign(align, text.c_str(), false);
-    text = s.Get("valign");
-    if (!text.empty())
-        align = VdkParseAlign(align, text.c_str(), true);
+    const WORD align = ReadAlignWord(s, "align", "valign", placement_.align);
     if (align != placement_.align)
         SetAlign(align);
-
-    WORD anchor = placement_.anchor;
-    text = s.Get("anchor");
-    if (!text.empty())
-        anchor = VdkParseAlign(anchor, text.c_str(), false);
-    text = s.Get("vanchor");
-    if (!text.empty())
-        anchor = VdkParseAlign(anchor, text.c_str(), true);
+    const WORD anchor = ReadAlignWord(s, "anchor", "vanchor", placement_.anchor);
     if (anchor != placement_.anchor)
         SetAnchor(anchor);
 
-    text = s.Get("parent");
+    std::string text = s.Get("parent");
     if (!text.empty()) {
         auto it = elements.find(text);
         // A parent that made no element (skipped by "AdminOnly", unknown

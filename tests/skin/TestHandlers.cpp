@@ -13,18 +13,16 @@ const char* ArgText(const VdkCallArgs* block)
 }
 
 // The handler rules: a null block or a modes word that is not 0 is
-// refused; the modes are stored; a block without element and argument text
-// is the query.
-enum class Start { Refuse, Query, Work };
-
-Start Begin(VdkCallArgs* block, UINT modes)
+// refused (0); the modes are stored; a block without element and argument
+// text is the query (1). -1: the handler does its work.
+int Begin(VdkCallArgs* block, UINT modes)
 {
     if (!block || block->modes != 0)
-        return Start::Refuse;
+        return 0;
     block->modes = modes;
     if (!block->element && !block->args)
-        return Start::Query;
-    return Start::Work;
+        return 1;
+    return -1;
 }
 
 } // namespace
@@ -53,22 +51,16 @@ void FreeTestImages()
 
 TW_VDK_HANDLER(TwTestEvent)
 {
-    switch (Begin(args, VDK_CALL_EVENT)) {
-    case Start::Refuse: return 0;
-    case Start::Query: return 1;
-    case Start::Work: break;
-    }
+    if (int answer = Begin(args, VDK_CALL_EVENT); answer >= 0)
+        return answer;
     g_log.events.push_back({args->element, ArgText(args) ? ArgText(args) : "", args->extra});
     return 1;
 }
 
 TW_VDK_HANDLER(TwTestOnSize)
 {
-    switch (Begin(args, VDK_CALL_EVENT)) {
-    case Start::Refuse: return 0;
-    case Start::Query: return 1;
-    case Start::Work: break;
-    }
+    if (int answer = Begin(args, VDK_CALL_EVENT); answer >= 0)
+        return answer;
     g_log.sizes.push_back({args->element, ArgText(args) ? ArgText(args) : "", args->extra});
     return 1;
 }
@@ -76,11 +68,8 @@ TW_VDK_HANDLER(TwTestOnSize)
 // Integer keys: the argument text as a decimal number; "decline" answers 0.
 TW_VDK_HANDLER(TwTestInt)
 {
-    switch (Begin(args, VDK_CALL_INT)) {
-    case Start::Refuse: return 0;
-    case Start::Query: return 1;
-    case Start::Work: break;
-    }
+    if (int answer = Begin(args, VDK_CALL_INT); answer >= 0)
+        return answer;
     const char* text = ArgText(args) ? ArgText(args) : "";
     if (strcmp(text, "decline") == 0)
         return 0;
@@ -92,11 +81,8 @@ TW_VDK_HANDLER(TwTestInt)
 // no text.
 TW_VDK_HANDLER(TwTestText)
 {
-    switch (Begin(args, VDK_CALL_STRING)) {
-    case Start::Refuse: return 0;
-    case Start::Query: return 1;
-    case Start::Work: break;
-    }
+    if (int answer = Begin(args, VDK_CALL_STRING); answer >= 0)
+        return answer;
     const std::string text = ArgText(args) ? ArgText(args) : "";
     if (text == "null")
         return 1;
@@ -113,11 +99,8 @@ TW_VDK_HANDLER(TwTestText)
 // narrowed to 1, 0, 2, 2.
 TW_VDK_HANDLER(TwTestImage)
 {
-    switch (Begin(args, VDK_CALL_IMAGE)) {
-    case Start::Refuse: return 0;
-    case Start::Query: return 1;
-    case Start::Work: break;
-    }
+    if (int answer = Begin(args, VDK_CALL_IMAGE); answer >= 0)
+        return answer;
     const std::string kind = ArgText(args) ? ArgText(args) : "";
     args->left = 1;
     args->top = 0;
@@ -164,11 +147,8 @@ TW_VDK_HANDLER(TwTestRecordQuery)
 {
     if (args && !args->element && !args->args)
         g_log.queries.push_back(*args);
-    switch (Begin(args, VDK_CALL_INT | VDK_CALL_EVENT)) {
-    case Start::Refuse: return 0;
-    case Start::Query: return 1;
-    case Start::Work: break;
-    }
+    if (int answer = Begin(args, VDK_CALL_INT | VDK_CALL_EVENT); answer >= 0)
+        return answer;
     args->result = 7;
     return 1;
 }
