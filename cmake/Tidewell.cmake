@@ -49,6 +49,15 @@ function(tw_add_dll name)
   endif()
   if(TW_ARCH STREQUAL "i686")
     target_link_options(${name} PRIVATE -Wl,--kill-at)
+    # A DLL that programs link against: its import library must map the
+    # decorated names that callers ask for ("Name@N", listed in DEF) to the
+    # undecorated exports, which the linker's own import library does not.
+    if(A_DEF)
+      add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${TW_TRIPLE}-dlltool -k -d ${CMAKE_CURRENT_SOURCE_DIR}/${A_DEF}
+                -D $<TARGET_FILE_NAME:${name}> -l $<TARGET_LINKER_FILE:${name}>
+        VERBATIM)
+    endif()
   endif()
 endfunction()
 

@@ -129,3 +129,51 @@ public:
 private:
     T* ptr_ = nullptr;
 };
+
+// Owner of a mapped view of a file mapping.
+class ScopedMapView {
+public:
+    ScopedMapView() = default;
+    explicit ScopedMapView(void* view) : view_(view) {}
+    ~ScopedMapView() { Reset(); }
+    ScopedMapView(const ScopedMapView&) = delete;
+    ScopedMapView& operator=(const ScopedMapView&) = delete;
+
+    void* Get() const { return view_; }
+    void Reset(void* view = nullptr)
+    {
+        if (view_)
+            UnmapViewOfFile(view_);
+        view_ = view;
+    }
+    void* Release() { return std::exchange(view_, nullptr); }
+
+private:
+    void* view_ = nullptr;
+};
+
+// Owner of memory from LocalAlloc (and the functions that hand it out so:
+// security descriptors from text, SID texts, FormatMessage buffers).
+template <typename T> class ScopedLocal {
+public:
+    ScopedLocal() = default;
+    ~ScopedLocal() { Reset(); }
+    ScopedLocal(const ScopedLocal&) = delete;
+    ScopedLocal& operator=(const ScopedLocal&) = delete;
+
+    T Get() const { return ptr_; }
+    T* Receive()
+    {
+        Reset();
+        return &ptr_;
+    }
+    void Reset()
+    {
+        if (ptr_)
+            LocalFree(reinterpret_cast<HLOCAL>(ptr_));
+        ptr_ = nullptr;
+    }
+
+private:
+    T ptr_ = nullptr;
+};

@@ -1,0 +1,26 @@
+// Dialog-support library of the suite, ZTDlgSup.dll (linked).
+#pragma once
+
+#include <windows.h>
+
+#include "TwExport.h"
+
+#ifdef TW_BUILDING_ZTDLGSUP
+#define TW_ZTDLGSUP_API TW_EXPORT
+#else
+#define TW_ZTDLGSUP_API TW_EXTERN_C __declspec(dllimport)
+#endif
+
+// A message box in the suite's look; flags and answer as MessageBoxA's.
+//
+// Non-interactive mode (for tests and scripted runs): when the environment
+// variable TW_DLGSUP_LOG names a file, no box is shown; each call appends
+// one line "<flags in hex>|<caption>|<text>" to that file (line breaks in
+// the texts written as \n, backslashes as \\), and answers the next item
+// of TW_DLGSUP_ANSWERS (a comma-separated list of button ids, counted per
+// process from the first call after the list last changed; past its end the
+// last item), or, without a list, the id of the box's first button.
+TW_ZTDLGSUP_API int TW_CALL ZTMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
+
+// Type of ZTMessageBox for callers that look it up by name.
+typedef int(TW_CALL* PFN_ZTMessageBox)(HWND owner, const char* text, const char* caption, UINT flags);

@@ -1,0 +1,98 @@
+#include "ModulePaths.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "Fennic.h"
+#include "PropertySet.h"
+
+StdString GetModulePath(HMODULE module)
+{
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return StdString();
+    return StdString(path, length);
+}
+
+StdString GetModuleDirectory(HMODULE module)
+{
+    const StdString path = GetModulePath(module);
+    const size_t slash = path.rfind('\\');
+    if (slash == std::string::npos || slash == 0)
+        return StdString();
+    return StdString(path.substr(0, slash));
+}
+
+StdString MakeModulePath(const char* fileName)
+{
+    if (!fileName || !*fileName)
+        return StdString();
+    const bool drive = std::isalpha(static_cast<unsigned char>(fileName[0])) && fileName[1] == ':';
+    if (drive || fileName[0] == '\\' || fileName[0] == '/')
+        return StdString(fileName);
+    StdString path = GetModuleDirectory(nullptr);
+    path += '\\';
+    path += fileName;
+    return path;
+}
+
+bool FindInstalledFile(char* buffer, size_t bufferSize, const char* dirValueName, const char* fileName)
+{
+    if (!buffer || bufferSize == 0)
+        return false;
+    buffer[0] = '\0';
+    if (!fileName || !*fileName)
+        return false;
+    CPropertySet global(0, "GlobalProperties");
+    // The store takes a 32-bit size; larger buffers are simply not filled
+    // beyond that.
+    const DWORD capacity = bufferSize > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(bufferSize);
+    if (!global.GetString(dirValueName, buffer, capacity))
+        return false;
+    buffer[bufferSize - 1] = '\0';
+
+    size_t length = std::strlen(buffer);
+    while (length > 0) {
+        const unsigned char last = static_cast<unsigned char>(buffer[length - 1]);
+        if (!std::isspace(last) && last != '/' && last != '\\')
+            break;
+        --length;
+    }
+    while (*fileName == '\\' || *fileName == '/')
+        ++fileName;
+    const size_t nameLength = std::strlen(fileName);
+    const size_t separator = length > 0 ? 1 : 0;
+    if (length + separator + nameLength + 1 > bufferSize) {
+        buffer[length] = '\0';
+        return false;
+    }
+    if (separator)
+        buffer[length++] = '\\';
+    std::memcpy(buffer + length, fileName, nameLength + 1);
+
+    const DWORD attributes = GetFileAttributesA(buffer);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int ApplySkinFile(HWND window, const char* skinFile)
+{
+    char path[520];
+    if (FindInstalledFile(path, sizeof path, "OverridesDir", skinFile) ||
+        FindInstalledFile(path, sizeof path, "InstallDir", skinFile))
+        return SetWindowSkin(window, path);
+    return 0;
+}
+
+StdString GetWindowTextString(HWND window)
+{
+    if (!IsWindow(window))
+        return StdString();
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0)
+        return StdString();
+    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(window, text.data(), length + 1);
+    return StdString(text.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
