@@ -256,4 +256,30 @@ TEST_F(HandlerTest, ImageKeysReadTheKindTheHandlerReports)
     }
 }
 
+TEST(VdkImageHandle, SizesOfBitmapsAndIcons)
+{
+    SIZE size = {9, 9};
+    EXPECT_FALSE(GetBitmapSize(nullptr, &size));
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 0);
+    HBITMAP bitmap = CreateBitmap(7, 3, 1, 32, nullptr);
+    EXPECT_TRUE(GetBitmapSize(bitmap, &size));
+    EXPECT_EQ(size.cx, 7);
+    EXPECT_EQ(size.cy, 3);
+    DeleteObject(bitmap);
+
+    // An icon without a colour bitmap (monochrome) has no size.
+    const BYTE andBits[8 * 2] = {}, xorBits[8 * 2] = {};
+    HICON mono = CreateIcon(nullptr, 8, 8, 1, 1, andBits, xorBits);
+    ASSERT_NE(mono, nullptr);
+    const VdkImageHandle image = VdkImageHandle::FromIcon(mono);
+    EXPECT_EQ(image.kind, 1);
+    EXPECT_EQ(image.handle, mono);
+    EXPECT_EQ(image.bits, nullptr);
+    EXPECT_EQ(image.width, 0);
+    EXPECT_FALSE(GetBitmapSize(reinterpret_cast<HBITMAP>(mono), &size));
+    DestroyIcon(mono);
+    EXPECT_EQ(VdkGetIconSize(nullptr).cx, 0);
+}
+
 } // namespace
