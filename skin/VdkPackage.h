@@ -120,7 +120,10 @@ std::string VdkGetPackageName();
 CVdkPackageRef VdkOpenPackage(const char* packageName, DWORD mode);
 
 // Opens a package (kVdkPackageMode) and a stream in it (kVdkStreamMode).
-// On failure both holders are empty.
+// On failure both holders are empty. Another caller's path may pop the
+// sub-storage that holds the stream, which cuts it off: hold a
+// CVdkPackageLock from this call until the stream is released, or use
+// VdkReadPackageStream.
 bool VdkOpenPackageStream(CVdkStream& stream, const char* packageName, const char* streamPath,
                           CVdkPackageRef& package);
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "SkinTestFiles.h"
 #include "SkinTestIds.h"
 #include "VdkPackage.h"
+#include "VdkValues.h"
 
 namespace {
 
@@ -99,6 +101,16 @@ TEST_F(VdkPackageTest, StorageStackOperations)
     EXPECT_TRUE(package->PopStorage());
     EXPECT_FALSE(package->PopStorage());
     EXPECT_EQ(StreamText(package.Get(), "a.txt"), "top a");
+}
+
+TEST_F(VdkPackageTest, CreateModeMakesANewFile)
+{
+    const std::string path = temp_.Path() + "\\New.vdk";
+    CVdkPackageRef made = VdkOpenPackage(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    ASSERT_TRUE(made);
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    CVdkPackageLock lock;
+    EXPECT_EQ(StreamText(made.Get(), "a.txt"), "(null)");
 }
 
 TEST_F(VdkPackageTest, NamesThatDifferInCaseShareOnePackage)
@@ -216,6 +228,10 @@ TEST(VdkPackageMalformed, BrokenPackagesAndStreamsNeverCrash)
     ASSERT_NE(quotes, nullptr);
     EXPECT_EQ(quotes->Get("k"), "'never closed #");
     EXPECT_EQ(quotes->Get("j"), "\"also");
+    std::unique_ptr<CVdkSection> numbers = VdkLoadSection(good.c_str(), "/numbers.txt", "S");
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(ParseIntValue(numbers->Get("n").c_str()), INT_MAX);
+    EXPECT_EQ(ParseIntValue(numbers->Get("h").c_str()), -1);
     EXPECT_EQ(VdkPackageCacheSize(), 0u);
 }
 
