@@ -6,21 +6,20 @@ bool VdkLoadLayout(CVdkObject* root, const char* packageName, const char* stream
 {
     if (!root)
         return false;
-    CVdkStream stream;
     CVdkPackageRef package;
-    if (!VdkOpenPackageStream(stream, packageName, streamPath, package))
-        return false;
     std::vector<char> data;
-    bool read = false;
     {
+        // Another thread's stream path could pop the sub-storage under this
+        // stream, so the lock is held from opening to releasing it. The
+        // stream is gone before any handler runs: handlers may load from
+        // packages themselves. The package stays for the image keys.
         CVdkPackageLock lock;
-        read = VdkReadStream(stream.Get(), data);
+        CVdkStream stream;
+        if (!VdkOpenPackageStream(stream, packageName, streamPath, package))
+            return false;
+        if (!VdkReadStream(stream.Get(), data))
+            return false;
     }
-    // The stream goes before any handler runs: handlers may open packages
-    // themselves, and the stream is exclusive while it is open.
-    stream.Reset();
-    if (!read)
-        return false;
 
     CVdkDocument document;
     document.Parse(data.data(), data.size());
