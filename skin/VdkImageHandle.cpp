@@ -1,5 +1,23 @@
 #include "VdkImageHandle.h"
 
+namespace {
+
+// The two bitmaps that GetIconInfo makes for its caller.
+struct IconInfo : ICONINFO {
+    IconInfo() : ICONINFO() {}
+    ~IconInfo()
+    {
+        if (hbmColor)
+            DeleteObject(hbmColor);
+        if (hbmMask)
+            DeleteObject(hbmMask);
+    }
+    IconInfo(const IconInfo&) = delete;
+    IconInfo& operator=(const IconInfo&) = delete;
+};
+
+} // namespace
+
 VdkImageHandle VdkImageHandle::FromIcon(HICON icon)
 {
     VdkImageHandle image;
@@ -26,15 +44,10 @@ bool GetBitmapSize(HBITMAP bitmap, SIZE* size)
 SIZE VdkGetIconSize(HICON icon)
 {
     SIZE size = {0, 0};
-    ICONINFO info;
+    IconInfo info;
     if (!icon || !GetIconInfo(icon, &info))
         return size;
     if (info.hbmColor)
         GetBitmapSize(info.hbmColor, &size);
-    // GetIconInfo makes copies of both bitmaps for the caller.
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
     return size;
 }
