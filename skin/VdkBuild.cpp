@@ -22,7 +22,10 @@ bool UserIsAdmin()
     return test ? test() : IsUserAdmin();
 }
 
-typedef std::unique_ptr<CVdkObject> (*VdkCreator)();
+struct VdkElementType;
+// Makes the element of one row; the row carries the kind and control kind
+// that the class's constructor takes.
+typedef std::unique_ptr<CVdkObject> (*VdkCreator)(const VdkElementType& type);
 
 // The "type" keywords, compared whole without regard to case. A row without
 // a creator names an element class this engine does not have; such a
@@ -113,7 +116,7 @@ std::unique_ptr<CVdkObject> VdkCreateObject(const char* type)
         return nullptr;
     for (const VdkElementType& row : kElementTypes) {
         if (VdkCompareNoCase(row.keyword, type) == 0)
-            return row.create ? row.create() : nullptr;
+            return row.create ? row.create(row) : nullptr;
     }
     return nullptr;
 }

@@ -134,7 +134,8 @@ private:
 };
 
 // Makes the element class named by a "type" keyword (without regard to
-// case); null for an unknown or null keyword.
+// case); null for an unknown or null keyword, and for a keyword whose class
+// has no creator in the factory's table yet (see VdkBuild.cpp).
 std::unique_ptr<CVdkObject> VdkCreateObject(const char* type);
 
 // Loads a layout stream of a skin package into `root`: builds the tree,
