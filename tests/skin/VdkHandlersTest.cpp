@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "TestHandlers.h"
+#include "TestSupport.h"
 #include "VdkDocument.h"
 #include "VdkHandlers.h"
 #include "VdkModule.h"
@@ -116,6 +117,30 @@ TEST_F(HandlerTest, BindsFunctionsOfALibraryAndKeepsItLoaded)
     HMODULE library = GetModuleHandleA(kTestDll);
     ASSERT_NE(library, nullptr);
     EXPECT_FALSE(FreeLibrary(library) && GetModuleHandleA(kTestDll) == nullptr);
+}
+
+TEST_F(HandlerTest, LibrariesAreFreedUnlessAHandlerWasBound)
+{
+    // A private copy, so no other test has loaded (and kept) it.
+    test::TempDir temp;
+    const std::string path = temp.CopyFromBin(kTestDll, "copy\\handlers.dll");
+    ASSERT_FALSE(path.empty());
+    for (const char* failing : {"::NoSuchFunction", "::DllTestText"}) {
+        const std::string value = "call " + path + failing;
+        EXPECT_EQ(VdkResolveHandler(VDK_CALL_INT, value.c_str(), nullptr, nullptr), nullptr) << failing;
+        EXPECT_EQ(GetModuleHandleA(path.c_str()), nullptr) << failing;
+    }
+    const std::string value = "call " + path + "::DllTestInt";
+    VdkHandler handler = VdkResolveHandler(VDK_CALL_INT, value.c_str(), nullptr, nullptr);
+    ASSERT_NE(handler, nullptr);
+    HMODULE library = GetModuleHandleA(path.c_str());
+    ASSERT_NE(library, nullptr);
+    FreeLibrary(library);
+    ASSERT_EQ(GetModuleHandleA(path.c_str()), library);
+    VdkCallArgs block = {};
+    block.args = reinterpret_cast<UINT_PTR>("5");
+    EXPECT_EQ(handler(&block), 1);
+    EXPECT_EQ(block.result, 1005u);
 }
 
 TEST_F(HandlerTest, IntegerKeysReadDataOrIntegerHandlers)
