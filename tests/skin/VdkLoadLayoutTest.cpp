@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "SkinTestFiles.h"
 #include "TestHandlers.h"
 #include "VdkObject.h"
@@ -36,7 +39,8 @@ protected:
                                              "oninit = call TwTestEvent loaded\n"
                                              "[Button]\nparent = Panel\nanchor = right\nwidth = 30\n"},
                                 {"Empty.txt", ""},
-                                {"Sub/Other.txt", "[Other]\n"}});
+                                {"Sub/Other.txt", "[Other]\n"},
+                                {"Sub/Plain.txt", "[A]\nx = 1\n[B]\nparent = A\n"}});
         ASSERT_FALSE(package_.empty());
     }
     void TearDown() override { TestLog().Clear(); }
@@ -78,6 +82,24 @@ TEST_F(LoadLayoutTest, UnreadableStreamsKeepTheTree)
     // An empty stream is read: the tree becomes empty.
     EXPECT_TRUE(VdkLoadLayout(&root_, package_.c_str(), "/Empty.txt", nullptr));
     EXPECT_EQ(root_.GetChildCount(), 0u);
+}
+
+// The splash thread and the user-interface thread load their layouts from
+// one package at once; one of them walks into a sub-storage.
+TEST_F(LoadLayoutTest, TwoThreadsLoadFromOnePackage)
+{
+    std::atomic<int> failures{0};
+    auto load = [&](const char* path, const char* name) {
+        for (int i = 0; i < 40; ++i) {
+            CVdkObject root(VDK_KIND_CONTAINER);
+            if (!VdkLoadLayout(&root, package_.c_str(), path, nullptr) || !root.FindByName(name))
+                ++failures;
+        }
+    };
+    std::thread splash(load, "Sub/Plain.txt", "B");
+    load("/Sub/Other.txt", "Other");
+    splash.join();
+    EXPECT_EQ(failures.load(), 0);
 }
 
 } // namespace
