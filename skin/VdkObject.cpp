@@ -1,10 +1,9 @@
 #include "VdkObject.h"
 
-#include "VdkCallText.h"
+#include <cstring>
+
 #include "VdkHandlers.h"
-#include "VdkProperties.h"
 #include "VdkText.h"
-#include "VdkValues.h"
 
 namespace {
 
