@@ -87,10 +87,16 @@ bool CZtpmLoader::Load()
 {
     if (library_)
         return EventSignalled();
-    library_ = TryLoad();
-    if (!library_)
+    HMODULE loaded = TryLoad();
+    if (!loaded)
         return false;
-    auto getEvent = Export<PFN_DllGetEventHandle>(library_, "DllGetEventHandle");
+    HMODULE expected = nullptr;
+    if (!library_.compare_exchange_strong(expected, loaded)) {
+        // Another thread's load won; ours is only an extra reference.
+        FreeLibrary(loaded);
+        return EventSignalled();
+    }
+    auto getEvent = Export<PFN_DllGetEventHandle>(loaded, "DllGetEventHandle");
     if (!getEvent)
         return false;
     // The first answer does not wait for the event; later calls test it.
@@ -163,9 +169,8 @@ void CZtpmLoader::Unload()
 
 bool CZtpmLoader::FreeModule()
 {
-    if (library_)
-        FreeLibrary(library_);
-    library_ = nullptr;
+    if (HMODULE library = library_.exchange(nullptr))
+        FreeLibrary(library);
     readyEvent_ = nullptr;
     return true;
 }
@@ -177,6 +182,13 @@ CZtpmLoader& GlobalZtpmLoader()
     static CZtpmLoader loader;
     return loader;
 }
+
+namespace {
+
+// Built by a static initialiser, before the entry point runs.
+const bool g_loaderBuilt = (GlobalZtpmLoader(), true);
+
+} // namespace
 
 HRESULT CreateManagedObject(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object)
 {

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 // windows.h keeps FreeModule as an old 16-bit alias of FreeLibrary; the
@@ -45,7 +46,7 @@ public:
     bool FreeModule();
 
     const std::string& ProgramDir() const { return programDir_; }
-    HMODULE Library() const { return library_; }
+    HMODULE Library() const { return library_.load(); }
 
 private:
     HMODULE TryLoad();
@@ -54,8 +55,10 @@ private:
     std::string programDir_;
     // Owned: freed once, by FreeModule. A raw handle because the library
     // must stay loaded while its ready event is unsignalled, even when the
-    // loader goes away.
-    HMODULE library_ = nullptr;
+    // loader goes away. Atomic so that two threads that load it at once
+    // (the user-interface and splash threads, while it was not yet found)
+    // keep one load and free the other, without a lock.
+    std::atomic<HMODULE> library_{nullptr};
     // Owned by the library, which closes it.
     HANDLE readyEvent_ = nullptr;
 };

@@ -1,7 +1,6 @@
 // The creator object: creates the component manager's own objects and the
 // classes registered in ManagedClasses.h, whose DLLs it loads from its own
 // folder and keeps until a shut-down request finds them unloadable.
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,34 +76,8 @@ bool FreeIdleServers()
     return g_servers.empty();
 }
 
-class ComponentCreator final : public IComponentCreator {
+class ComponentCreator final : public ComObject<IComponentCreator, IID_IZtpmComponentCreator> {
 public:
-    ComponentCreator() { ObjectCreated(); }
-    ~ComponentCreator() { ObjectDestroyed(); }
-    ComponentCreator(const ComponentCreator&) = delete;
-    ComponentCreator& operator=(const ComponentCreator&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IZtpmComponentCreator)) {
-            *object = static_cast<IComponentCreator*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT STDMETHODCALLTYPE Reserved4() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Reserved5() override { return E_NOTIMPL; }
 
@@ -125,19 +98,13 @@ public:
     {
         return FreeIdleServers() ? S_OK : S_FALSE;
     }
-
-private:
-    std::atomic<ULONG> refs_{1};
 };
 
 } // namespace
 
 HRESULT CreateComponentCreator(REFIID iid, void** object)
 {
-    ComponentCreator* creator = new ComponentCreator;
-    const HRESULT hr = creator->QueryInterface(iid, object);
-    creator->Release();
-    return hr;
+    return ComponentCreator::Hand(new ComponentCreator, iid, object);
 }
 
 } // namespace ztpm

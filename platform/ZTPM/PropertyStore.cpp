@@ -4,7 +4,6 @@
 // which is what the programs expect of the store.
 #include <olectl.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,34 +30,8 @@ HRESULT CheckName(const char* name)
     return *name ? S_OK : E_INVALIDARG;
 }
 
-class PropertyStore final : public IPropertySet {
+class PropertyStore final : public ComObject<IPropertySet, IID_IZtpmPropertySet> {
 public:
-    PropertyStore() { ObjectCreated(); }
-    ~PropertyStore() { ObjectDestroyed(); }
-    PropertyStore(const PropertyStore&) = delete;
-    PropertyStore& operator=(const PropertyStore&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IZtpmPropertySet)) {
-            *object = static_cast<IPropertySet*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT STDMETHODCALLTYPE Open(const char* setName, DWORD mode) override
     {
         HRESULT hr = CheckName(setName);
@@ -80,11 +53,10 @@ public:
         if (!value)
             return E_POINTER;
         std::vector<BYTE> data;
-        DWORD type = 0;
-        HRESULT hr = Read(name, &type, &data);
+        const HRESULT hr = Read(name, REG_DWORD, REG_DWORD, &data);
         if (FAILED(hr))
             return hr;
-        if (type != REG_DWORD || data.size() != sizeof(DWORD))
+        if (data.size() != sizeof(DWORD))
             return DISP_E_TYPEMISMATCH;
         std::memcpy(value, data.data(), sizeof(DWORD));
         return S_OK;
@@ -99,13 +71,17 @@ public:
     {
         if (!size || (!buffer && *size))
             return E_POINTER;
+#ifdef ZTPM_VARIANT_GROWING_STRINGS
+        // Every text has just grown beyond the buffer, which is left full
+        // of unterminated bytes.
+        std::memset(buffer, 'x', *size);
+        *size += 100;
+        return TYPE_E_BUFFERTOOSMALL;
+#endif
         std::vector<BYTE> data;
-        DWORD type = 0;
-        HRESULT hr = Read(name, &type, &data);
+        const HRESULT hr = Read(name, REG_SZ, REG_EXPAND_SZ, &data);
         if (FAILED(hr))
             return hr;
-        if (type != REG_SZ && type != REG_EXPAND_SZ)
-            return DISP_E_TYPEMISMATCH;
         // The stored data need not end with a NUL; the text ends at the first.
         const size_t length = strnlen(reinterpret_cast<const char*>(data.data()), data.size());
         const DWORD needed = static_cast<DWORD>(length + 1);
@@ -131,12 +107,9 @@ public:
         if (!size || (!buffer && *size))
             return E_POINTER;
         std::vector<BYTE> data;
-        DWORD type = 0;
-        HRESULT hr = Read(name, &type, &data);
+        const HRESULT hr = Read(name, REG_BINARY, REG_BINARY, &data);
         if (FAILED(hr))
             return hr;
-        if (type != REG_BINARY)
-            return DISP_E_TYPEMISMATCH;
         const DWORD needed = static_cast<DWORD>(data.size());
         if (*size < needed) {
             *size = needed;
@@ -213,11 +186,9 @@ public:
 
     HRESULT STDMETHODCALLTYPE DeleteValue(const char* name) override
     {
-        HRESULT hr = CheckName(name);
+        const HRESULT hr = CheckValueAccess(name);
         if (FAILED(hr))
             return hr;
-        if (keyPath_.empty())
-            return E_UNEXPECTED;
         ScopedRegKey key;
         LONG error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_SET_VALUE, key.Receive());
         if (error == ERROR_SUCCESS)
@@ -226,28 +197,38 @@ public:
     }
 
 private:
-    HRESULT Read(const char* name, DWORD* type, std::vector<BYTE>* data)
+    // A value name is given and the set is open.
+    HRESULT CheckValueAccess(const char* name) const
     {
-        HRESULT hr = CheckName(name);
+        const HRESULT hr = CheckName(name);
         if (FAILED(hr))
             return hr;
-        if (keyPath_.empty())
-            return E_UNEXPECTED;
+        return keyPath_.empty() ? E_UNEXPECTED : S_OK;
+    }
+
+    // The value's data; DISP_E_TYPEMISMATCH unless its type is `typeA` or
+    // `typeB`.
+    HRESULT Read(const char* name, DWORD typeA, DWORD typeB, std::vector<BYTE>* data)
+    {
+        const HRESULT hr = CheckValueAccess(name);
+        if (FAILED(hr))
+            return hr;
         ScopedRegKey key;
         LONG error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_QUERY_VALUE, key.Receive());
         if (error != ERROR_SUCCESS)
             return FromWin32(error);
         DWORD bytes = 0;
-        error = RegQueryValueExA(key.Get(), name, nullptr, type, nullptr, &bytes);
+        DWORD type = REG_NONE;
+        error = RegQueryValueExA(key.Get(), name, nullptr, &type, nullptr, &bytes);
         // The value may grow between the two calls; ask again until it fits.
         while (error == ERROR_SUCCESS || error == ERROR_MORE_DATA) {
             data->resize(bytes);
             DWORD got = bytes;
-            error = RegQueryValueExA(key.Get(), name, nullptr, type, data->empty() ? nullptr : data->data(),
+            error = RegQueryValueExA(key.Get(), name, nullptr, &type, data->empty() ? nullptr : data->data(),
                                      &got);
             if (error == ERROR_SUCCESS) {
                 data->resize(got);
-                return S_OK;
+                return type == typeA || type == typeB ? S_OK : DISP_E_TYPEMISMATCH;
             }
             bytes = got;
         }
@@ -256,11 +237,9 @@ private:
 
     HRESULT Write(const char* name, DWORD type, const void* data, DWORD size)
     {
-        HRESULT hr = CheckName(name);
+        const HRESULT hr = CheckValueAccess(name);
         if (FAILED(hr))
             return hr;
-        if (keyPath_.empty())
-            return E_UNEXPECTED;
         ScopedRegKey key;
         LONG error = RegCreateKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
                                      nullptr, key.Receive(), nullptr);
@@ -269,7 +248,6 @@ private:
         return FromWin32(error);
     }
 
-    std::atomic<ULONG> refs_{1};
     std::string keyPath_;  // empty until Open succeeded
     DWORD enumIndex_ = 0;
 };
@@ -278,10 +256,7 @@ private:
 
 HRESULT CreatePropertyStore(REFIID iid, void** object)
 {
-    PropertyStore* store = new PropertyStore;
-    const HRESULT hr = store->QueryInterface(iid, object);
-    store->Release();
-    return hr;
+    return PropertyStore::Hand(new PropertyStore, iid, object);
 }
 
 } // namespace ztpm

@@ -34,33 +34,10 @@ std::atomic<long> g_locks{0};
     return event;
 }
 
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
-    explicit ClassFactory(REFCLSID clsid) : clsid_(clsid) { ObjectCreated(); }
-    ~ClassFactory() { ObjectDestroyed(); }
-    ClassFactory(const ClassFactory&) = delete;
-    ClassFactory& operator=(const ClassFactory&) = delete;
+    explicit ClassFactory(REFCLSID clsid) : clsid_(clsid) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override
     {
         if (!object)
@@ -77,7 +54,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_{1};
     CLSID clsid_;
 };
 
@@ -168,10 +144,7 @@ TW_EXPORT HRESULT TW_CALL DllGetClassObject(REFCLSID clsid, REFIID iid, void** o
 #else
     if (!IsEqualCLSID(clsid, CLSID_ZtpmPropertySet) && !IsEqualCLSID(clsid, CLSID_ZtpmComponentCreator))
         return CLASS_E_CLASSNOTAVAILABLE;
-    ztpm::ClassFactory* factory = new ztpm::ClassFactory(clsid);
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
+    return ztpm::ClassFactory::Hand(new ztpm::ClassFactory(clsid), iid, object);
 #endif
 }
 #endif

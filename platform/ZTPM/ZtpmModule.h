@@ -4,7 +4,9 @@
 #pragma once
 
 #include <windows.h>
+#include <unknwn.h>
 
+#include <atomic>
 #include <string>
 
 namespace ztpm {
@@ -15,6 +17,50 @@ void ObjectCreated();
 void ObjectDestroyed();
 void LockServer(bool lock);
 bool CanUnload();
+
+// IUnknown for the stand-in's objects: one interface `Interface` (id
+// `Iid`) besides IUnknown, reference counting, and the count of live
+// objects that DllCanUnloadNow looks at. Objects start with one reference.
+template <typename Interface, const IID& Iid> class ComObject : public Interface {
+public:
+    ComObject() { ObjectCreated(); }
+    virtual ~ComObject() { ObjectDestroyed(); }
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, Iid)) {
+            *object = static_cast<Interface*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    // Hands out the interface `iid` of a new object and drops the
+    // creation reference.
+    static HRESULT Hand(ComObject* created, REFIID iid, void** object)
+    {
+        const HRESULT hr = created->QueryInterface(iid, object);
+        created->Release();
+        return hr;
+    }
+
+private:
+    std::atomic<ULONG> refs_{1};
+};
 
 // Folder of ZTPM.DLL itself, without a trailing backslash.
 std::string ModuleFolder();

@@ -6,6 +6,8 @@
 //   ZtpmCreateFails.dll    DllCreateObject and DllGetClassObject both fail
 //   ZtpmCreateOnly.dll     DllCreateObject fails, DllGetClassObject missing
 //   ZtpmFactoryOnly.dll    DllCreateObject fails, DllGetClassObject works
+//   ZtpmGrowing.dll        GetString always fills the whole buffer without
+//                          a NUL and asks for 100 bytes more
 #pragma once
 
 #include <windows.h>

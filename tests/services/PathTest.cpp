@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,8 @@ TEST_F(InstalledFiles, ApplySkinFilePrefersOverridesThenInstall)
 {
     HWND window = CreateWindowA("STATIC", "skinned", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
+    const std::string log = temp_.Path() + "\\fennic.log";
+    test::ScopedEnv logEnv("TW_FENNIC_LOG", log.c_str());
     struct Case {
         const char* file;
         int answer;
@@ -217,6 +221,11 @@ TEST_F(InstalledFiles, ApplySkinFilePrefersOverridesThenInstall)
         EXPECT_EQ(std::string(applied), c.applied) << c.file;
     }
     DestroyWindow(window);
+    // A file found in neither folder never reaches the skin library.
+    std::ifstream file(log, std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged, "SetWindowSkin|" + overrides_ + "\\skin.inf\n" + "SetWindowSkin|" + install_ +
+                          "\\dialog.inf\n");
 }
 
 TEST(ModulePaths, GetWindowTextString)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PropertySet.h"
+#include "TestSupport.h"
 #include "ScopedWin.h"
 #include "ZtpmInterfaces.h"
 #include "ZtpmLoader.h"
@@ -92,6 +93,25 @@ TEST(PropertySet, GetStdStringReadsA300ByteValueWhole)
     const std::string exactly255(255, 'z');
     ASSERT_TRUE(set.SetString("Edge", exactly255.c_str()));
     EXPECT_EQ(set.GetStdString("Edge"), exactly255);
+}
+
+// Runs in a copy of this program whose component manager answers every
+// GetString with "too small" and a full, unterminated buffer.
+TEST(PropertySet, GetStdStringStaysInsideTheBufferWhenTheRetryFails)
+{
+    if (GetEnvironmentVariableA("TW_TEST_GROWING_STORE", nullptr, 0)) {
+        CPropertySet set(1, "Any");
+        ASSERT_TRUE(set.IsOpen());
+        // 256 bytes asked, 356 offered and filled: the text is cut inside.
+        EXPECT_EQ(set.GetStdString("Value"), std::string(355, 'x'));
+        return;
+    }
+    test::TempDir temp;
+    for (const char* file : {"services_tests.exe", "Fennic.dll", "ZTDlgSup.dll"})
+        temp.CopyFromBin(file, std::string("app\\") + file);
+    temp.CopyFromBin("ZtpmGrowing.dll", "app\\ZTPM.DLL");
+    test::ScopedEnv env("TW_TEST_GROWING_STORE", "1");
+    EXPECT_EQ(test::RunCurrentTestInChild((temp.Path() + "\\app\\services_tests.exe").c_str()), 0u);
 }
 
 TEST(PropertySet, ClosedSetFailsSoftly)

@@ -56,23 +56,7 @@ TEST(InstanceMarker, HoldsTheFirstProcessIdAndASecondProcessLeavesIt)
     // A second process of the same program finds the marker and leaves the
     // first process's id in it (it runs only this test).
     test::ScopedEnv env("TW_TEST_MARKER_PARENT", expect);
-    std::string command = "\"" + GetModulePath(nullptr) +
-                          "\" --gtest_filter=InstanceMarker.HoldsTheFirstProcessIdAndASecondProcessLeavesIt";
-    // The child's report goes nowhere; its exit code tells.
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    ScopedHandle nul(CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
-    STARTUPINFOA startup = {sizeof startup};
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = nul.Get();
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                               &process));
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(test::RunCurrentTestInChild(), 0u);
     EXPECT_EQ(*marker.view, GetCurrentProcessId());
 }
 

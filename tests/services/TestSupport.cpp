@@ -97,6 +97,29 @@ std::string TempDir::WriteFile(const std::string& relative, const std::string& c
     return target;
 }
 
+DWORD RunCurrentTestInChild(const char* program, const char* currentDir)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string exe = program ? program : BinDir() + "\\services_tests.exe";
+    std::string command = "\"" + exe + "\" --gtest_filter=" + info->test_suite_name() + "." + info->name();
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup = {sizeof startup};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION process = {};
+    DWORD exitCode = 0xFFFFFFFF;
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, currentDir, &startup,
+                       &process)) {
+        if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(nul);
+    return exitCode;
+}
+
 std::string ModuleFileName(HMODULE module)
 {
     if (!module)
@@ -132,7 +155,13 @@ public:
                 "_" + std::to_string(GetTickCount());
         SetEnvironmentVariableA("TW_ZTPM_ROOT", root_.c_str());
     }
-    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str()); }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str());
+        // The parent goes too once no other run uses it (fails while it has
+        // sub-keys).
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Tidewell\\Tests");
+    }
 
 private:
     std::string root_;

@@ -30,6 +30,12 @@ private:
     std::string path_;
 };
 
+// Runs the current test alone in a new process of the test program at
+// `program` (null: this one), with `currentDir` (null: ours) as its current
+// directory and its output discarded; answers its exit code (0: passed).
+// The child sees the same environment, so tests mark child runs there.
+DWORD RunCurrentTestInChild(const char* program = nullptr, const char* currentDir = nullptr);
+
 // Full path of the module `module` was loaded from ("" when none).
 std::string ModuleFileName(HMODULE module);
 

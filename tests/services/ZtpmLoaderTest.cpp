@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "ScopedWin.h"
@@ -58,6 +59,34 @@ TEST_F(ZtpmLoaderTest, FindsTheLibraryInTheProgramFolderThenTheParentThenByPlain
             EXPECT_FALSE(IsLoadedFrom(expected)) << "freed at exit";
         }
     }
+}
+
+// Runs this test program from a temporary folder without ZTPM.DLL, with a
+// current directory that holds one: the load by plain name must not take
+// it, but must take one from a folder added to the DLL search path.
+TEST_F(ZtpmLoaderTest, PlainNameSkipsTheCurrentDirectory)
+{
+    char extraDir[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("TW_TEST_SAFE_SEARCH_DLL_DIR", extraDir, MAX_PATH)) {
+        // The child run.
+        CZtpmLoader loader;
+        EXPECT_FALSE(loader.Load()) << test::ModuleFileName(loader.Library());
+        std::wstring wide(extraDir, extraDir + std::strlen(extraDir));
+        ASSERT_NE(AddDllDirectory(wide.c_str()), nullptr);
+        EXPECT_TRUE(loader.Load());
+        EXPECT_EQ(test::ModuleFileName(loader.Library()), std::string(extraDir) + "\\ZTPM.DLL");
+        return;
+    }
+    for (const char* file : {"services_tests.exe", "Fennic.dll", "ZTDlgSup.dll"})
+        Install(file, std::string("app\\") + file);
+    Install("ZTPM.dll", "cwd\\ZTPM.DLL");
+    Install("ZTPM.dll", "extra\\ZTPM.DLL");
+    const std::string extra = temp_.Path() + "\\extra";
+    test::ScopedEnv env("TW_TEST_SAFE_SEARCH_DLL_DIR", extra.c_str());
+    EXPECT_EQ(test::RunCurrentTestInChild((AppDir() + "\\services_tests.exe").c_str(),
+                                          (temp_.Path() + "\\cwd").c_str()),
+              0u)
+        << "the child run failed";
 }
 
 TEST_F(ZtpmLoaderTest, ProductionLoaderLooksInTheFolderOfItsOwnModule)
