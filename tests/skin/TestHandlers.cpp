@@ -86,7 +86,8 @@ TW_VDK_HANDLER(TwTestText)
     const std::string text = ArgText(args) ? ArgText(args) : "";
     if (text == "null")
         return 1;
-    const std::string answer = "<" + text + ">";
+    // "big": a text of one megabyte, to see whether the engine frees it.
+    const std::string answer = text == "big" ? std::string(1 << 20, 'x') : "<" + text + ">";
     char* copy = static_cast<char*>(malloc(answer.size() + 1));
     memcpy(copy, answer.c_str(), answer.size() + 1);
     args->result = reinterpret_cast<UINT_PTR>(copy);

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <windows.h>
+#include <psapi.h>
+
 #include "TestHandlers.h"
 #include "TestSupport.h"
 #include "VdkDocument.h"
@@ -239,6 +242,30 @@ TEST_F(HandlerTest, StringKeysKeepSpacingOrTakeTheHandlersMallocedText)
     std::string text = "untouched";
     EXPECT_FALSE(VdkGetStringProperty(s, "missing", &text));
     EXPECT_EQ(text, "untouched");
+}
+
+// The process's commit charge (Wine reports no PrivateUsage).
+SIZE_T CommittedBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PagefileUsage;
+}
+
+TEST_F(HandlerTest, TheEngineFreesTheTextsOfStringHandlers)
+{
+    const CVdkSection s = SectionOf("[S]\nbig = call TwTestText big\n");
+    std::string text;
+    ASSERT_TRUE(VdkGetStringProperty(s, "big", &text));
+    ASSERT_EQ(text.size(), size_t(1) << 20);
+    const SIZE_T before = CommittedBytes();
+    for (int i = 0; i < 200; ++i)
+        VdkGetStringProperty(s, "big", &text);
+    // 200 megabytes if the texts were kept.
+    EXPECT_GT(before, 0u);
+    EXPECT_LT(CommittedBytes(), before + (50u << 20));
+    EXPECT_EQ(TestLog().textsAllocated, 201);
 }
 
 TEST_F(HandlerTest, ImageKeysReadTheKindTheHandlerReports)
