@@ -5,6 +5,8 @@
 #include <string>
 
 #include "VdkDocument.h"
+#include "VdkCallText.h"
+#include "VdkGeometry.h"
 #include "VdkValues.h"
 
 namespace {
@@ -37,6 +39,35 @@ void ReadValue(const std::string& section, const std::string& value)
 
     sink = static_cast<int>(VdkExpandMacroTextWith(kValues, section.c_str(), text).size());
     sink = static_cast<int>(VdkExpandMacrosWith(kValues, section.c_str(), text).size());
+
+    // The readers of element keys and "call" values.
+    sink = VdkIsCallValue(text);
+    std::string library, function;
+    if (VdkSplitLibraryReference(value, library, function))
+        sink = static_cast<int>(library.size() + function.size());
+    int numbers[4] = {0, 0, 0, 0};
+    const int count = VdkReadIntList(text, numbers, 4);
+    uint32_t colour = 0;
+    if (VdkColorFromRgbList(text, &colour) != (count >= 3))
+        __builtin_trap(); // three numbers are exactly what makes a colour
+    sink = static_cast<int>(VdkColorFromRgbInt(ParseIntValue(text)));
+    sink = static_cast<int>(VdkStringValue(text, [&section](const char* token) {
+        return VdkExpandMacroTextWith(kValues, section.c_str(), token);
+    }).size());
+    sink = VdkParseAlign(static_cast<uint16_t>(numbers[0]), text, (count & 1) != 0);
+    VdkPlacement placement;
+    placement.x = VdkLow16(numbers[0]);
+    placement.y = VdkLow16(numbers[1]);
+    placement.width = VdkLow16(numbers[2]);
+    placement.height = VdkLow16(numbers[3]);
+    placement.anchor = static_cast<uint16_t>(numbers[1]);
+    placement.align = static_cast<uint16_t>(sink);
+    for (int i = 0; i < 4; ++i)
+        placement.margins[i] = numbers[(i + 1) % 4];
+    VdkRect placed;
+    if (VdkCalcPlacement(placement, VdkRect{0, 0, numbers[2], numbers[3]}, &placed) &&
+        VdkIsRectEmpty(placed))
+        __builtin_trap(); // a placement that answers true is never empty
     (void)sink;
 }
 

@@ -1,0 +1,36 @@
+#include "VdkObject.h"
+
+#include "VdkPackage.h"
+
+bool VdkLoadLayout(CVdkObject* root, const char* packageName, const char* streamPath, HWND window)
+{
+    if (!root)
+        return false;
+    CVdkPackageRef package;
+    std::vector<char> data;
+    {
+        // Another thread's stream path could pop the sub-storage under this
+        // stream, so the lock is held from opening to releasing it. The
+        // stream is gone before any handler runs: handlers may load from
+        // packages themselves. The package stays for the image keys.
+        CVdkPackageLock lock;
+        CVdkStream stream;
+        if (!VdkOpenPackageStream(stream, packageName, streamPath, package))
+            return false;
+        if (!VdkReadStream(stream.Get(), data))
+            return false;
+    }
+
+    CVdkDocument document;
+    document.Parse(data.data(), data.size());
+    std::vector<char>().swap(data);
+    root->Build(window, document, package.Get(), nullptr);
+    root->OnInit();
+    if (window) {
+        RECT client = {0, 0, 0, 0};
+        GetClientRect(window, &client);
+        root->Layout(SIZE{client.right - client.left, client.bottom - client.top});
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    return true;
+}

@@ -1,0 +1,130 @@
+#include "VdkProperties.h"
+
+#include <cstdlib>
+
+#include "VdkCallText.h"
+#include "VdkDocument.h"
+#include "VdkHandlers.h"
+#include "VdkModule.h"
+#include "VdkValues.h"
+
+namespace {
+
+// Binds a typed key's value and calls the handler without an element; the
+// block is left for the caller to read. False when nothing was bound.
+bool CallKeyHandler(UINT wanted, const CVdkSection& section, const std::string& value,
+                    VdkCallArgs* block, int* answer)
+{
+    std::string args;
+    VdkHandler handler = VdkResolveHandler(wanted, value.c_str(), &args, &section);
+    if (!handler)
+        return false;
+    block->args = reinterpret_cast<UINT_PTR>(args.c_str());
+    *answer = handler(block);
+    // The argument text dies with this function; nobody may keep it.
+    block->args = 0;
+    return true;
+}
+
+} // namespace
+
+bool VdkGetIntProperty(const CVdkSection& section, const char* key, int* out)
+{
+    const std::string value = section.Get(key);
+    if (value.empty())
+        return false;
+    VdkCallArgs block = {};
+    int answer = 0;
+    if (CallKeyHandler(VDK_CALL_INT, section, value, &block, &answer)) {
+        if (answer)
+            *out = static_cast<int>(static_cast<INT_PTR>(block.result));
+        return true;
+    }
+    *out = ParseIntValue(VdkExpandMacros(section.GetName().c_str(), value.c_str()).c_str());
+    return true;
+}
+
+bool VdkGetColorProperty(const CVdkSection& section, const char* key, COLORREF* out)
+{
+    const std::string value = section.Get(key);
+    if (value.empty())
+        return false;
+    uint32_t colour = 0;
+    if (VdkColorFromRgbList(value.c_str(), &colour)) {
+        *out = colour;
+        return true;
+    }
+    int rgb = 0;
+    if (!VdkGetIntProperty(section, key, &rgb))
+        return false;
+    *out = VdkColorFromRgbInt(rgb);
+    return true;
+}
+
+bool VdkGetStringProperty(const CVdkSection& section, const char* key, std::string* out)
+{
+    const std::string value = section.Get(key);
+    if (value.empty())
+        return false;
+    VdkCallArgs block = {};
+    int answer = 0;
+    if (CallKeyHandler(VDK_CALL_STRING, section, value, &block, &answer)) {
+        if (answer) {
+            char* text = reinterpret_cast<char*>(block.result);
+            out->assign(text ? text : "");
+            // Handlers allocate their texts with the C runtime's malloc; all
+            // modules of the suite share the system's one C runtime.
+            free(text);
+        }
+        return true;
+    }
+    const char* name = section.GetName().c_str();
+    *out = VdkStringValue(value.c_str(),
+                          [name](const char* token) { return VdkExpandMacroText(name, token); });
+    return true;
+}
+
+bool VdkGetImageProperty(const CVdkSection& section, const char* key, VdkImageHandle* out,
+                         CVdkPackage* package, RECT* sourceRect, SIZE iconSize)
+{
+    const std::string value = section.Get(key);
+    if (value.empty())
+        return false;
+    VdkCallArgs block = {};
+    block.right = INT_MAX;
+    block.bottom = INT_MAX;
+    int answer = 0;
+    if (!CallKeyHandler(VDK_CALL_IMAGE, section, value, &block, &answer))
+        return false;
+    if (!answer)
+        return true;
+    VdkImageHandle image;
+    switch (block.modes) {
+    case VDK_CALL_BITMAP:
+    case VDK_CALL_DIB: {
+        HBITMAP bitmap = reinterpret_cast<HBITMAP>(block.result);
+        image.kind = 0;
+        image.handle = bitmap;
+        if (block.modes == VDK_CALL_DIB && bitmap)
+            image.bits = reinterpret_cast<void*>(block.result2);
+        SIZE size = {0, 0};
+        GetBitmapSize(bitmap, &size);
+        image.width = size.cx;
+        image.height = size.cy;
+        break;
+    }
+    case VDK_CALL_ICON:
+        image = VdkImageHandle::FromIcon(reinterpret_cast<HICON>(block.result));
+        break;
+    default:
+        return false;
+    }
+    *out = image;
+    if (sourceRect) {
+        sourceRect->left = static_cast<LONG>(block.left);
+        sourceRect->top = static_cast<LONG>(block.top);
+        sourceRect->right = static_cast<LONG>(block.right);
+        sourceRect->bottom = static_cast<LONG>(block.bottom);
+    }
+    return true;
+}
