@@ -41,7 +41,7 @@ Kind KindOfType(char type)
     }
 }
 
-// One "%<number>[!<specification><type><closer>]" item, as both passes see it.
+// One "%<number>[!<conversion spec><type><closer>]" item, as both passes see it.
 struct Item {
     size_t end = 0;           // index after the item
     unsigned number = 0;
@@ -229,7 +229,7 @@ bool Formatter::RenderItem(const Item& item, std::string& out)
         return true;
     }
 
-    // Rebuild the printf specification: "*" becomes its argument's value;
+    // Rebuild the printf conversion spec: "*" becomes its argument's value;
     // only flags, width, precision and the length letters that fit the
     // argument read above are kept, so printf never reads a wider value.
     std::string spec = "%";
@@ -271,7 +271,7 @@ bool Formatter::RenderItem(const Item& item, std::string& out)
             spec += c;
         } else if (IsFlag(c)) {
             if (widthDigits && !inPrecision) {
-                // Out of place: left out of the specification, and the
+                // Out of place: left out of the conversion spec, and the
                 // caller stops after this item.
                 faulty = true;
             } else {

@@ -15,7 +15,7 @@ struct PositionalDialect {
     // Digits read for an item number: 0 reads any number of them (and a
     // number of 100 or more rejects the text); 2 makes a third digit text.
     int maxNumberDigits;
-    // Text items formatted with their specification (width, precision,
+    // Text items formatted with their conversion spec (width, precision,
     // flags) instead of appended as they are.
     bool textItemUsesSpec;
     // Appended by a date item for a null pointer, and when the date call fails.

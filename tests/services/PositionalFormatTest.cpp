@@ -240,7 +240,7 @@ TEST(PositionalFormat, BinaryGroupedAndTextItems)
     }
 
     // The narrow variant appends text as it is; the wide one applies the
-    // specification. A null text is one blank in both.
+    // conversion spec. A null text is one blank in both.
     EXPECT_EQ("[ab]", Narrow("[%1!5s!]", "ab").text);
     EXPECT_EQ("[   ab]", Wide("[%1!5s!]", "ab").text);
     EXPECT_EQ("[3.14]", Narrow("[%1!*.*s!]", "3.14", 6, 3).text);
@@ -266,7 +266,7 @@ TEST(PositionalFormat, ItemLimitsAreNeverOverrun)
     EXPECT_BOTH(std::string(4094, ' ') + "7", "%1!4095d!", 7);
     // A real text over 49 characters appends nothing in the narrow variant.
     EXPECT_EQ("[]", Narrow("[%1!60f!]", 1.0).text);
-    // A specification over 511 characters appends nothing.
+    // A conversion spec over 511 characters appends nothing.
     std::string longSpec = "[%1!" + std::string(600, '0') + "d!]";
     EXPECT_BOTH("[]", longSpec.c_str(), 1);
     // Length letters that would read a wider value than passed are dropped.
