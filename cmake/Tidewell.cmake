@@ -92,6 +92,8 @@ function(tw_add_test name)
   # The test framework's and Windows' headers dominate the test programs'
   # compile time; one precompiled copy per program keeps CI builds short.
   target_precompile_headers(${name} PRIVATE <windows.h> <gtest/gtest.h> <string> <vector>)
+  # Test code gains nothing from -O2 but compiles a quarter faster at -O1.
+  target_compile_options(${name} PRIVATE -O1)
   if(TW_ARCH STREQUAL "i686")
     target_link_options(${name} PRIVATE -Wl,--kill-at)
   endif()
