@@ -1,6 +1,6 @@
 // Skin packages for tests, made by the packer at test time. Temporary
 // folders and the private property-store root come from the shared test
-// support (tests/services/TestSupport.h).
+// support (tests/support/TestSupport.h).
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Helpers shared by the services tests: temporary folders, the build's bin
+// Helpers shared by the test programs: temporary folders, the build's bin
 // folder and a private property-store root per test program run.
 #pragma once
 
