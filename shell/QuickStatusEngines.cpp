@@ -1,9 +1,6 @@
 #include "QuickStatusEngines.h"
 
-#include <oleauto.h>
-
-#include <string>
-
+#include "CBSTR.h"
 #include "ScopedWin.h"
 #include "SecurityEngine.h"
 #include "TaskScheduler.h"
@@ -15,38 +12,6 @@ namespace {
 // engine kept after a failed initialise must not be released during exit,
 // when the component manager may already have unloaded its server.
 ScopedComPtr<ISecurityEngine>& g_engine = *new ScopedComPtr<ISecurityEngine>;
-
-// Owner of a BSTR that an engine allocated.
-class ScopedBstr {
-public:
-    ScopedBstr() = default;
-    ~ScopedBstr() { SysFreeString(text_); }
-    ScopedBstr(const ScopedBstr&) = delete;
-    ScopedBstr& operator=(const ScopedBstr&) = delete;
-
-    BSTR* Receive()
-    {
-        SysFreeString(text_);
-        text_ = nullptr;
-        return &text_;
-    }
-    // An ANSI copy in the active code page.
-    std::string Ansi() const
-    {
-        if (!text_ || !*text_)
-            return std::string();
-        const int length = static_cast<int>(SysStringLen(text_));
-        const int bytes = WideCharToMultiByte(CP_ACP, 0, text_, length, nullptr, 0, nullptr, nullptr);
-        if (bytes <= 0)
-            return std::string();
-        std::string text(static_cast<size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_ACP, 0, text_, length, &text[0], bytes, nullptr, nullptr);
-        return text;
-    }
-
-private:
-    BSTR text_ = nullptr;
-};
 
 } // namespace
 
@@ -93,14 +58,18 @@ bool GetDefinitionsDate(PackedDate* date)
 {
     if (!GetSecurityEngine())
         return false;
-    ScopedBstr version;
-    ScopedBstr dateText;
-    const HRESULT hr = g_engine->GetDefinitionsInfo(1, version.Receive(), dateText.Receive());
+    BSTR rawVersion = nullptr;
+    BSTR rawDate = nullptr;
+    const HRESULT hr = g_engine->GetDefinitionsInfo(1, &rawVersion, &rawDate);
+    // The handles take both texts over, so they are freed on every path.
+    const CBSTR version = CBSTR::ConstructBstr(rawVersion, false);
+    CBSTR dateText = CBSTR::ConstructBstr(rawDate, false);
     ReleaseSecurityEngine();
-    // Only S_OK promises the texts; both are freed on every path.
+    // Only S_OK promises the texts.
     if (hr != S_OK)
         return false;
-    *date = PackedDateFromText(dateText.Ansi().c_str());
+    const char* ansi = dateText.GetAnsi();
+    *date = PackedDateFromText(ansi ? ansi : "");
     return true;
 }
 
