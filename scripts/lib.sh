@@ -175,3 +175,16 @@ tw_stop_xvfb() {
   [ -n "$TW_XVFB_PID" ] && kill "$TW_XVFB_PID" 2>/dev/null && wait "$TW_XVFB_PID" 2>/dev/null
   TW_XVFB_PID=
 }
+
+# One persistent wineserver for a whole run instead of one per program. The
+# first Wine program also starts Wine's own background services, which
+# inherit its output handles; starting them here, with output to /dev/null,
+# keeps ctest from waiting on a pipe that those services hold open.
+tw_start_wineserver() {
+  wineserver -p >/dev/null 2>&1 || true
+  tw_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+tw_stop_wineserver() {
+  wineserver -k >/dev/null 2>&1 || true
+}
