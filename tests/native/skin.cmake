@@ -1,12 +1,12 @@
 # The windows.h-free sources of the skin engine.
 tw_native_library(tw_native_skin
   SOURCES
-    ${TW_SOURCE_ROOT}/skin/VdkText.cpp
-    ${TW_SOURCE_ROOT}/skin/VdkDocument.cpp
-    ${TW_SOURCE_ROOT}/skin/VdkValues.cpp
-    ${TW_SOURCE_ROOT}/skin/VdkGeometry.cpp
-    ${TW_SOURCE_ROOT}/skin/VdkCallText.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/skin)
+    ${TW_SOURCE_ROOT}/skin/layout/VdkText.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkDocument.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkValues.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkGeometry.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/skin/layout)
 
 tw_native_tests(skin
   SOURCES
