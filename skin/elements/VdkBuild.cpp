@@ -10,6 +10,7 @@
 #include "VdkHandlers.h"
 #include "VdkProperties.h"
 #include "VdkText.h"
+#include "VdkTextElement.h"
 #include "VdkValues.h"
 
 namespace {
@@ -37,12 +38,17 @@ struct VdkElementType {
     VdkCreator create;
 };
 
+std::unique_ptr<CVdkObject> MakeText(const VdkElementType&)
+{
+    return std::make_unique<CVdkText>();
+}
+
 const VdkElementType kElementTypes[] = {
     {"image", VDK_KIND_IMAGE, -1, nullptr},
     {"bitmap", VDK_KIND_IMAGE, -1, nullptr},
     {"icon", VDK_KIND_IMAGE, -1, nullptr},
     {"DynamicImage", VDK_KIND_NINEPART, -1, nullptr},
-    {"text", VDK_KIND_TEXT, -1, nullptr},
+    {"text", VDK_KIND_TEXT, -1, MakeText},
     {"boolean_option", VDK_KIND_OPTION, -1, nullptr},
     {"int_option", VDK_KIND_OPTION, -1, nullptr},
     {"string_option", VDK_KIND_OPTION, -1, nullptr},

@@ -1,0 +1,15 @@
+# The windows.h-free parts of our stand-ins: the HTML kit's parser and line
+# placing.
+tw_native_library(tw_native_htmlkit
+  SOURCES
+    ${TW_SOURCE_ROOT}/platform/HtmlKit/HtmlParser.cpp
+    ${TW_SOURCE_ROOT}/platform/HtmlKit/HtmlLayout.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/platform/HtmlKit)
+
+tw_native_tests(platform
+  SOURCES
+    ${TW_SOURCE_ROOT}/tests/platform/HtmlParserTest.cpp
+    ${TW_SOURCE_ROOT}/tests/platform/HtmlLayoutTest.cpp
+  LIBS tw_native_htmlkit)
+
+tw_native_fuzz(html SOURCES FuzzHtml.cpp LIBS tw_native_htmlkit)
