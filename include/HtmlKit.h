@@ -22,8 +22,9 @@ enum HtmlRenderFlags : UINT {
     HTML_RENDER_TRANSPARENT = 4,
 };
 
-// Remembers the program's instance. Drawing works also before this call
-// (the splash thread draws labels before the shell initialises the kit).
+// Called once at start-up with the program's instance. The kit keeps nothing
+// that needs it: drawing works also before this call (the splash thread
+// draws labels before the shell initialises the kit). Always true.
 TW_HTMLKIT_API BOOL TW_CALL QHTM_Initialize(HINSTANCE instance);
 
 // Draws `source` into `rect` of `dc`, top-aligned, words wrapped at the
