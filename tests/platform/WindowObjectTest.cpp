@@ -304,8 +304,15 @@ public:
 
 TEST(Superclass, OfTheCommonProgressBarAndOfAMissingClass)
 {
+    // Loaded here rather than linked: importing the common controls slows
+    // the start of the whole test program under Wine.
+    HMODULE comctl = LoadLibraryA("comctl32.dll");
+    ASSERT_NE(comctl, nullptr);
+    auto init = reinterpret_cast<BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*)>(
+        reinterpret_cast<void*>(GetProcAddress(comctl, "InitCommonControlsEx")));
+    ASSERT_NE(init, nullptr);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
-    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    ASSERT_TRUE(init(&icc));
     test::ScopedWindow host(test::MakeHost());
     SuperProgress progress;
     HWND hwnd = progress.Create(host.Get(), RECT{0, 0, 100, 20});
