@@ -17,7 +17,8 @@
 // - OnFinalMessage runs once the window is gone and the outermost message of
 //   the window that the object was processing has returned, so an object may
 //   delete itself there even when its window was destroyed by one of its own
-//   handlers.
+//   handlers. It is the one place to do so: an object must not be deleted
+//   while one of its handlers is running.
 // - DialogImpl<T> runs T as a modal or modeless dialog from a template.
 // - MessageLoop and AppModule: one message loop object per thread, with
 //   message filters and idle handlers, registered with the process's
