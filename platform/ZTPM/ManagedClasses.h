@@ -26,6 +26,7 @@ struct ManagedClass {
 inline const ManagedClass kManagedClasses[] = {
     {&CLSID_SecurityEngine, "SecurityEngine.dll"},
     {&CLSID_Scheduler, "Scheduler.dll"},
+    {&CLSID_MarkupRenderer, "MarkupRenderer.dll"},
     {nullptr, nullptr},
 };
 

@@ -1,15 +1,21 @@
 # The windows.h-free parts of our stand-ins: the HTML kit's parser and line
-# placing.
+# placing, the mark-up renderer's parser.
 tw_native_library(tw_native_htmlkit
   SOURCES
     ${TW_SOURCE_ROOT}/platform/HtmlKit/HtmlParser.cpp
     ${TW_SOURCE_ROOT}/platform/HtmlKit/HtmlLayout.cpp
   INCLUDES ${TW_SOURCE_ROOT}/platform/HtmlKit)
 
+tw_native_library(tw_native_markup
+  SOURCES ${TW_SOURCE_ROOT}/platform/MarkupRenderer/MarkupText.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/platform/MarkupRenderer)
+
 tw_native_tests(platform
   SOURCES
+    ${TW_SOURCE_ROOT}/tests/platform/MarkupTextTest.cpp
     ${TW_SOURCE_ROOT}/tests/platform/HtmlParserTest.cpp
     ${TW_SOURCE_ROOT}/tests/platform/HtmlLayoutTest.cpp
-  LIBS tw_native_htmlkit)
+  LIBS tw_native_htmlkit tw_native_markup)
 
 tw_native_fuzz(html SOURCES FuzzHtml.cpp LIBS tw_native_htmlkit)
+tw_native_fuzz(markup SOURCES FuzzMarkup.cpp LIBS tw_native_markup)
