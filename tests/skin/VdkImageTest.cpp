@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "SkinTestFiles.h"
 #include "TestCanvas.h"
@@ -128,6 +129,45 @@ TEST_F(ImageTest, FallsBackToBmpAndLoadsIconsFromMemory)
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(VdkGetIconSize(fresh).cx, 16);
     DestroyIcon(fresh);
+}
+
+TEST_F(ImageTest, IconsWithPngImagesLoad)
+{
+    // An icon file whose one entry is a 24 x 24 PNG.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 24 * 24; ++i)
+        rgba.insert(rgba.end(), {0, 200, 0, 255});
+    const std::string png = testimg::RgbaPng(24, 24, rgba);
+    std::string ico(22, '\0');
+    testimg::PutLe16(ico, 2, 1);
+    testimg::PutLe16(ico, 4, 1);
+    ico[6] = 24;
+    ico[7] = 24;
+    testimg::PutLe16(ico, 10, 1);
+    testimg::PutLe16(ico, 12, 32);
+    testimg::PutLe32(ico, 14, static_cast<uint32_t>(png.size()));
+    testimg::PutLe32(ico, 18, 22);
+    ico += png;
+    HICON icon = VdkLoadIconData(ico.data(), ico.size(), 24);
+    ASSERT_NE(icon, nullptr);
+    test::Canvas canvas(24, 24);
+    DrawIconEx(canvas.Dc(), 0, 0, icon, 24, 24, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(canvas.Pixel(12, 12), RGB(0, 200, 0));
+    DestroyIcon(icon);
+}
+
+TEST_F(ImageTest, TwoThreadsLoadingOneImageShareOneEntry)
+{
+    CVdkPackageRef package = Open({{"threads/HiColor/t.png", testimg::RgbaPng(64, 64, std::vector<uint8_t>(64 * 64 * 4, 77))}});
+    ASSERT_TRUE(package);
+    const size_t before = VdkGetImageCacheCount();
+    HGDIOBJ seen[2] = {};
+    std::thread other([&] { seen[1] = VdkLoadImage(package.Get(), "threads/t.png", nullptr).handle; });
+    seen[0] = VdkLoadImage(package.Get(), "threads/t.png", nullptr).handle;
+    other.join();
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(VdkGetImageCacheCount(), before + 1);
 }
 
 TEST_F(ImageTest, HostileFilesLoadNothingAndStayOutOfTheCache)
