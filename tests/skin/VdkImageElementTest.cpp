@@ -104,6 +104,14 @@ TEST_F(ImageElementTest, ImageElementsTakeTheSizeOfTheirImageOrPart)
     EXPECT_EQ(missing->GetImage().handle, nullptr);
     EXPECT_EQ(Element<CVdkImage>("Icon")->GetImage().kind, 1);
 
+    // Centred in a band of 21 pixels from y 100: (21 - 2) / 2 = 9 below its
+    // top, placed as usual across.
+    CVdkImage* named = Element<CVdkImage>("Named");
+    named->CenterVertically(RECT{0, 100, 40, 121});
+    const RECT centred = {20, 109, 22, 111};
+    EXPECT_TRUE(EqualRect(&named->GetRect(), &centred));
+    named->Layout(SIZE{40, 50});
+
     test::Canvas canvas(40, 50);
     root_.Paint(nullptr, canvas.Dc());
     EXPECT_EQ(canvas.Pixel(5, 5), kCells[8]);
