@@ -10,6 +10,13 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/controls/VdkTabRegistry.cpp
   INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls)
 
+# Image decoding and checks, with the system's libpng.
+find_package(PNG REQUIRED)
+tw_native_library(tw_native_images
+  SOURCES ${TW_SOURCE_ROOT}/skin/drawing/VdkImageData.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/skin/drawing
+  LIBS tw_native_skin PNG::PNG)
+
 tw_native_tests(skin
   SOURCES
     ${TW_SOURCE_ROOT}/tests/skin/VdkDocumentTest.cpp
@@ -18,6 +25,10 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkCallTextTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkControlPlacementTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkTabRegistryTest.cpp
-  LIBS tw_native_skin)
+    ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
+  LIBS tw_native_skin tw_native_images)
 
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
+
+tw_native_fuzz(images SOURCES FuzzImages.cpp LIBS tw_native_images)
