@@ -6,7 +6,8 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/layout/VdkValues.cpp
     ${TW_SOURCE_ROOT}/skin/layout/VdkGeometry.cpp
     ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/skin/layout)
+    ${TW_SOURCE_ROOT}/skin/package/VdkCompoundCheck.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/package)
 
 tw_native_tests(skin
   SOURCES
@@ -14,6 +15,8 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkValuesTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkGeometryTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkCallTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkCompoundCheckTest.cpp
   LIBS tw_native_skin)
 
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
+tw_native_fuzz(compound SOURCES FuzzCompound.cpp LIBS tw_native_skin)
