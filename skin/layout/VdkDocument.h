@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "VdkText.h"
@@ -15,7 +16,10 @@
 // lower-cased key text and looked up without regard to case.
 class CVdkSection {
 public:
-    typedef std::map<std::string, std::string, VdkNoCaseLess> ValueMap;
+    // Ordered by key without regard to case, one entry per key: a sorted
+    // array rather than a tree, so a parsed layout costs one allocation per
+    // section instead of one per value, and half the memory.
+    typedef std::vector<std::pair<std::string, std::string>> ValueMap;
 
     explicit CVdkSection(const std::string& name = std::string()) : name_(name) {}
 
@@ -33,6 +37,12 @@ public:
     bool GetValue(const std::string& key, std::string& out) const;
 
 private:
+    friend class CVdkDocument;
+    // The parser appends values in text order and sorts once at the end of
+    // the section; a later value of a key replaces an earlier one.
+    void AppendParsed(std::string&& key, std::string&& value);
+    void FinishParsed();
+
     std::string name_;
     ValueMap values_;
 };
@@ -62,9 +72,12 @@ public:
     const CVdkSection& GetSection(size_t i) const { return *sections_[i]; }
 
 private:
-    CVdkSection* AddSection(const std::string& name);
-    void ParseLine(std::string& line, CVdkSection*& current);
+    CVdkSection* AddSection(std::string name);
+    void ParseLine(const char* begin, const char* end, CVdkSection*& current);
 
     std::vector<std::unique_ptr<CVdkSection>> sections_;
-    std::map<std::string, CVdkSection*, VdkNoCaseLess> index_;
+    // Keyed by the lower-cased name (VdkLowerCase: multi-byte aware on
+    // Windows), so a lookup is one hash instead of a walk of case-folding
+    // comparisons; only equality of names matters here, never their order.
+    std::unordered_map<std::string, CVdkSection*> index_;
 };
