@@ -159,10 +159,9 @@ void CVdkPackage::Release()
 void CVdkPackage::ReleaseStorages()
 {
     CVdkPackageLock lock;
-    while (!storages_.empty()) {
-        storages_.back()->Release();
+    // The newest first: a sub-storage goes before the storage it lies in.
+    while (!storages_.empty())
         storages_.pop_back();
-    }
 }
 
 bool CVdkPackage::Open(const char* path, DWORD mode)
@@ -173,7 +172,7 @@ bool CVdkPackage::Open(const char* path, DWORD mode)
     IStorage* root = nullptr;
     if (wide.empty() || !PassesCompoundCheck(wide) || FAILED(StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &root)) || !root)
         return false;
-    storages_.push_back(root);
+    storages_.emplace_back(root);
     return true;
 }
 
@@ -185,7 +184,7 @@ bool CVdkPackage::Create(const char* path, DWORD mode)
     IStorage* root = nullptr;
     if (wide.empty() || FAILED(StgCreateDocfile(wide.c_str(), mode, 0, &root)) || !root)
         return false;
-    storages_.push_back(root);
+    storages_.emplace_back(root);
     return true;
 }
 
@@ -200,7 +199,7 @@ bool CVdkPackage::OpenSubStorage(const char* name, DWORD mode)
         FAILED(storages_.back()->OpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &storage)) ||
         !storage)
         return false;
-    storages_.push_back(storage);
+    storages_.emplace_back(storage);
     return true;
 }
 
@@ -209,7 +208,6 @@ bool CVdkPackage::PopStorage()
     CVdkPackageLock lock;
     if (storages_.size() <= 1)
         return false;
-    storages_.back()->Release();
     storages_.pop_back();
     return true;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedWin.h"
 #include "VdkDocument.h"
 
 // The mode in which the engine opens packages and streams.
@@ -61,7 +62,7 @@ private:
     std::string path_;
     LONG refcount_ = 1;
     bool cached_ = false;
-    std::vector<IStorage*> storages_; // owned references; [0] is the root
+    std::vector<ScopedComPtr<IStorage>> storages_; // [0] is the root
 };
 
 // Owner of one package reference.

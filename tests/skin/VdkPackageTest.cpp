@@ -239,7 +239,7 @@ TEST(VdkPackageMalformed, BrokenPackagesAndStreamsNeverCrash)
 
 // Packages whose sector chains loop kept the storage functions busy for
 // minutes; they are refused at once now, and the same package undamaged
-// still opens and reads as before.
+// still opens and reads its streams.
 TEST(VdkPackageMalformed, LoopingSectorChainsAreRefusedAtOnce)
 {
     test::TempDir temp;
