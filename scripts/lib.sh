@@ -287,8 +287,16 @@ tw_wine_user_programs() {
 # ours while another run's programs still use it: stopping it would end them.
 tw_stop_wineserver() {
   [ -n "$TW_WINESERVER_PID" ] || return 0
+  # This run's own programs may still be on their way out: give them a
+  # moment before taking what is left for another run's.
+  local tries=0
+  while [ -n "$(tw_wine_user_programs)" ] && [ $tries -lt 20 ]; do
+    sleep 0.25; tries=$((tries + 1))
+  done
   if [ -z "$(tw_wine_user_programs)" ] && kill -0 "$TW_WINESERVER_PID" 2>/dev/null; then
     wineserver -k >/dev/null 2>&1 || true
+  else
+    tw_log "leaving the wineserver of $WINEPREFIX running: other programs use it"
   fi
   TW_WINESERVER_PID=
 }
