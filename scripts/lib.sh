@@ -258,12 +258,12 @@ tw_wineserver_running() {
 # inherit its output handles; starting them here, with output to /dev/null,
 # keeps ctest from waiting on a pipe that those services hold open.
 # A server that already runs for the prefix (another run's) is used as it
-# is; TW_WINESERVER_PID is set only for a server this run started.
-TW_WINESERVER_PID=
+# is; TW_WINESERVER_OURS is set only when this run started the server.
+TW_WINESERVER_OURS=
 tw_start_wineserver() {
   if ! tw_wineserver_running; then
     wineserver -p >/dev/null 2>&1 || true
-    TW_WINESERVER_PID=$(tw_wineserver_pids | head -1)
+    TW_WINESERVER_OURS=1
   fi
   tw_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
@@ -286,17 +286,17 @@ tw_wine_user_programs() {
 # that server. A server this run found running is left alone, and so is
 # ours while another run's programs still use it: stopping it would end them.
 tw_stop_wineserver() {
-  [ -n "$TW_WINESERVER_PID" ] || return 0
+  [ -n "$TW_WINESERVER_OURS" ] || return 0
   # This run's own programs may still be on their way out: give them a
   # moment before taking what is left for another run's.
   local tries=0
   while [ -n "$(tw_wine_user_programs)" ] && [ $tries -lt 20 ]; do
     sleep 0.25; tries=$((tries + 1))
   done
-  if [ -z "$(tw_wine_user_programs)" ] && kill -0 "$TW_WINESERVER_PID" 2>/dev/null; then
+  if [ -z "$(tw_wine_user_programs)" ]; then
     wineserver -k >/dev/null 2>&1 || true
   else
     tw_log "leaving the wineserver of $WINEPREFIX running: other programs use it"
   fi
-  TW_WINESERVER_PID=
+  TW_WINESERVER_OURS=
 }
