@@ -1,10 +1,12 @@
 // Layout parser speed: parses a generated layout text of about 10 MB (the
 // sections, keys, quotes and comments of real skins) several times and
-// prints MB/s, side by side with splitting the same text into lines alone,
+// prints MB/s (best of nine runs, in thread CPU time), side by side with
+// splitting the same text into lines alone,
 // and the peak memory the parsed document adds, as a multiple of the input.
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,12 +53,17 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The best of `runs`: on a shared machine the other users' load only ever
+// adds time, so the fastest run is the closest to the code's own cost.
 template <typename Fn> double SecondsPerRun(Fn fn, int runs)
 {
-    const double start = CpuSeconds();
-    for (int i = 0; i < runs; ++i)
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        const double start = CpuSeconds();
         fn();
-    return (CpuSeconds() - start) / runs;
+        best = std::min(best, CpuSeconds() - start);
+    }
+    return best;
 }
 
 } // namespace
@@ -65,7 +72,7 @@ int main()
 {
     const std::string text = MakeLayout(10 * 1024 * 1024);
     const double megabytes = static_cast<double>(text.size()) / (1024.0 * 1024.0);
-    const int runs = 5;
+    const int runs = 9;
 
     size_t lines = 0;
     const double split = SecondsPerRun(
@@ -82,13 +89,13 @@ int main()
     // Parsing alone, then parsing and freeing the document again (as a
     // skin reload does).
     size_t sections = 0;
-    double parse = 0;
+    double parse = 1e30;
     const double parseAndFree = SecondsPerRun(
         [&] {
             CVdkDocument document;
             const double start = CpuSeconds();
             document.Parse(text.data(), text.size());
-            parse += (CpuSeconds() - start) / runs;
+            parse = std::min(parse, CpuSeconds() - start);
             sections = document.GetSectionCount();
         },
         runs);

@@ -84,16 +84,57 @@ bool CVdkSection::GetValue(const std::string& key, std::string& out) const
 
 void CVdkDocument::Clear()
 {
-    index_.clear();
+    keys_.clear();
+    slots_.clear();
     sections_.clear();
 }
 
+namespace {
+
+// FNV-1a over the bytes of a lower-cased name.
+size_t HashName(const std::string& key)
+{
+    uint32_t hash = 2166136261u;
+    for (const char c : key)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+} // namespace
+
 CVdkSection* CVdkDocument::FindSection(const std::string& name)
 {
+    if (slots_.empty())
+        return nullptr;
     std::string key = name;
     VdkLowerCase(key);
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : it->second;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = HashName(key) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const size_t number = slots_[slot] - 1;
+        if (keys_[number] == key)
+            return &sections_[number];
+    }
+    return nullptr;
+}
+
+void CVdkDocument::IndexSection(size_t number)
+{
+    const size_t mask = slots_.size() - 1;
+    size_t slot = HashName(keys_[number]) & mask;
+    // A later section of the same name takes the earlier one's slot.
+    while (slots_[slot] != 0 && keys_[slots_[slot] - 1] != keys_[number])
+        slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<uint32_t>(number + 1);
+}
+
+void CVdkDocument::RebuildIndex(size_t slots)
+{
+    size_t size = 16;
+    while (size < slots)
+        size *= 2;
+    slots_.assign(size, 0);
+    for (size_t number = 0; number < keys_.size(); ++number)
+        IndexSection(number);
 }
 
 const CVdkSection* CVdkDocument::FindSection(const std::string& name) const
@@ -105,10 +146,13 @@ CVdkSection* CVdkDocument::AddSection(std::string name)
 {
     std::string key = name;
     VdkLowerCase(key);
-    sections_.push_back(std::make_unique<CVdkSection>(std::move(name)));
-    CVdkSection* section = sections_.back().get();
-    index_.insert_or_assign(std::move(key), section);
-    return section;
+    sections_.emplace_back(std::move(name));
+    keys_.push_back(std::move(key));
+    if (keys_.size() * 2 > slots_.size())
+        RebuildIndex(keys_.size() * 4);
+    else
+        IndexSection(keys_.size() - 1);
+    return &sections_.back();
 }
 
 namespace {
@@ -226,14 +270,14 @@ void CVdkDocument::Parse(const char* text, size_t length)
     // At most one section per 16 bytes, so a text of brackets cannot make
     // the reservation outgrow the text.
     brackets = std::min(brackets, length / 16);
-    sections_.reserve(brackets);
-    index_.reserve(brackets);
+    keys_.reserve(brackets);
+    RebuildIndex(brackets * 2);
     for (const char* start = text; start < end;) {
         const void* found = std::memchr(start, '\n', static_cast<size_t>(end - start));
         const char* lineEnd = found ? static_cast<const char*>(found) : end;
         ParseLine(start, lineEnd, current);
         start = lineEnd + 1;
     }
-    for (const std::unique_ptr<CVdkSection>& section : sections_)
-        section->FinishParsed();
+    for (CVdkSection& section : sections_)
+        section.FinishParsed();
 }

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,16 +69,23 @@ public:
     const CVdkSection* FindSection(const std::string& name) const;
 
     size_t GetSectionCount() const { return sections_.size(); }
-    CVdkSection& GetSection(size_t i) { return *sections_[i]; }
-    const CVdkSection& GetSection(size_t i) const { return *sections_[i]; }
+    CVdkSection& GetSection(size_t i) { return sections_[i]; }
+    const CVdkSection& GetSection(size_t i) const { return sections_[i]; }
 
 private:
     CVdkSection* AddSection(std::string name);
     void ParseLine(const char* begin, const char* end, CVdkSection*& current);
 
-    std::vector<std::unique_ptr<CVdkSection>> sections_;
-    // Keyed by the lower-cased name (VdkLowerCase: multi-byte aware on
-    // Windows), so a lookup is one hash instead of a walk of case-folding
-    // comparisons; only equality of names matters here, never their order.
-    std::unordered_map<std::string, CVdkSection*> index_;
+    // A deque: sections stay where they are as more are added (the index
+    // points at them), without an allocation for each.
+    std::deque<CVdkSection> sections_;
+    // The index: the lower-cased name of each section (VdkLowerCase:
+    // multi-byte aware on Windows), and an open-addressing table of section
+    // numbers + 1 (0: free) hashed by it, at most half full. A lookup is one
+    // hash instead of a walk of case-folding comparisons, and the index
+    // costs no allocation per section.
+    void IndexSection(size_t number);
+    void RebuildIndex(size_t slots);
+    std::vector<std::string> keys_;
+    std::vector<uint32_t> slots_;
 };
