@@ -103,9 +103,21 @@ private:
 template <typename T> class ScopedComPtr {
 public:
     ScopedComPtr() = default;
+    // Takes over one reference.
+    explicit ScopedComPtr(T* ptr) : ptr_(ptr) {}
     ~ScopedComPtr() { Reset(); }
     ScopedComPtr(const ScopedComPtr&) = delete;
     ScopedComPtr& operator=(const ScopedComPtr&) = delete;
+    // Movable, so owners can live in containers (a storage stack).
+    ScopedComPtr(ScopedComPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+    ScopedComPtr& operator=(ScopedComPtr&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            ptr_ = std::exchange(other.ptr_, nullptr);
+        }
+        return *this;
+    }
 
     T* Get() const { return ptr_; }
     T* operator->() const { return ptr_; }

@@ -8,6 +8,7 @@
 #define TW_EXTERN_C
 #endif
 
+#ifdef _WIN32
 // Exported by the module being built.
 #define TW_EXPORT TW_EXTERN_C __declspec(dllexport)
 
@@ -15,3 +16,9 @@
 // use the Windows convention; on i686 the linker strips the @N decoration
 // (--kill-at), so callers find them by their plain names.
 #define TW_CALL __stdcall
+#else
+// The native sanitizer build of the windows.h-free logic sees the shared
+// records too; it exports nothing and has one calling convention.
+#define TW_EXPORT TW_EXTERN_C
+#define TW_CALL
+#endif

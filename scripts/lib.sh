@@ -8,10 +8,27 @@ TW_JOBS=${TW_JOBS:-$(nproc)}
 
 tw_log() { printf '== %s\n' "$*" >&2; }
 
+# tw_with_lock FILE COMMAND...: runs COMMAND while holding an exclusive
+# flock on FILE, so two checkouts on one machine (sharing $TW_CACHE) take
+# turns at the steps that change shared state. The lock goes with the
+# process if it dies.
+tw_with_lock() {
+  local file=$1 fd rc=0; shift
+  mkdir -p "$(dirname "$file")"
+  exec {fd}>>"$file"
+  if ! flock -n "$fd"; then
+    tw_log "waiting for $file (another run holds it)"
+    flock "$fd"
+  fi
+  "$@" || rc=$?
+  exec {fd}>&-
+  return $rc
+}
+
 TW_APT_PACKAGES="cmake ninja-build g++ make tcl dpkg-dev xz-utils file
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   libz-mingw-w64-dev wine wine64 xvfb xauth imagemagick
-  clang libclang-rt-14-dev libgtest-dev libpng-dev"
+  clang libclang-rt-14-dev libgtest-dev libpng-dev fonts-liberation2 fonts-wine"
 
 # Installs what is missing; enables source lines so the dependencies can be
 # built from Debian's source packages.
@@ -79,6 +96,13 @@ tw_ensure_deps() {
   TW_DEPS="$TW_CACHE/deps-$key"
   export TW_DEPS
   if [ -f "$TW_DEPS/.complete" ]; then return 0; fi
+  # Another run may be building the same cache: the lock makes it wait, and
+  # the check under the lock finds the finished cache instead of deleting it.
+  tw_with_lock "$TW_CACHE/deps.lock" tw_build_deps_locked
+}
+
+tw_build_deps_locked() {
+  if [ -f "$TW_DEPS/.complete" ]; then return 0; fi
   tw_log "building dependencies into $TW_DEPS"
   local work="$TW_CACHE/work-$$"
   rm -rf "$work" "$TW_DEPS"; mkdir -p "$work" "$TW_DEPS"
@@ -140,21 +164,51 @@ tw_wine() {
 }
 
 # Wine: one prefix made once and reused, quiet, without the Mono and Gecko
-# install prompts.
+# install prompts. The marker's number goes up whenever the preparation
+# changes, so existing prefixes are brought up to date.
+TW_PREFIX_MARKER=.tidewell-2
 tw_wine_env() {
   export WINEPREFIX="${TW_WINEPREFIX:-$TW_CACHE/wineprefix64}"
   export WINEARCH=win64
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  if [ ! -f "$WINEPREFIX/.tidewell-1" ]; then
-    tw_log "preparing the Wine prefix $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    tw_wine wineboot -i >/dev/null 2>&1 || true
-    # Xvfb has no window manager: let Wine draw the window frames itself.
-    tw_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
-    wineserver -w
-    touch "$WINEPREFIX/.tidewell-1"
+  if [ ! -f "$WINEPREFIX/$TW_PREFIX_MARKER" ]; then
+    # Two first runs on one prefix would both initialise it: one at a time.
+    tw_with_lock "$WINEPREFIX.lock" tw_prepare_prefix_locked
   fi
+}
+
+tw_prepare_prefix_locked() {
+  [ -f "$WINEPREFIX/$TW_PREFIX_MARKER" ] && return 0
+  tw_log "preparing the Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  local started=0
+  tw_wineserver_running || started=1
+  tw_wine wineboot -i >/dev/null 2>&1 || true
+  local key='HKCU\Software\Wine\X11 Driver'
+  # Xvfb has no window manager: Wine draws the window frames itself, and
+  # unmanaged windows close without Wine waiting for a manager's answer
+  # (about 2 s for each top-level window otherwise).
+  tw_wine reg add "$key" /v Decorated /d N /f >/dev/null 2>&1 || true
+  tw_wine reg add "$key" /v Managed /d N /f >/dev/null 2>&1 || true
+  tw_install_prefix_fonts
+  # Only a server this step started is waited for; another run's server on
+  # the same prefix keeps running.
+  [ $started -eq 1 ] && wineserver -w
+  touch "$WINEPREFIX/$TW_PREFIX_MARKER"
+}
+
+# Wine's own fonts (Tahoma, Marlett for the caption buttons, ...) from
+# Debian's fonts-wine: this Wine build loads them only from the prefix's
+# Fonts folder. "Arial" needs no copy: with fonts-liberation2 installed,
+# Wine finds Liberation Sans, which has Arial's metrics.
+tw_install_prefix_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  mkdir -p "$fonts"
+  for f in /usr/share/wine/fonts/*.ttf; do
+    [ -f "$f" ] && cp -f "$f" "$fonts/"
+  done
+  return 0
 }
 
 TW_XVFB_PID=
@@ -176,15 +230,73 @@ tw_stop_xvfb() {
   TW_XVFB_PID=
 }
 
+# The name of the wineserver's folder for $WINEPREFIX: Wine names it after
+# the prefix's device and inode, and the server runs with it as its current
+# directory (under a temporary folder that depends on the Wine build).
+tw_wineserver_dir() {
+  local dev ino
+  read -r dev ino < <(stat -c '%d %i' "$WINEPREFIX" 2>/dev/null) || return 1
+  printf 'server-%x-%x\n' "$dev" "$ino"
+}
+
+# PIDs of the wineservers running for $WINEPREFIX.
+tw_wineserver_pids() {
+  local dir pid
+  dir=$(tw_wineserver_dir) || return 0
+  for pid in $(pgrep -x 'wineserver(64)?' 2>/dev/null); do
+    case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in */"$dir") echo "$pid" ;; esac
+  done
+  return 0
+}
+
+tw_wineserver_running() {
+  [ -n "$(tw_wineserver_pids)" ]
+}
+
 # One persistent wineserver for a whole run instead of one per program. The
 # first Wine program also starts Wine's own background services, which
 # inherit its output handles; starting them here, with output to /dev/null,
 # keeps ctest from waiting on a pipe that those services hold open.
+# A server that already runs for the prefix (another run's) is used as it
+# is; TW_WINESERVER_OURS is set only when this run started the server.
+TW_WINESERVER_OURS=
 tw_start_wineserver() {
-  wineserver -p >/dev/null 2>&1 || true
+  if ! tw_wineserver_running; then
+    wineserver -p >/dev/null 2>&1 || true
+    TW_WINESERVER_OURS=1
+  fi
   tw_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
+# Programs other than Wine's own services that run in $WINEPREFIX.
+tw_wine_user_programs() {
+  local pid cmd
+  for pid in $(pgrep -f '\.exe' 2>/dev/null); do
+    [ "$pid" = "$$" ] && continue
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    cmd=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")
+    case "$cmd" in
+      *'\services.exe'*|*'\winedevice.exe'*|*'\plugplay.exe'*|*'\explorer.exe'*|*'\svchost.exe'*|*'\rpcss.exe'*|*'\conhost.exe'*|'') ;;
+      *) echo "$pid" ;;
+    esac
+  done
+}
+
+# Stops the wineserver this run started, and with it Wine's services on
+# that server. A server this run found running is left alone, and so is
+# ours while another run's programs still use it: stopping it would end them.
 tw_stop_wineserver() {
-  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$TW_WINESERVER_OURS" ] || return 0
+  # This run's own programs may still be on their way out: give them a
+  # moment before taking what is left for another run's.
+  local tries=0
+  while [ -n "$(tw_wine_user_programs)" ] && [ $tries -lt 20 ]; do
+    sleep 0.25; tries=$((tries + 1))
+  done
+  if [ -z "$(tw_wine_user_programs)" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+  else
+    tw_log "leaving the wineserver of $WINEPREFIX running: other programs use it"
+  fi
+  TW_WINESERVER_OURS=
 }

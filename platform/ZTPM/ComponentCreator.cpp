@@ -30,29 +30,40 @@ const ManagedClass* FindManagedClass(REFCLSID clsid)
     return nullptr;
 }
 
-HMODULE ServerModule(const char* dllName)
+// A reference of the caller's own to the server DLL, taken under the lock:
+// a shut-down request on another thread may free the list's reference while
+// the caller is still creating an object from it.
+ScopedModule ServerModule(const char* dllName)
 {
     std::lock_guard<std::mutex> guard(g_serversLock);
+    HMODULE module = nullptr;
     for (const LoadedServer& server : g_servers) {
-        if (lstrcmpiA(server.dllName.c_str(), dllName) == 0)
-            return server.module.Get();
+        if (lstrcmpiA(server.dllName.c_str(), dllName) == 0) {
+            module = server.module.Get();
+            break;
+        }
     }
-    // Loaded by full path from our own folder, never by search.
-    const std::string path = ModuleFolder() + "\\" + dllName;
-    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!module)
-        return nullptr;
-    g_servers.push_back(LoadedServer{dllName, ScopedModule(module)});
-    return module;
+    if (!module) {
+        // Loaded by full path from our own folder, never by search.
+        const std::string path = ModuleFolder() + "\\" + dllName;
+        module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!module)
+            return ScopedModule();
+        g_servers.push_back(LoadedServer{dllName, ScopedModule(module)});
+    }
+    HMODULE pinned = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const char*>(module),
+                            &pinned))
+        return ScopedModule();
+    return ScopedModule(pinned);
 }
 
 HRESULT CreateManagedClass(const ManagedClass& entry, IUnknown* outer, REFIID iid, void** object)
 {
-    HMODULE module = ServerModule(entry.dllName);
-    if (!module)
+    const ScopedModule module = ServerModule(entry.dllName);
+    if (!module.Get())
         return REGDB_E_CLASSNOTREG;
-    auto getClassObject = reinterpret_cast<PFN_DllGetClassObject>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+    auto getClassObject = module.Proc<PFN_DllGetClassObject>("DllGetClassObject");
     if (!getClassObject)
         return CO_E_ERRORINDLL;
     ScopedComPtr<IClassFactory> factory;

@@ -5,8 +5,9 @@
 
 namespace {
 
-// Whole part after adding one half, as the log's totals have always been
-// rounded; values beyond 64 bits stop at the limit.
+// Whole part after adding one half (cut toward zero), the rounding that the
+// stored totals were written with, so a total reads back the same; values
+// beyond 64 bits stop at the limit.
 int64_t RoundHalfUp(double value)
 {
     value += 0.5;
@@ -54,7 +55,7 @@ double ScaleLogAmount(int64_t amount, int& unit)
         value /= 1024.0;
         ++unit;
     }
-    // The rounding cuts toward zero after adding one half, as before.
+    // Two decimals, rounded as the stored totals are (RoundHalfUp).
     return static_cast<double>(RoundHalfUp(value * 100.0)) / 100.0;
 }
 

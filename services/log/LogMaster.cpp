@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Path.h"
+#include "PositionalLocale.h"
 #include "PropertySet.h"
 #include "ScopedWin.h"
 #include "TwExport.h"
@@ -158,39 +159,15 @@ StdString CLogMasterGeneric::FormatUnitText(const char* number, int unit)
     return StdString(owned.get(), length);
 }
 
-namespace {
-
-StdString LocaleText(LCTYPE type)
-{
-    // Separators are read into 20-byte buffers, as the number format keeps them.
-    char text[20] = {};
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, sizeof text);
-    return text;
-}
-
-UINT LocaleNumber(LCTYPE type) { return static_cast<UINT>(std::atoi(LocaleText(type).c_str())); }
-
-} // namespace
-
 StdString CLogMasterGeneric::FormatByteAmount(int64_t amount, int unit)
 {
     const double value = ScaleAmount(amount, unit);
     char plain[64];
     std::snprintf(plain, sizeof plain, "%f", value);
 
-    StdString decimal = LocaleText(LOCALE_SDECIMAL);
-    StdString thousand = LocaleText(LOCALE_STHOUSAND);
-    NUMBERFMTA format = {};
-    format.NumDigits = value == 0 ? 0 : 1;
-    format.LeadingZero = LocaleNumber(LOCALE_ILZERO);
-    // "3;0" reads as 3: groups of three digits.
-    format.Grouping = LocaleNumber(LOCALE_SGROUPING);
-    format.lpDecimalSep = &decimal[0];
-    format.lpThousandSep = &thousand[0];
-    format.NegativeOrder = LocaleNumber(LOCALE_INEGNUMBER);
-
+    const UserNumberFormat format(value == 0 ? 0 : 1);
     char number[96];
-    if (!GetNumberFormatA(LOCALE_USER_DEFAULT, 0, plain, &format, number, sizeof number))
+    if (!GetNumberFormatA(LOCALE_USER_DEFAULT, 0, plain, format.Get(), number, sizeof number))
         return FormatUnitText(plain, unit);
     return FormatUnitText(number, unit);
 }

@@ -4,6 +4,8 @@
 #include "ScopedWin.h"
 #include "ZtpmInterfaces.h"
 
+#include <utility>
+
 namespace {
 
 const char kLibraryName[] = "ZTPM.DLL";
@@ -70,42 +72,77 @@ HMODULE CZtpmLoader::TryLoad()
     return LoadByPlainName();
 }
 
-bool CZtpmLoader::EventSignalled() const
+// A reference of its own to the loaded library, taken under the loader's
+// lock while the library is loaded and ready, and dropped at the end of the
+// call that uses it.
+class CZtpmLoader::Pin {
+public:
+    explicit Pin(CZtpmLoader& loader)
+    {
+        std::lock_guard<std::mutex> guard(loader.lock_);
+        if (!loader.LoadLocked())
+            return;
+        HMODULE pinned = nullptr;
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                               reinterpret_cast<const char*>(loader.library_), &pinned))
+            module_.Reset(pinned);
+    }
+    HMODULE Get() const { return module_.Get(); }
+
+private:
+    ScopedModule module_;
+};
+
+bool CZtpmLoader::EventSignalledLocked() const
 {
     return !readyEvent_ || WaitForSingleObject(readyEvent_, 0) == WAIT_OBJECT_0;
 }
 
 bool CZtpmLoader::Load()
 {
+    std::lock_guard<std::mutex> guard(lock_);
+    return LoadLocked();
+}
+
+bool CZtpmLoader::LoadLocked()
+{
     if (library_)
-        return EventSignalled();
+        return EventSignalledLocked();
+    // Loaded under the lock: a second thread that asks meanwhile waits and
+    // then sees the library together with its event.
     HMODULE loaded = TryLoad();
     if (!loaded)
         return false;
-    HMODULE expected = nullptr;
-    if (!library_.compare_exchange_strong(expected, loaded)) {
-        // Another thread's load won; ours is only an extra reference.
-        FreeLibrary(loaded);
-        return EventSignalled();
-    }
+    library_ = loaded;
+    readyEvent_ = nullptr;
     auto getEvent = Export<PFN_DllGetEventHandle>(loaded, "DllGetEventHandle");
     if (!getEvent)
         return false;
     // The first answer does not wait for the event; later calls test it.
-    return SUCCEEDED(getEvent(&readyEvent_));
+    HANDLE event = nullptr;
+    const HRESULT hr = getEvent(&event);
+    readyEvent_ = event;
+    return SUCCEEDED(hr);
+}
+
+HMODULE CZtpmLoader::Library() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return library_;
 }
 
 HRESULT CZtpmLoader::CreateObject(REFCLSID clsid, REFIID iid, void** object)
 {
-    if (!Load())
+    const Pin library(*this);
+    if (!library.Get())
         return E_FAIL;
     HRESULT failure = E_FAIL;
-    if (auto create = Export<PFN_DllCreateObject>(library_, "DllCreateObject")) {
+    if (auto create = Export<PFN_DllCreateObject>(library.Get(), "DllCreateObject")) {
         failure = create(clsid, iid, object);
         if (SUCCEEDED(failure))
             return failure;
     }
-    if (auto getClassObject = Export<PFN_DllGetClassObject>(library_, "DllGetClassObject")) {
+    if (auto getClassObject = Export<PFN_DllGetClassObject>(library.Get(), "DllGetClassObject")) {
         ScopedComPtr<IClassFactory> factory;
         if (SUCCEEDED(getClassObject(clsid, IID_IClassFactory, factory.ReceiveVoid())) && factory) {
             const HRESULT hr = factory->CreateInstance(nullptr, iid, object);
@@ -119,6 +156,11 @@ HRESULT CZtpmLoader::CreateObject(REFCLSID clsid, REFIID iid, void** object)
 HRESULT CZtpmLoader::CreateManaged(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,
                                    void** object)
 {
+    // The creator lives in the library: keep it loaded until the creator
+    // is released.
+    const Pin library(*this);
+    if (!library.Get())
+        return E_FAIL;
     ScopedComPtr<IComponentCreator> creator;
     const HRESULT hr = CreateObject(CLSID_ZtpmComponentCreator, IID_IZtpmComponentCreator,
                                     creator.ReceiveVoid());
@@ -131,6 +173,9 @@ HRESULT CZtpmLoader::CreateManaged(REFCLSID clsid, IUnknown* outer, DWORD contex
 
 int CZtpmLoader::Shutdown(DWORD flags)
 {
+    const Pin library(*this);
+    if (!library.Get())
+        return -1;
     int answer = -1;
     {
         ScopedComPtr<IComponentCreator> creator;
@@ -140,9 +185,11 @@ int CZtpmLoader::Shutdown(DWORD flags)
             return answer;
         answer = static_cast<int>(creator->Shutdown(flags));
     }
-    // The creator is released before the library may go.
+    // The creator is released before the library may go; the lookup uses
+    // this call's own reference, never a handle another thread may have
+    // freed meanwhile.
     if (answer == 0) {
-        auto canUnload = Export<PFN_DllCanUnloadNow>(library_, "DllCanUnloadNow");
+        auto canUnload = Export<PFN_DllCanUnloadNow>(library.Get(), "DllCanUnloadNow");
         if (canUnload && canUnload() == S_OK)
             FreeModule();
     }
@@ -151,8 +198,11 @@ int CZtpmLoader::Shutdown(DWORD flags)
 
 void CZtpmLoader::Unload()
 {
-    if (!library_ || !EventSignalled())
-        return;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!library_ || !EventSignalledLocked())
+            return;
+    }
     Shutdown(0);
     // Shutdown may have freed the library already; FreeModule frees it only
     // while it is still loaded, so it is freed exactly once.
@@ -161,9 +211,15 @@ void CZtpmLoader::Unload()
 
 bool CZtpmLoader::FreeModule()
 {
-    if (HMODULE library = library_.exchange(nullptr))
+    HMODULE library = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        library = std::exchange(library_, nullptr);
+        readyEvent_ = nullptr;
+    }
+    // Outside the lock: the library's detach code may itself create objects.
+    if (library)
         FreeLibrary(library);
-    readyEvent_ = nullptr;
     return true;
 }
 

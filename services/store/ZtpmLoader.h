@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include <mutex>
 #include <string>
 
 // windows.h keeps FreeModule as an old 16-bit alias of FreeLibrary; the
@@ -31,6 +31,13 @@ public:
     CZtpmLoader& operator=(const CZtpmLoader&) = delete;
 
     // Loads the library when needed; true when it may be used now.
+    //
+    // Every member may be called from any thread at any time. One lock
+    // guards the library handle and its ready event, so a thread never sees
+    // the one without the other. Calls into the library (creating objects,
+    // the shut-down request) run outside the lock on a reference of their
+    // own to the library, so a FreeModule on another thread meanwhile only
+    // drops the loader's reference and the library goes once the call ends.
     bool Load();
     HRESULT CreateObject(REFCLSID clsid, REFIID iid, void** object);
     // Creates through the manager's creator object (made anew for each call).
@@ -46,19 +53,24 @@ public:
     bool FreeModule();
 
     const std::string& ProgramDir() const { return programDir_; }
-    HMODULE Library() const { return library_.load(); }
+    // The loaded library, or null; it may be freed by another thread as
+    // soon as this returns.
+    HMODULE Library() const;
 
 private:
-    HMODULE TryLoad();
-    bool EventSignalled() const;
+    class Pin;
 
-    std::string programDir_;
+    HMODULE TryLoad();
+    // Both need lock_ held.
+    bool LoadLocked();
+    bool EventSignalledLocked() const;
+
+    const std::string programDir_;
+    mutable std::mutex lock_;
     // Owned: freed once, by FreeModule. A raw handle because the library
     // must stay loaded while its ready event is unsignalled, even when the
-    // loader goes away. Atomic so that two threads that load it at once
-    // (the user-interface and splash threads, while it was not yet found)
-    // keep one load and free the other, without a lock.
-    std::atomic<HMODULE> library_{nullptr};
+    // loader goes away.
+    HMODULE library_ = nullptr;
     // Owned by the library, which closes it.
     HANDLE readyEvent_ = nullptr;
 };

@@ -122,6 +122,17 @@ HRESULT CBSTRData::Resize(UINT length)
 
 const char* CBSTRData::GetAnsi()
 {
+    // Handles on several threads may share this data and ask at once: the
+    // copy is built once, under the lock, and never changed while shared
+    // (a handle makes its data unshared before it changes the text).
+    AcquireSRWLockExclusive(&ansiLock_);
+    const char* ansi = GetAnsiLocked();
+    ReleaseSRWLockExclusive(&ansiLock_);
+    return ansi;
+}
+
+const char* CBSTRData::GetAnsiLocked()
+{
     if (hasAnsi_)
         return ansi_.c_str();
     if (!bstr_)
@@ -187,15 +198,17 @@ int CBSTRData::Compare(const CBSTRData& other) const
 
 BSTR CBSTRData::DetachBstr()
 {
-    BSTR out;
-    if (refs_ > 1) {
-        out = bstr_ ? SysAllocStringByteLen(reinterpret_cast<const char*>(bstr_),
-                                            SysStringByteLen(bstr_))
-                    : nullptr;
-    } else {
-        out = bstr_;
+    // The last reference takes the BSTR itself; claimed in one interlocked
+    // step, so a handle on another thread that lets go meanwhile cannot
+    // make two callers hand out or free the same BSTR.
+    if (InterlockedCompareExchange(&refs_, 0, 1) == 1) {
+        BSTR out = bstr_;
         bstr_ = nullptr;
+        delete this;
+        return out;
     }
+    BSTR out = bstr_ ? SysAllocStringByteLen(reinterpret_cast<const char*>(bstr_), SysStringByteLen(bstr_))
+                     : nullptr;
     Release();
     return out;
 }

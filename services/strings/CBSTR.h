@@ -3,6 +3,12 @@
 // and a result code. Copies share the data; a handle copies the text before
 // it changes it when others share it.
 //
+// Threads: copies of one text may live on different threads (the splash and
+// user-interface threads share texts). The reference count is interlocked,
+// the ANSI copy of shared data is built under a lock, and a detach claims
+// the last reference atomically. One handle itself is not for two threads
+// at once: give each thread its own copy.
+//
 // windows.h maps LoadString to LoadStringA; the member below is renamed the
 // same way wherever this header is seen, so callers just write LoadString.
 #pragma once
@@ -28,7 +34,7 @@ public:
     void AddRef() { InterlockedIncrement(&refs_); }
     // Frees the data with its last reference.
     void Release();
-    LONG Refs() const { return refs_; }
+    LONG Refs() const { return InterlockedCompareExchange(const_cast<volatile LONG*>(&refs_), 0, 0); }
 
     BSTR Bstr() const { return bstr_; }
     UINT Length() const { return bstr_ ? SysStringLen(bstr_) : 0; }
@@ -38,7 +44,8 @@ public:
     HRESULT Resize(UINT length);
     void DropAnsi() { hasAnsi_ = false; ansi_.clear(); }
     // The cached ANSI copy, built on first request; null without a BSTR or
-    // when the conversion failed. Valid until the text changes.
+    // when the conversion failed. Valid until the text changes. Safe from
+    // several threads at once.
     const char* GetAnsi();
     // Unit by unit over the shorter length; then the shorter text is less.
     int Compare(const CBSTRData& other) const;
@@ -51,8 +58,10 @@ private:
     ~CBSTRData();
     CBSTRData(const CBSTRData&) = delete;
     CBSTRData& operator=(const CBSTRData&) = delete;
+    const char* GetAnsiLocked();
 
     BSTR bstr_ = nullptr;
+    SRWLOCK ansiLock_ = SRWLOCK_INIT;
     std::string ansi_;
     bool hasAnsi_ = false;
     volatile LONG refs_ = 1;

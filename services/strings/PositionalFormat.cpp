@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "TextChars.h"
+
 const PositionalDialect kStdStringDialect = {
     0, false, "", " ", false, 49, "STDSTRING", "StdString DEFAULT PRODUCT NAME"};
 const PositionalDialect kCbstrDialect = {
@@ -16,6 +18,11 @@ const size_t kMaxSpecLength = 511;
 const size_t kMaxItemOutput = 4095;
 // Numbers are read no further than this, so long digit runs cannot overflow.
 const unsigned kNumberCap = 1000;
+// Largest width or precision handed to printf. An item's output is cut at
+// kMaxItemOutput characters, and a number this large already fills the cut
+// with padding, so the text stays the same; a width of two thousand million
+// (from "*" or digits) would have printf pad for seconds.
+const unsigned long kMaxFieldNumber = 65536;
 
 enum class Kind { Unused, Integer, Real, Pointer };
 
@@ -25,7 +32,6 @@ union ArgValue {
     const void* pointer;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsFlag(char c) { return c == ' ' || c == '#' || c == '+' || c == '-'; }
 bool IsTypeLetter(char c) { return c != '\0' && std::strchr("scduoxXpiefgGDTb", c) != nullptr; }
 
@@ -62,7 +68,7 @@ Item ParseItem(const char* text, size_t pos, const PositionalDialect& dialect)
     Item item;
     size_t i = pos + 1;
     int digits = 0;
-    while (IsDigit(text[i]) && (dialect.maxNumberDigits == 0 || digits < dialect.maxNumberDigits)) {
+    while (IsAsciiDigit(text[i]) && (dialect.maxNumberDigits == 0 || digits < dialect.maxNumberDigits)) {
         if (item.number < kNumberCap)
             item.number = item.number * 10 + static_cast<unsigned>(text[i] - '0');
         ++i;
@@ -88,7 +94,7 @@ Item ParseItem(const char* text, size_t pos, const PositionalDialect& dialect)
             state = SpecState::Star;
         } else if (c == '.') {
             state = SpecState::Precision;
-        } else if (IsDigit(c) && state == SpecState::Star) {
+        } else if (IsAsciiDigit(c) && state == SpecState::Star) {
             item.specError = true;
         }
     }
@@ -103,6 +109,35 @@ Item ParseItem(const char* text, size_t pos, const PositionalDialect& dialect)
     return item;
 }
 
+// Caps every run of digits in a rebuilt conversion spec at kMaxFieldNumber;
+// a leading "0" (the zero-padding flag) is kept.
+void CapFieldNumbers(std::string& spec)
+{
+    std::string capped;
+    for (size_t i = 0; i < spec.size();) {
+        if (!IsAsciiDigit(spec[i])) {
+            capped += spec[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < spec.size() && IsAsciiDigit(spec[end]))
+            ++end;
+        size_t first = i;
+        if (spec[i] == '0') {
+            capped += '0';
+            while (first < end && spec[first] == '0')
+                ++first;
+        }
+        const std::string digits = spec.substr(first, end - first);
+        if (digits.size() > 6 || (!digits.empty() && std::stoul(digits) > kMaxFieldNumber))
+            capped += std::to_string(kMaxFieldNumber);
+        else
+            capped += digits;
+        i = end;
+    }
+    spec.swap(capped);
+}
+
 class Formatter {
 public:
     Formatter(const char* format, const PositionalDialect& dialect, PositionalHost& host)
@@ -110,6 +145,7 @@ public:
 
     bool Scan();
     void ReadArguments(va_list args);
+    void ReadArguments(PositionalArguments& args);
     PositionalResult Render(std::string& out);
 
 private:
@@ -145,7 +181,7 @@ bool Formatter::Scan()
             ++i;
             continue;
         }
-        if (!IsDigit(format_[i + 1])) {
+        if (!IsAsciiDigit(format_[i + 1])) {
             i += format_[i + 1] != '\0' ? 2 : 1;
             continue;
         }
@@ -189,12 +225,25 @@ void Formatter::ReadArguments(va_list args)
     }
 }
 
+void Formatter::ReadArguments(PositionalArguments& args)
+{
+    for (int n = 1; n < kMaxArguments && kinds_[n] != Kind::Unused; ++n) {
+        const unsigned number = static_cast<unsigned>(n);
+        switch (kinds_[n]) {
+        case Kind::Integer: values_[n].integer = args.Integer(number); break;
+        case Kind::Real: values_[n].real = args.Real(number); break;
+        case Kind::Pointer: values_[n].pointer = args.Pointer(number); break;
+        case Kind::Unused: break;
+        }
+    }
+}
+
 PositionalResult Formatter::Render(std::string& out)
 {
     for (size_t i = 0; format_[i] != '\0';) {
         char c = format_[i];
         if (c == '%') {
-            if (!IsDigit(format_[i + 1])) {
+            if (!IsAsciiDigit(format_[i + 1])) {
                 i += format_[i + 1] != '\0' ? 2 : 1;
                 continue;
             }
@@ -221,6 +270,13 @@ PositionalResult Formatter::Render(std::string& out)
 bool Formatter::RenderItem(const Item& item, std::string& out)
 {
     if (item.number == 0 || (item.hasSpec && item.type == '\0'))
+        return true;
+    // The first pass does not see escapes, so a "\" before a "%" can make
+    // the two passes split the text into different items. An item the first
+    // pass did not read an argument of this kind for renders nothing, rather
+    // than reading a value of another kind or one that was never passed.
+    const Kind wanted = item.hasSpec ? KindOfType(item.type) : Kind::Pointer;
+    if (item.number >= static_cast<unsigned>(kMaxArguments) || kinds_[item.number] != wanted)
         return true;
     const ArgValue& value = values_[item.number];
     if (!item.hasSpec) {
@@ -250,7 +306,12 @@ bool Formatter::RenderItem(const Item& item, std::string& out)
         }
         if (c == '*') {
             bool precision = inPrecision && !afterStar;
-            int starValue = values_[precision ? PrecisionStarNumber(item) : WidthStarNumber(item)].integer;
+            const unsigned starNumber = precision ? PrecisionStarNumber(item) : WidthStarNumber(item);
+            // 0 for a star the first pass did not read an integer for.
+            const int starValue = starNumber < static_cast<unsigned>(kMaxArguments) &&
+                                          kinds_[starNumber] == Kind::Integer
+                                      ? values_[starNumber].integer
+                                      : 0;
             if (!precision)
                 width = starValue;
             spec += std::to_string(starValue);
@@ -259,7 +320,7 @@ bool Formatter::RenderItem(const Item& item, std::string& out)
             inPrecision = true;
             afterStar = false;
             spec += c;
-        } else if (IsDigit(c)) {
+        } else if (IsAsciiDigit(c)) {
             if (!inPrecision) {
                 // A first "0" is the zero-padding flag, not the width.
                 if (widthDigits || c != '0') {
@@ -285,6 +346,7 @@ bool Formatter::RenderItem(const Item& item, std::string& out)
             return !faulty;
     }
     spec += item.type;
+    CapFieldNumbers(spec);
 
     switch (item.type) {
     case 's': {
@@ -405,5 +467,18 @@ PositionalResult FormatPositionalText(const char* format, va_list args,
     va_copy(copy, args);
     formatter.ReadArguments(copy);
     va_end(copy);
+    return formatter.Render(out);
+}
+
+PositionalResult FormatPositionalTable(const char* format, PositionalArguments& args,
+                                       const PositionalDialect& dialect,
+                                       PositionalHost& host, std::string& out)
+{
+    if (!format)
+        return PositionalResult::Rejected;
+    Formatter formatter(format, dialect, host);
+    if (!formatter.Scan())
+        return PositionalResult::Rejected;
+    formatter.ReadArguments(args);
     return formatter.Render(out);
 }

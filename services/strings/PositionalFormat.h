@@ -62,3 +62,18 @@ enum class PositionalResult {
 PositionalResult FormatPositionalText(const char* format, va_list args,
                                       const PositionalDialect& dialect,
                                       PositionalHost& host, std::string& out);
+
+// The arguments by number (1 up), each read as the kind its item needs.
+class PositionalArguments {
+public:
+    virtual ~PositionalArguments() = default;
+    virtual int Integer(unsigned number) = 0;
+    virtual double Real(unsigned number) = 0;
+    virtual const void* Pointer(unsigned number) = 0;
+};
+
+// The same over arguments held in a table instead of a va_list (the fuzz
+// target formats any text against one fixed table).
+PositionalResult FormatPositionalTable(const char* format, PositionalArguments& args,
+                                       const PositionalDialect& dialect,
+                                       PositionalHost& host, std::string& out);

@@ -42,33 +42,38 @@ bool LocalePositionalHost::Time(const void* systemTime, bool noSeconds, bool noM
                                  buffer, kLocaleOutput));
 }
 
+namespace {
+
+UINT LocaleSetting(LCTYPE type)
+{
+    char text[kSeparatorSize] = "";
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, kSeparatorSize);
+    return static_cast<UINT>(std::atoi(text));
+}
+
+} // namespace
+
+UserNumberFormat::UserNumberFormat(UINT numDigits)
+{
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal_, sizeof decimal_);
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand_, sizeof thousand_);
+    format_.NumDigits = numDigits;
+    format_.LeadingZero = LocaleSetting(LOCALE_ILZERO);
+    // Read as a number: "3;0" gives 3, groups of three digits.
+    format_.Grouping = LocaleSetting(LOCALE_SGROUPING);
+    format_.lpDecimalSep = decimal_;
+    format_.lpThousandSep = thousand_;
+    format_.NegativeOrder = LocaleSetting(LOCALE_INEGNUMBER);
+}
+
 bool LocalePositionalHost::GroupedInteger(int value, std::string& out)
 {
-    char leadingZero[kSeparatorSize] = "";
-    char grouping[kSeparatorSize] = "";
-    char decimal[kSeparatorSize] = "";
-    char thousand[kSeparatorSize] = "";
-    char negative[kSeparatorSize] = "";
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ILZERO, leadingZero, kSeparatorSize);
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SGROUPING, grouping, kSeparatorSize);
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, kSeparatorSize);
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, kSeparatorSize);
-    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_INEGNUMBER, negative, kSeparatorSize);
-
-    NUMBERFMTA format = {};
-    format.NumDigits = 0;
-    format.LeadingZero = static_cast<UINT>(std::atoi(leadingZero));
-    // Read as a number: "3;0" gives 3.
-    format.Grouping = static_cast<UINT>(std::atoi(grouping));
-    format.lpDecimalSep = decimal;
-    format.lpThousandSep = thousand;
-    format.NegativeOrder = static_cast<UINT>(std::atoi(negative));
-
+    const UserNumberFormat format(0);
     char number[16];
     std::snprintf(number, sizeof number, "%d", value);
     char buffer[kLocaleOutput];
     return Assign(out, buffer,
-                  GetNumberFormatA(LOCALE_USER_DEFAULT, 0, number, &format, buffer, kLocaleOutput));
+                  GetNumberFormatA(LOCALE_USER_DEFAULT, 0, number, format.Get(), buffer, kLocaleOutput));
 }
 
 bool LocalePositionalHost::LocaleNumber(const char* number, std::string& out)

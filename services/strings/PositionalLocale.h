@@ -2,7 +2,26 @@
 // locale, and the product name from the property store.
 #pragma once
 
+#include <windows.h>
+
 #include "PositionalFormat.h"
+
+// The user's number format with `numDigits` decimals, for GetNumberFormatA:
+// leading zero, grouping, separators and negative order read from the
+// locale (each setting in a 20-byte buffer; a grouping of "3;0" reads as 3).
+// Not copyable: the format points into the object's own separators.
+class UserNumberFormat {
+public:
+    explicit UserNumberFormat(UINT numDigits);
+    UserNumberFormat(const UserNumberFormat&) = delete;
+    UserNumberFormat& operator=(const UserNumberFormat&) = delete;
+    const NUMBERFMTA* Get() const { return &format_; }
+
+private:
+    char decimal_[20] = "";
+    char thousand_[20] = "";
+    NUMBERFMTA format_ = {};
+};
 
 class LocalePositionalHost : public PositionalHost {
 public:

@@ -11,11 +11,20 @@
 
 namespace {
 
-InstanceMarker g_marker;
-bool g_built = false;
-// Owners of what g_marker shows.
-ScopedHandle g_mapping;
-ScopedMapView g_view;
+// The marker and the owners of what it shows. Function-local statics:
+// they exist before any static initialiser of another unit asks for them,
+// whatever the link order.
+struct MarkerState {
+    InstanceMarker marker;
+    ScopedHandle mapping;
+    ScopedMapView view;
+};
+
+MarkerState& State()
+{
+    static MarkerState state;
+    return state;
+}
 
 // "Every user may read, only the creator may write": a protected DACL with
 // full access for the creating user and read access for everyone.
@@ -54,11 +63,12 @@ std::string InstanceMarkerName(const char* programPath, bool nt6OrLater)
     return name;
 }
 
-const InstanceMarker& GetInstanceMarker()
+namespace {
+
+// Builds the marker into State(); runs once.
+void BuildInstanceMarker()
 {
-    if (g_built)
-        return g_marker;
-    g_built = true;
+    MarkerState& state = State();
     std::atexit(DestroyInstanceMarker);
 
     const std::string name = InstanceMarkerName(GetModulePath(nullptr).c_str(), IsNt6OrLater());
@@ -78,7 +88,7 @@ const InstanceMarker& GetInstanceMarker()
                                             attributes.lpSecurityDescriptor ? &attributes : nullptr,
                                             PAGE_READWRITE, 0, sizeof(DWORD), name.c_str()));
     if (!mapping.IsValid())
-        return g_marker;
+        return;
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
     if (!existed && security.Get()) {
         // Set again by name, so the rule holds whatever defaults the
@@ -92,22 +102,33 @@ const InstanceMarker& GetInstanceMarker()
     }
     ScopedMapView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
     if (!view.Get())
-        return g_marker; // the mapping is closed again
-    g_view.Reset(view.Release());
-    g_mapping = std::move(mapping);
-    g_marker.mapping = g_mapping.Get();
-    g_marker.view = static_cast<DWORD*>(g_view.Get());
-    g_marker.existed = existed;
+        return; // the mapping is closed again
+    state.view.Reset(view.Release());
+    state.mapping = std::move(mapping);
+    state.marker.mapping = state.mapping.Get();
+    state.marker.view = static_cast<DWORD*>(state.view.Get());
+    state.marker.existed = existed;
     if (!existed)
-        *g_marker.view = GetCurrentProcessId();
-    return g_marker;
+        *state.marker.view = GetCurrentProcessId();
+}
+
+} // namespace
+
+const InstanceMarker& GetInstanceMarker()
+{
+    // Built once, also when two threads ask first at the same time; a
+    // caller that comes second waits for the first to finish.
+    static const bool built = (BuildInstanceMarker(), true);
+    (void)built;
+    return State().marker;
 }
 
 void DestroyInstanceMarker()
 {
-    g_view.Reset();
-    g_mapping.Reset();
-    g_marker = InstanceMarker();
+    MarkerState& state = State();
+    state.view.Reset();
+    state.mapping.Reset();
+    state.marker = InstanceMarker();
 }
 
 namespace {

@@ -7,23 +7,33 @@
 
 namespace {
 
-// Zero-initialised, so usable from other units' static initialisers.
-OSVERSIONINFOA g_version;
-bool g_versionRead;
-bool g_versionKnown;
+struct CachedVersion {
+    OSVERSIONINFOA info = {};
+    bool known = false;
+};
+
+// Read once, on the first call from any thread or static initialiser: a
+// function-local static is built exactly once and every other caller waits
+// for it, whatever order the linker gives the program's units.
+const CachedVersion& ReadVersionOnce()
+{
+    static const CachedVersion cached = [] {
+        CachedVersion read;
+        read.info.dwOSVersionInfoSize = sizeof read.info;
+        read.known = GetVersionExA(&read.info) != FALSE;
+        return read;
+    }();
+    return cached;
+}
 
 } // namespace
 
 bool GetCachedOsVersion(OSVERSIONINFOA* version)
 {
-    if (!g_versionRead) {
-        g_versionRead = true;
-        g_version.dwOSVersionInfoSize = sizeof g_version;
-        g_versionKnown = GetVersionExA(&g_version) != FALSE;
-    }
-    if (g_versionKnown && version)
-        *version = g_version;
-    return g_versionKnown;
+    const CachedVersion& cached = ReadVersionOnce();
+    if (cached.known && version)
+        *version = cached.info;
+    return cached.known;
 }
 
 bool IsNt6OrLater()
@@ -71,7 +81,12 @@ struct ScopedImpersonation {
 
 bool IsUserAdminFor(const OSVERSIONINFOA* version)
 {
-    if (!version || version->dwPlatformId != VER_PLATFORM_WIN32_NT)
+    // An unknown version fails closed: nobody gains the administrator's
+    // rights because the system could not be asked. Windows 9x has no
+    // rights to check.
+    if (!version)
+        return false;
+    if (version->dwPlatformId != VER_PLATFORM_WIN32_NT)
         return true;
 
     ScopedImpersonation impersonation;

@@ -32,13 +32,13 @@ void DestroyInstanceMarker();
 std::string InstanceMarkerName(const char* programPath, bool nt6OrLater);
 
 // --- System version, administrator, disk space --------------------------------
-// True when the system version could be read (on the first call; a failure
-// is remembered); copies it into `version` when given.
+// True when the system version could be read (once, on the first call from
+// any thread; a failure is remembered); copies it into `version` when given.
 bool GetCachedOsVersion(OSVERSIONINFOA* version = nullptr);
 // Windows NT with a major version above 5.
 bool IsNt6OrLater();
 // Whether the caller holds the Administrators group (always true on
-// Windows 9x or when the version is unknown).
+// Windows 9x; false when the version is unknown).
 bool IsUserAdmin();
 // The same test for a given version (null: unknown).
 bool IsUserAdminFor(const OSVERSIONINFOA* version);

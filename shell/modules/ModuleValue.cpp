@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "TextChars.h"
+
 namespace {
 
 // Only space characters count as blanks in a "Modules" value.
@@ -12,8 +14,6 @@ char* SkipBlanks(char* p)
         ++p;
     return p;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Readers copy the flags field into a 20-byte buffer; a longer field is not
 // a number we can trust for the users' right, so the value is rejected.
@@ -59,7 +59,7 @@ bool ParseModuleValue(const char* moduleName, const char* text, bool restricted,
     p = comma + 1;
     comma = std::strchr(p, ',');
     p = SkipBlanks(p);
-    if (comma && (IsDigit(*p) || *p == '-')) {
+    if (comma && (IsAsciiDigit(*p) || *p == '-')) {
         *comma = '\0';
         value.order = std::atoi(p);
         p = comma + 1;
@@ -68,7 +68,7 @@ bool ParseModuleValue(const char* moduleName, const char* text, bool restricted,
 
     // Field 5: flags.
     p = SkipBlanks(p);
-    if (!IsDigit(*p) || !comma)
+    if (!IsAsciiDigit(*p) || !comma)
         return false;
     *comma = '\0';
     if (std::strlen(p) > kMaxFlagsLength)
@@ -90,7 +90,7 @@ bool ParseModuleValue(const char* moduleName, const char* text, bool restricted,
     value.target = p;
 
     // Field 7: the whole rest is the state.
-    value.invisible = _stricmp(comma + 1, "Invisible") == 0;
+    value.invisible = AsciiCompareNoCase(comma + 1, "Invisible") == 0;
     if (out)
         *out = std::move(value);
     return true;

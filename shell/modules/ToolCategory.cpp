@@ -1,11 +1,10 @@
 // The categories of the suite's own tools, which win over the category
 // written into their "Modules" values.
-#include <windows.h>
-
 #include <map>
 #include <string>
 
 #include "ModuleValue.h"
+#include "TextChars.h"
 
 namespace {
 
@@ -41,14 +40,8 @@ const ToolCategoryRow kToolCategories[] = {
 static_assert(sizeof(kToolCategories) / sizeof(kToolCategories[0]) == 53,
               "the tool table holds 53 rows");
 
-struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return lstrcmpiA(a.c_str(), b.c_str()) < 0;
-    }
-};
-
-using ToolCategoryMap = std::map<std::string, int, NoCaseLess>;
+// The tool names are ASCII: a name with other letters matches none of them.
+using ToolCategoryMap = std::map<std::string, int, AsciiNoCaseLess>;
 
 const ToolCategoryMap& ToolCategories()
 {

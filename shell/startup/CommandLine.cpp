@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "TextChars.h"
+
 // Display names of the suite's tools; the ids are agreed with the tool
 // modules, which read them from the start-up record.
 const ToolName ToolNameTable[kToolNameSlots] = {
@@ -26,18 +28,13 @@ bool IsSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsSwitchChar(char c) { return c == '/' || c == '-'; }
 
 // `text` begins with `word` without regard to ASCII case.
 bool StartsWithNoCase(const char* text, const char* word)
 {
     for (; *word; ++text, ++word) {
-        if (Lower(*text) != Lower(*word))
+        if (AsciiLower(*text) != AsciiLower(*word))
             return false;
     }
     return true;
@@ -75,7 +72,7 @@ bool ReadSwitchValue(char* value, std::string& text, char** stretchEnd)
 bool TakeSwitchFlag(char* line, char letter)
 {
     for (char* p = line; *p; ++p) {
-        if (!IsSwitchChar(p[0]) || p[1] == '\0' || Lower(p[1]) != Lower(letter))
+        if (!IsSwitchChar(p[0]) || p[1] == '\0' || AsciiLower(p[1]) != AsciiLower(letter))
             continue;
         if (p[2] != '\0' && !IsSpace(p[2]))
             continue;
@@ -109,7 +106,7 @@ uint8_t FindToolByName(const char* name)
                 ++a;
             while (IsSpace(*b))
                 ++b;
-            if (Lower(*a) != Lower(*b) || !*a)
+            if (AsciiLower(*a) != AsciiLower(*b) || !*a)
                 break;
             ++a;
             ++b;

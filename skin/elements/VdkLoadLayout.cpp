@@ -4,8 +4,12 @@
 
 bool VdkLoadLayout(CVdkObject* root, const char* packageName, const char* streamPath, HWND window)
 {
-    if (!root)
+    if (!root || !packageName || !*packageName)
         return false;
+    // The lookup of a bare name reads the property store, a call that may
+    // load the component manager: done before the package lock is taken,
+    // so this thread never waits for the loader while holding it.
+    const std::string path = VdkResolvePackagePath(packageName);
     CVdkPackageRef package;
     std::vector<char> data;
     {
@@ -15,7 +19,7 @@ bool VdkLoadLayout(CVdkObject* root, const char* packageName, const char* stream
         // packages themselves. The package stays for the image keys.
         CVdkPackageLock lock;
         CVdkStream stream;
-        if (!VdkOpenPackageStream(stream, packageName, streamPath, package))
+        if (!VdkOpenPackageStream(stream, path.c_str(), streamPath, package))
             return false;
         if (!VdkReadStream(stream.Get(), data))
             return false;

@@ -2,16 +2,8 @@
 
 #include <cstring>
 
+#include "TextChars.h"
 #include "VdkText.h"
-
-namespace {
-
-bool IsQuote(char c)
-{
-    return c == '"' || c == '\'' || c == '`' || c == '~';
-}
-
-} // namespace
 
 bool VdkIsCallValue(const char* value)
 {
@@ -102,7 +94,7 @@ std::string VdkStringValue(const char* text,
         if (cursor == before)
             break;
     }
-    if (out.size() >= 2 && IsQuote(out.front()) && IsQuote(out.back()))
+    if (out.size() >= 2 && IsLayoutQuote(out.front()) && IsLayoutQuote(out.back()))
         out = out.substr(1, out.size() - 2);
     return out;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VdkText.h"
@@ -15,7 +17,10 @@
 // lower-cased key text and looked up without regard to case.
 class CVdkSection {
 public:
-    typedef std::map<std::string, std::string, VdkNoCaseLess> ValueMap;
+    // Ordered by key without regard to case, one entry per key: a sorted
+    // array rather than a tree, so a parsed layout costs one allocation per
+    // section instead of one per value, and half the memory.
+    typedef std::vector<std::pair<std::string, std::string>> ValueMap;
 
     explicit CVdkSection(const std::string& name = std::string()) : name_(name) {}
 
@@ -33,6 +38,12 @@ public:
     bool GetValue(const std::string& key, std::string& out) const;
 
 private:
+    friend class CVdkDocument;
+    // The parser appends values in text order and sorts once at the end of
+    // the section; a later value of a key replaces an earlier one.
+    void AppendParsed(std::string&& key, std::string&& value);
+    void FinishParsed();
+
     std::string name_;
     ValueMap values_;
 };
@@ -58,13 +69,23 @@ public:
     const CVdkSection* FindSection(const std::string& name) const;
 
     size_t GetSectionCount() const { return sections_.size(); }
-    CVdkSection& GetSection(size_t i) { return *sections_[i]; }
-    const CVdkSection& GetSection(size_t i) const { return *sections_[i]; }
+    CVdkSection& GetSection(size_t i) { return sections_[i]; }
+    const CVdkSection& GetSection(size_t i) const { return sections_[i]; }
 
 private:
-    CVdkSection* AddSection(const std::string& name);
-    void ParseLine(std::string& line, CVdkSection*& current);
+    CVdkSection* AddSection(std::string name);
+    void ParseLine(const char* begin, const char* end, CVdkSection*& current);
 
-    std::vector<std::unique_ptr<CVdkSection>> sections_;
-    std::map<std::string, CVdkSection*, VdkNoCaseLess> index_;
+    // A deque: sections stay where they are as more are added (the index
+    // points at them), without an allocation for each.
+    std::deque<CVdkSection> sections_;
+    // The index: the lower-cased name of each section (VdkLowerCase:
+    // multi-byte aware on Windows), and an open-addressing table of section
+    // numbers + 1 (0: free) hashed by it, at most half full. A lookup is one
+    // hash instead of a walk of case-folding comparisons, and the index
+    // costs no allocation per section.
+    void IndexSection(size_t number);
+    void RebuildIndex(size_t slots);
+    std::vector<std::string> keys_;
+    std::vector<uint32_t> slots_;
 };

@@ -30,8 +30,9 @@ struct Span {
     int64_t hi;
 };
 
-// One direction of steps 3 and 5: offset or pin to the far edge, then align
-// inside the area keeping the span's own length.
+// One direction (horizontal or vertical) of a placement: offset from the
+// near edge or pin to the far edge, then align inside the area keeping the
+// span's own length.
 Span PlaceSpan(Span area, int64_t offset, int64_t length, bool pinFar, unsigned alignBits,
                unsigned centerBit, unsigned farBit)
 {

@@ -6,11 +6,6 @@
 
 #include <cstring>
 
-bool VdkIsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 int VdkCompareNoCase(const char* a, const char* b)
 {
 #ifdef _WIN32

@@ -6,8 +6,12 @@
 #include <string>
 
 // Blank, tab, CR, LF, vertical tab and form feed: the C runtime's multi-byte
-// white-space set for single bytes.
-bool VdkIsSpace(char c);
+// white-space set for single bytes. Inline: the parser asks for every byte
+// it trims.
+inline bool VdkIsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Multi-byte aware on Windows (_mbsicmp in the active code page); ASCII
 // folding elsewhere. Negative, zero or positive like strcmp.

@@ -3,14 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "TextChars.h"
 #include "VdkText.h"
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 int HexDigit(char c)
 {
@@ -23,11 +19,6 @@ int HexDigit(char c)
     return -1;
 }
 
-bool IsQuote(char c)
-{
-    return c == '"' || c == '\'' || c == '`' || c == '~';
-}
-
 } // namespace
 
 int ParseIntValue(const char* text)
@@ -37,7 +28,7 @@ int ParseIntValue(const char* text)
     const char* p = text;
     int64_t sign = 1;
     if (*p == '-') {
-        if (!IsDigit(p[1]))
+        if (!IsAsciiDigit(p[1]))
             return 0;
         sign = -1;
         ++p;
@@ -48,11 +39,11 @@ int ParseIntValue(const char* text)
             value = value * 16u + static_cast<uint32_t>(HexDigit(*p));
         return static_cast<int>(sign < 0 ? 0u - value : value);
     }
-    if (IsDigit(*p)) {
+    if (IsAsciiDigit(*p)) {
         // The digits up to the first other character. A number beyond the
         // 32-bit range saturates rather than overflowing.
         int64_t value = 0;
-        for (; IsDigit(*p); ++p) {
+        for (; IsAsciiDigit(*p); ++p) {
             value = value * 10 + (*p - '0');
             if (value > INT64_C(2147483648))
                 value = INT64_C(2147483648);
@@ -73,9 +64,9 @@ bool VdkIsInteger(const char* text)
         return false;
     if (*text == '-')
         ++text;
-    if (!IsDigit(*text))
+    if (!IsAsciiDigit(*text))
         return false;
-    while (IsDigit(*text))
+    while (IsAsciiDigit(*text))
         ++text;
     return *text == '\0';
 }
@@ -89,10 +80,10 @@ bool VdkParseInt(const char*& cursor, int& value)
         negative = *cursor == '-';
         ++cursor;
     }
-    if (!IsDigit(*cursor))
+    if (!IsAsciiDigit(*cursor))
         return false;
     uint32_t number = 0;
-    for (; IsDigit(*cursor); ++cursor)
+    for (; IsAsciiDigit(*cursor); ++cursor)
         number = number * 10u + static_cast<uint32_t>(*cursor - '0');
     if (negative)
         number = 0u - number;
@@ -120,7 +111,7 @@ void VdkNextToken(const char*& cursor, std::string& token, std::string* leading,
         cursor = p;
         return;
     }
-    const char* close = IsQuote(*p) ? std::strrchr(p + 1, *p) : nullptr;
+    const char* close = IsLayoutQuote(*p) ? std::strrchr(p + 1, *p) : nullptr;
     if (close) {
         if (leading)
             *leading += *p;

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "PropertySet.h"
+#include "ScopedWin.h"
+#include "VdkCompoundCheck.h"
 
 // The lock and the cache are defined before the exit handler below, so they
 // are still alive when it runs.
@@ -49,9 +51,34 @@ std::wstring VdkWiden(const char* text)
 
 namespace {
 
+// Runs the structural check on the file before the storage functions open
+// it: they spend minutes on a file whose sector chains loop, with the
+// calling thread frozen. A file that cannot be opened here is left to them,
+// so their own answer (missing file, sharing) stays the same.
+bool PassesCompoundCheck(const std::wstring& path)
+{
+    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid())
+        return true;
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.Get(), &size))
+        return true;
+    const VdkFileReader read = [&file](uint64_t offset, void* buffer, size_t count) {
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(offset);
+        DWORD got = 0;
+        return count <= MAXDWORD && SetFilePointerEx(file.Get(), position, nullptr, FILE_BEGIN) &&
+               ReadFile(file.Get(), buffer, static_cast<DWORD>(count), &got, nullptr) && got == count;
+    };
+    return VdkCheckCompoundFile(static_cast<uint64_t>(size.QuadPart), read) == VdkCompoundFault::kNone;
+}
+
+} // namespace
+
 // A bare package name is looked up in "OverridesDir", else "InstallDir";
 // the folder values are joined with one backslash as they are.
-std::string ResolvePackagePath(const char* name)
+std::string VdkResolvePackagePath(const char* name)
 {
     if (std::strpbrk(name, "\\/"))
         return name;
@@ -67,8 +94,6 @@ std::string ResolvePackagePath(const char* name)
     }
     return std::string(installDir) + "\\" + name;
 }
-
-} // namespace
 
 // --- Lock and holders ---------------------------------------------------------
 
@@ -134,10 +159,9 @@ void CVdkPackage::Release()
 void CVdkPackage::ReleaseStorages()
 {
     CVdkPackageLock lock;
-    while (!storages_.empty()) {
-        storages_.back()->Release();
+    // The newest first: a sub-storage goes before the storage it lies in.
+    while (!storages_.empty())
         storages_.pop_back();
-    }
 }
 
 bool CVdkPackage::Open(const char* path, DWORD mode)
@@ -146,9 +170,9 @@ bool CVdkPackage::Open(const char* path, DWORD mode)
     ReleaseStorages();
     const std::wstring wide = VdkWiden(path);
     IStorage* root = nullptr;
-    if (wide.empty() || FAILED(StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &root)) || !root)
+    if (wide.empty() || !PassesCompoundCheck(wide) || FAILED(StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &root)) || !root)
         return false;
-    storages_.push_back(root);
+    storages_.emplace_back(root);
     return true;
 }
 
@@ -160,7 +184,7 @@ bool CVdkPackage::Create(const char* path, DWORD mode)
     IStorage* root = nullptr;
     if (wide.empty() || FAILED(StgCreateDocfile(wide.c_str(), mode, 0, &root)) || !root)
         return false;
-    storages_.push_back(root);
+    storages_.emplace_back(root);
     return true;
 }
 
@@ -175,7 +199,7 @@ bool CVdkPackage::OpenSubStorage(const char* name, DWORD mode)
         FAILED(storages_.back()->OpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &storage)) ||
         !storage)
         return false;
-    storages_.push_back(storage);
+    storages_.emplace_back(storage);
     return true;
 }
 
@@ -184,7 +208,6 @@ bool CVdkPackage::PopStorage()
     CVdkPackageLock lock;
     if (storages_.size() <= 1)
         return false;
-    storages_.back()->Release();
     storages_.pop_back();
     return true;
 }
@@ -297,7 +320,10 @@ CVdkPackageRef VdkOpenPackage(const char* packageName, DWORD mode)
 {
     if (!packageName || !*packageName)
         return CVdkPackageRef();
-    return CVdkPackageRef(CVdkPackageCache::Acquire(ResolvePackagePath(packageName), mode));
+    // Resolved before the cache takes the package lock: the lookup of a
+    // bare name reads the property store.
+    const std::string path = VdkResolvePackagePath(packageName);
+    return CVdkPackageRef(CVdkPackageCache::Acquire(path, mode));
 }
 
 bool VdkOpenPackageStream(CVdkStream& stream, const char* packageName, const char* streamPath,
@@ -350,7 +376,7 @@ bool VdkReadPackageStream(const char* packageName, const char* streamPath, std::
     if (!packageName || !*packageName)
         return false;
     // The lookup of a bare name reads the property store; it needs no lock.
-    const std::string path = ResolvePackagePath(packageName);
+    const std::string path = VdkResolvePackagePath(packageName);
     // Open, read and release in one round: another thread's path may pop the
     // sub-storage that holds the stream, which would cut it off.
     CVdkPackageLock lock;

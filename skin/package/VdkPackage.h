@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedWin.h"
 #include "VdkDocument.h"
 
 // The mode in which the engine opens packages and streams.
@@ -61,7 +62,7 @@ private:
     std::string path_;
     LONG refcount_ = 1;
     bool cached_ = false;
-    std::vector<IStorage*> storages_; // owned references; [0] is the root
+    std::vector<ScopedComPtr<IStorage>> storages_; // [0] is the root
 };
 
 // Owner of one package reference.
@@ -113,6 +114,13 @@ public:
 // "ProductName" of "GlobalProperties" followed by ".vdk", read once per run.
 std::string VdkGetPackageName();
 
+// The file of a package: a name holding "\" or "/" is a path as it is; a
+// bare name is looked up in "OverridesDir", else "InstallDir" of
+// "GlobalProperties". The lookup reads the property store, which may load
+// the component manager: call it before taking a CVdkPackageLock, never
+// under one, or two threads can deadlock on the lock and the loader.
+std::string VdkResolvePackagePath(const char* name);
+
 // A name holding "\" or "/" is a path; a bare name is looked up in
 // "OverridesDir", else "InstallDir" of "GlobalProperties". Answers an open
 // package with one new reference, or an empty holder. STGM_CREATE in the
@@ -122,8 +130,9 @@ CVdkPackageRef VdkOpenPackage(const char* packageName, DWORD mode);
 // Opens a package (kVdkPackageMode) and a stream in it (kVdkStreamMode).
 // On failure both holders are empty. Another caller's path may pop the
 // sub-storage that holds the stream, which cuts it off: hold a
-// CVdkPackageLock from this call until the stream is released, or use
-// VdkReadPackageStream.
+// CVdkPackageLock from this call until the stream is released (passing a
+// path from VdkResolvePackagePath, so the lock is not held while a bare
+// name is looked up), or use VdkReadPackageStream.
 bool VdkOpenPackageStream(CVdkStream& stream, const char* packageName, const char* streamPath,
                           CVdkPackageRef& package);
 

@@ -1,11 +1,25 @@
-# The windows.h-free sources of the shell.
+# The windows.h-free sources of the shell: resize geometry, the command
+# line, module values with the tool categories, and packed dates.
 tw_native_library(tw_native_shell
-  SOURCES ${TW_SOURCE_ROOT}/shell/framework/ResizeGeometry.cpp
+  SOURCES
+    ${TW_SOURCE_ROOT}/shell/framework/ResizeGeometry.cpp
+    ${TW_SOURCE_ROOT}/shell/startup/CommandLine.cpp
+    ${TW_SOURCE_ROOT}/shell/modules/ModuleValue.cpp
+    ${TW_SOURCE_ROOT}/shell/modules/ToolCategory.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolLibraryCache.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolModuleText.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/shell/framework ${TW_SOURCE_ROOT}/shell/modules)
+    ${TW_SOURCE_ROOT}/shell/home/PackedDate.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/shell/framework ${TW_SOURCE_ROOT}/shell/startup
+    ${TW_SOURCE_ROOT}/shell/modules ${TW_SOURCE_ROOT}/shell/home)
 
 tw_native_tests(shell
-  SOURCES ${TW_SOURCE_ROOT}/tests/shell/ResizeGeometryTest.cpp
+  SOURCES
+    ${TW_SOURCE_ROOT}/tests/shell/ResizeGeometryTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/CommandLineTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/ModuleValueTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/PackedDateTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ToolLibraryCacheTest.cpp
   LIBS tw_native_shell)
+
+tw_native_fuzz(commandline SOURCES FuzzCommandLine.cpp LIBS tw_native_shell)
+tw_native_fuzz(modulevalue SOURCES FuzzModuleValue.cpp LIBS tw_native_shell)

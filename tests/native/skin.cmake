@@ -8,7 +8,8 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkControlPlacement.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkTabRegistry.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls)
+    ${TW_SOURCE_ROOT}/skin/package/VdkCompoundCheck.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls ${TW_SOURCE_ROOT}/skin/package)
 
 # Image decoding and checks, with the system's libpng.
 find_package(PNG REQUIRED)
@@ -27,8 +28,9 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkTabRegistryTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkCompoundCheckTest.cpp
   LIBS tw_native_skin tw_native_images)
 
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
-
 tw_native_fuzz(images SOURCES FuzzImages.cpp LIBS tw_native_images)
+tw_native_fuzz(compound SOURCES FuzzCompound.cpp LIBS tw_native_skin)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CBSTR.h"
 #include "TestStrings.h"
@@ -212,4 +215,42 @@ TEST(CBSTR, AppendConcatAndDetach)
     EXPECT_NE(given, copied.GetBstr());
     EXPECT_EQ(std::wstring(L"given"), Units(copied));
     SysFreeString(given);
+}
+
+// Copies of one text on several threads: each asks for the shared ANSI
+// copy and detaches its own BSTR at once. Every thread reads the whole
+// text, and the data's own BSTR is handed out at most once.
+TEST(CBSTR, CopiesOnSeveralThreadsShareTheAnsiCopyAndDetachSafely)
+{
+    const std::wstring wide(300, L'x');
+    const std::string ansi(300, 'x');
+    constexpr int kRounds = 200, kThreads = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        CBSTR original(wide.c_str());
+        const BSTR own = original.GetBstr();
+        std::vector<CBSTR> copies(kThreads, original);
+        original.Release();
+        std::atomic<int> waiting{kThreads}, wrong{0}, tookOwn{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                --waiting;
+                while (waiting.load() > 0) {
+                }
+                const char* text = copies[i].GetAnsi();
+                if (!text || ansi != text)
+                    ++wrong;
+                BSTR detached = copies[i].DetachBstr();
+                if (!detached || std::wstring(detached, SysStringLen(detached)) != wide)
+                    ++wrong;
+                if (detached == own)
+                    ++tookOwn;
+                SysFreeString(detached);
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_EQ(wrong.load(), 0) << "round " << round;
+        ASSERT_LE(tookOwn.load(), 1) << "round " << round << ": the same BSTR handed out twice";
+    }
 }

@@ -67,11 +67,12 @@ TEST(SystemInfo, VersionAndAdministratorTest)
     EXPECT_EQ(version.dwOSVersionInfoSize, 148u);
     EXPECT_EQ(IsNt6OrLater(), version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion > 5);
 
-    // Windows 9x and an unknown version count as administrator.
+    // Windows 9x counts as administrator; an unknown version fails closed,
+    // although Wine's user is an administrator.
     OSVERSIONINFOA win9x = version;
     win9x.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
     EXPECT_TRUE(IsUserAdminFor(&win9x));
-    EXPECT_TRUE(IsUserAdminFor(nullptr));
+    EXPECT_FALSE(IsUserAdminFor(nullptr));
 
     // On NT the access check agrees with the token's membership.
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;

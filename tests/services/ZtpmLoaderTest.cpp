@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ScopedWin.h"
 #include "TestSupport.h"
@@ -196,6 +199,80 @@ TEST_F(ZtpmLoaderTest, ExitSequenceFreesTheLibraryOnce)
     EXPECT_TRUE(IsLoadedFrom(path)) << "freed more than once";
     ours.Reset();
     EXPECT_FALSE(IsLoadedFrom(path));
+}
+
+// Threads that load the library for the first time at once: only the first
+// load may answer "ready" before the event is signalled; a thread that sees
+// the library must see its event with it.
+TEST_F(ZtpmLoaderTest, RacingFirstLoadsSeeTheLibraryWithItsEvent)
+{
+    Install("ZtpmUnsignalled.dll");
+    constexpr int kRounds = 40, kThreads = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        CZtpmLoader loader(AppDir().c_str());
+        std::atomic<int> waiting{kThreads}, ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&] {
+                --waiting;
+                while (waiting.load() > 0) {
+                }
+                if (loader.Load())
+                    ++ready;
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_EQ(ready.load(), 1) << "round " << round << ": a load answered ready on an unsignalled event";
+        // Unload leaves an unready library loaded; free it so the next round
+        // starts from an unloaded library with a new event.
+        loader.FreeModule();
+    }
+}
+
+// Two threads create objects through one loader while a third frees the
+// library again and again: every creation loads it anew when needed and
+// succeeds, none looks its exports up on a freed or null module. The test
+// holds a reference of its own, so objects stay valid while the loader's
+// handle comes and goes.
+TEST_F(ZtpmLoaderTest, CreatingOnTwoThreadsWhileAThirdFreesTheLibrary)
+{
+    const std::string path = Install("ZTPM.dll");
+    ScopedModule ours(LoadLibraryA(path.c_str()));
+    ASSERT_TRUE(ours.Get());
+    CZtpmLoader loader(AppDir().c_str());
+    constexpr int kCreations = 1500;
+    std::atomic<int> failures{0}, users{2};
+    HRESULT firstFailure = S_OK;
+    auto use = [&](bool managed) {
+        for (int i = 0; i < kCreations; ++i) {
+            ScopedComPtr<IPropertySet> set;
+            const HRESULT hr =
+                managed ? loader.CreateManaged(CLSID_ZtpmPropertySet, nullptr, ZTPM_CONTEXT_SERVICE,
+                                               IID_IZtpmPropertySet, set.ReceiveVoid())
+                        : loader.CreateObject(CLSID_ZtpmPropertySet, IID_IZtpmPropertySet, set.ReceiveVoid());
+            if (FAILED(hr) || !set) {
+                if (failures++ == 0)
+                    firstFailure = hr;
+            }
+        }
+        --users;
+    };
+    std::thread first(use, false), second(use, true);
+    int frees = 0;
+    std::thread freeing([&] {
+        while (users.load() > 0) {
+            loader.FreeModule();
+            ++frees;
+            Sleep(0);
+        }
+    });
+    first.join();
+    second.join();
+    freeing.join();
+    EXPECT_EQ(failures.load(), 0) << "first failure 0x" << std::hex << firstFailure;
+    EXPECT_GT(frees, 0);
+    loader.FreeModule();
 }
 
 TEST_F(ZtpmLoaderTest, UnloadWithoutALibraryDoesNothing)

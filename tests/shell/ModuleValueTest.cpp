@@ -24,13 +24,13 @@ TEST(ModuleValue, AcceptanceTable)
         // All seven fields, with parameter text and the hidden state.
         {"mymod", "3,1,1,20,1,mod.dll;x,Invisible", false, true, 3, 20, 1, "mod.dll", "x", true},
         // No order field: the flags are read as the order, the target as flags.
-        {"mymod", "3,1,1,1,mod.dll,", false, false},
+        {"mymod", "3,1,1,1,mod.dll,", false, false, 0, 0, 0, "", "", false},
         {"mymod", "3,1,1,1,7mod.dll,x.dll,", false, true, 3, 1, 7, "x.dll", "", false},
         // Field 2 zero rejects; field 3 is not read.
-        {"mymod", "3,0,1,20,1,mod.dll,", false, false},
+        {"mymod", "3,0,1,20,1,mod.dll,", false, false, 0, 0, 0, "", "", false},
         {"mymod", "3,1,0,20,1,mod.dll,", false, true, 3, 20, 1, "mod.dll", "", false},
         // Users who are not administrators need bit 0 of the flags.
-        {"mymod", "3,1,1,20,2,mod.dll,", true, false},
+        {"mymod", "3,1,1,20,2,mod.dll,", true, false, 0, 0, 0, "", "", false},
         {"mymod", "3,1,1,20,3,mod.dll,", true, true, 3, 20, 3, "mod.dll", "", false},
         {"mymod", "3,1,1,20,2,mod.dll,", false, true, 3, 20, 2, "mod.dll", "", false},
         // The whole rest is the state, compared without regard to case.
@@ -39,22 +39,22 @@ TEST(ModuleValue, AcceptanceTable)
         {"mymod", "3,1,1,20,1,mod.dll,Invisible,more", false, true, 3, 20, 1, "mod.dll", "", false},
         {"mymod", "3,1,1,20,1,mod.dll,Invisible ", false, true, 3, 20, 1, "mod.dll", "", false},
         // No comma at all, or too few fields.
-        {"mymod", "3", false, false},
-        {"mymod", "", false, false},
-        {"mymod", "3,1", false, false},
-        {"mymod", "3,1,1", false, false},
-        {"mymod", "3,1,1,20,1,mod.dll", false, false},
-        {"mymod", "3,1,1,20,1", false, false},
+        {"mymod", "3", false, false, 0, 0, 0, "", "", false},
+        {"mymod", "", false, false, 0, 0, 0, "", "", false},
+        {"mymod", "3,1", false, false, 0, 0, 0, "", "", false},
+        {"mymod", "3,1,1", false, false, 0, 0, 0, "", "", false},
+        {"mymod", "3,1,1,20,1,mod.dll", false, false, 0, 0, 0, "", "", false},
+        {"mymod", "3,1,1,20,1", false, false, 0, 0, 0, "", "", false},
         // Blanks before order, flags and target are skipped; others are kept.
         {"mymod", "3,1,1,  -5,  1,  lib dir\\m.dll ;p q , x", false, true,
          3, -5, 1, "lib dir\\m.dll ", "p q ", false},
         // Only the first ";" splits the target.
         {"mymod", "3,1,1,20,1,mod.dll;a;b,", false, true, 3, 20, 1, "mod.dll", "a;b", false},
         // Flags must begin with a digit; the order may not be absent then.
-        {"mymod", "3,1,1,20,x,mod.dll,", false, false},
-        {"mymod", "3,1,1,20,-1,mod.dll,", false, false},
+        {"mymod", "3,1,1,20,x,mod.dll,", false, false, 0, 0, 0, "", "", false},
+        {"mymod", "3,1,1,20,-1,mod.dll,", false, false, 0, 0, 0, "", "", false},
         // A flags field longer than a reader's 20-byte buffer is not trusted.
-        {"mymod", "3,1,1,20,00000000000000000001,mod.dll,", true, false},
+        {"mymod", "3,1,1,20,00000000000000000001,mod.dll,", true, false, 0, 0, 0, "", "", false},
         {"mymod", "3,1,1,20,0000000000000000001,mod.dll,", true, true,
          3, 20, 1, "mod.dll", "", false},
         // The tool table wins over the written category, whatever the case.

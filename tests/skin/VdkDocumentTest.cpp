@@ -175,3 +175,24 @@ TEST(VdkDocument, MalformedTextsNeverCrash)
 }
 
 } // namespace
+
+// Enough sections to make the index grow several times; every name is found
+// in any letter case, and a repeated name finds its last section.
+TEST(VdkDocument, ManySectionsAreAllFoundByName)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "[Item" + std::to_string(i) + "]\nn = " + std::to_string(i) + "\n";
+    for (int i = 0; i < 3000; i += 7)
+        text += "[ITEM" + std::to_string(i) + "]\nn = again " + std::to_string(i) + "\n";
+    CVdkDocument doc;
+    doc.Parse(text.data(), text.size());
+    ASSERT_EQ(doc.GetSectionCount(), 3000u + 429u);
+    for (int i = 0; i < 3000; ++i) {
+        const CVdkSection* s = doc.FindSection("iTeM" + std::to_string(i));
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->Get("n"), (i % 7 == 0 ? "again " : "") + std::to_string(i)) << i;
+    }
+    EXPECT_EQ(doc.FindSection("Item3000"), nullptr);
+    EXPECT_EQ(doc.FindSection(""), nullptr);
+}

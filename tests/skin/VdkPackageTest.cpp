@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "CompoundFileFixture.h"
 #include "SkinTestFiles.h"
 #include "SkinTestIds.h"
 #include "VdkPackage.h"
@@ -232,6 +234,51 @@ TEST(VdkPackageMalformed, BrokenPackagesAndStreamsNeverCrash)
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(ParseIntValue(numbers->Get("n").c_str()), INT_MAX);
     EXPECT_EQ(ParseIntValue(numbers->Get("h").c_str()), -1);
+    EXPECT_EQ(VdkPackageCacheSize(), 0u);
+}
+
+// Packages whose sector chains loop kept the storage functions busy for
+// minutes; they are refused at once now, and the same package undamaged
+// still opens and reads its streams.
+TEST(VdkPackageMalformed, LoopingSectorChainsAreRefusedAtOnce)
+{
+    test::TempDir temp;
+    const std::string big = "[S]\nk = v\n" + std::string(9000, 'x');
+    const std::string good = MakePackage(temp, "good.vdk", {{"layout.txt", big}, {"small.txt", "[S]\nk = small\n"}});
+    ASSERT_FALSE(good.empty());
+    const std::string bytes = ReadFileBytes(good);
+
+    struct Case {
+        const char* name;
+        void (*damage)(std::string&);
+    };
+    const Case cases[] = {
+        {"undamaged", [](std::string&) {}},
+        {"directory chain", compound::LoopDirectoryChain},
+        {"stream chain", [](std::string& b) { compound::LoopStreamChain(b, "layout.txt"); }},
+        {"mini stream chain", [](std::string& b) { compound::LoopStreamChain(b, "Root Entry"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = bytes;
+        c.damage(damaged);
+        const std::string path = temp.WriteFile(std::string(c.name) + ".vdk", damaged);
+        const bool wellFormed = damaged == bytes;
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<char> data;
+        const bool read = VdkReadPackageStream(path.c_str(), "layout.txt", data);
+        CVdkPackageRef package = VdkOpenPackage(path.c_str(), kVdkPackageMode);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(read, wellFormed);
+        EXPECT_EQ(static_cast<bool>(package), wellFormed);
+        if (wellFormed) {
+            EXPECT_EQ(std::string(data.begin(), data.end()), big);
+            ASSERT_TRUE(VdkReadPackageStream(path.c_str(), "small.txt", data));
+            EXPECT_EQ(std::string(data.begin(), data.end()), "[S]\nk = small\n");
+        }
+        EXPECT_LT(ms, 500) << "milliseconds to answer";
+    }
     EXPECT_EQ(VdkPackageCacheSize(), 0u);
 }
 
