@@ -157,7 +157,7 @@ const std::vector<Layout>& ProductLayouts()
          {{"Context", ""}, {"bg.button", "BitmapButton"}, {"Title", "text"}, {"Description", "text"},
           {"Logo", "image"}}},
         {"/config.txt",
-         {{"Home", ""}, {"Top.Bg", "DynamicImage"}, {"Top.Status.Logo", "image"}, {"Top.Status.Text", "text"},
+         {{"Overview", ""}, {"Top.Bg", "DynamicImage"}, {"Top.Status.Logo", "image"}, {"Top.Status.Text", "text"},
           {"Top.Overall.Status.Bar", "DynamicImage"}, {"Top.Security.Status.Bar", "DynamicImage"},
           {"Top.Maintenance.Status.Bar", "DynamicImage"}, {"Top.Overall.Status.Percentage", "text"},
           {"Top.Security.Status.Percentage", "text"}, {"Top.Maintenance.Status.Percentage", "text"},
