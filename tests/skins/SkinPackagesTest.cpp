@@ -295,6 +295,26 @@ protected:
             << image.height;
     }
 
+    // Whether this engine makes an element of `type` from a section that
+    // holds nothing else (kinds are added one by one; a kind the factory
+    // knows may not create its window yet).
+    static bool EngineMakes(const std::string& type, HWND window)
+    {
+        static std::map<std::string, bool, VdkNoCaseLess> known;
+        const auto it = known.find(type);
+        if (it != known.end())
+            return it->second;
+        const std::string text = "[probe]\ntype = " + type + "\n";
+        CVdkDocument doc;
+        doc.Parse(text.data(), text.size());
+        CVdkObject root(0);
+        root.Build(window, doc, nullptr, nullptr);
+        const bool made = root.FindByName("probe") != nullptr;
+        root.DeleteChildren();
+        known[type] = made;
+        return made;
+    }
+
     // The layout builds on a host window of the main window's size, and
     // every section of a kind the engine makes, inside a parent that was
     // made, becomes an element that is found by its name.
@@ -311,7 +331,7 @@ protected:
             const std::string type = Key(keys, "type");
             const std::string parent = Key(keys, "parent");
             bool expected = Key(keys, "available") != "0" && !section.GetName().empty() &&
-                            (type.empty() || VdkCreateObject(type.c_str()) != nullptr) &&
+                            (type.empty() || EngineMakes(type, host.Get())) &&
                             (parent.empty() || made[parent]);
             made[section.GetName()] = expected;
             if (!expected)
