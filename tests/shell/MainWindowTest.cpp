@@ -12,10 +12,10 @@
 #include "QuickStatusTestSupport.h"
 #include "ShellMessages.h"
 #include "ShellSeams.h"
+#include "ShellTestPackage.h"
 #include "StartupRecord.h"
 #include "SystemServices.h"
 #include "TestSupport.h"
-#include "VdkPackWriter.h"
 #include "WindowTemplates.h"
 #include "resource.h"
 
@@ -259,23 +259,6 @@ StoredWindowPos ReadPos()
 void WritePos(const StoredWindowPos& pos)
 {
     CPropertySet(0, kMainSetName).SetBinary(kPosValueName, &pos, sizeof pos);
-}
-
-// The product's skin package for every main window of this program (the
-// package name is read once per run): a header band of 60 pixels painted
-// blue, and "ClientArea.y" 60.
-const std::string& TestInstallDir()
-{
-    static test::TempDir* dir = new test::TempDir; // lives for the whole run
-    static const std::string folder = [] {
-        const std::string source = dir->MakeDir("skin-src");
-        dir->WriteFile("skin-src\\MainUITW.txt",
-                       "[Header]\nx=0\ny=0\nwidth=-1\nheight=60\nbgcolor=0x1B7FA3\n");
-        dir->WriteFile("skin-src\\settings.ini", "[Global]\nClientArea.y=60\n");
-        VdkPackFolder(source.c_str(), (dir->Path() + "\\ShellTest.vdk").c_str());
-        return dir->Path();
-    }();
-    return folder;
 }
 
 class MainWindowTest : public ::testing::Test {
