@@ -58,11 +58,23 @@ ScopedModule ServerModule(const char* dllName)
     return ScopedModule(pinned);
 }
 
+// A class whose DLL is not beside the component manager may still be
+// registered as an in-process server of its own (regsvr32): the quick-scan
+// library registers the security engine's class that way.
+HRESULT CreateRegisteredClass(REFCLSID clsid, IUnknown* outer, REFIID iid, void** object)
+{
+    ScopedComPtr<IClassFactory> factory;
+    HRESULT hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.ReceiveVoid());
+    if (FAILED(hr))
+        return hr == CO_E_NOTINITIALIZED ? hr : REGDB_E_CLASSNOTREG;
+    return factory->CreateInstance(outer, iid, object);
+}
+
 HRESULT CreateManagedClass(const ManagedClass& entry, IUnknown* outer, REFIID iid, void** object)
 {
     const ScopedModule module = ServerModule(entry.dllName);
     if (!module.Get())
-        return REGDB_E_CLASSNOTREG;
+        return CreateRegisteredClass(*entry.clsid, outer, iid, object);
     auto getClassObject = module.Proc<PFN_DllGetClassObject>("DllGetClassObject");
     if (!getClassObject)
         return CO_E_ERRORINDLL;

@@ -3,18 +3,20 @@
 tw_native_library(tw_native_shell
   SOURCES
     ${TW_SOURCE_ROOT}/shell/framework/ResizeGeometry.cpp
+    ${TW_SOURCE_ROOT}/shell/mainwindow/WindowPlacement.cpp
     ${TW_SOURCE_ROOT}/shell/startup/CommandLine.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ModuleValue.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolCategory.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolLibraryCache.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolModuleText.cpp
     ${TW_SOURCE_ROOT}/shell/home/PackedDate.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/shell/framework ${TW_SOURCE_ROOT}/shell/startup
-    ${TW_SOURCE_ROOT}/shell/modules ${TW_SOURCE_ROOT}/shell/home)
+  INCLUDES ${TW_SOURCE_ROOT}/shell/framework ${TW_SOURCE_ROOT}/shell/mainwindow
+    ${TW_SOURCE_ROOT}/shell/startup ${TW_SOURCE_ROOT}/shell/modules ${TW_SOURCE_ROOT}/shell/home)
 
 tw_native_tests(shell
   SOURCES
     ${TW_SOURCE_ROOT}/tests/shell/ResizeGeometryTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/WindowPlacementTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/CommandLineTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ModuleValueTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/PackedDateTest.cpp
