@@ -38,12 +38,15 @@ void DrawRaisedFrame(HDC dc, const RECT& r)
         LineTo(dc, r.right - i, r.top + i);
         SelectObject(dc, old);
     };
-    for (int i = 0; i < 3; ++i)
-        lightCorner(light[i], i);
+    // The pens are two pixels wide and overlap their neighbours: drawn from
+    // the inside out, each ring keeps its own row, the white and black lines
+    // outermost.
     lightCorner(res.frameLight[2], 4);
-    for (int i = 0; i < 3; ++i)
-        darkCorner(dark[i], i);
+    for (int i = 2; i >= 0; --i)
+        lightCorner(light[i], i);
     darkCorner(res.frameDark[2], 4);
+    for (int i = 2; i >= 0; --i)
+        darkCorner(dark[i], i);
 }
 
 // Ridges at 45 degrees every 4 pixels over the square (3, 2)-(17, 16) of

@@ -146,6 +146,8 @@ void OnRemoveMonitor(int index)
         SendMessageA(monitor, SBM_DESTROYSENSOR, 0, 0);
         DestroyWindow(monitor);
         list.erase(it);
+        // The handle is dead now; keep no reference to it.
+        g.currentMonitor = nullptr;
         break;
     }
     LayoutPanel(index);

@@ -47,8 +47,9 @@ TEST_F(EngineFixture, AverageRestartsWithEachBlockOfTwenty)
     for (int t = 0; t < 21; ++t) {
         source.values[counter] = t;
         engine->SampleCounters();
-        if (t == 19)
+        if (t == 19) {
             EXPECT_FLOAT_EQ(9.5f, engine->Record(0).average);
+        }
     }
     EXPECT_FLOAT_EQ(20.0f, engine->Record(0).average);
     EXPECT_FLOAT_EQ(20.0f, engine->Record(0).value);
