@@ -2,12 +2,11 @@
 //   bench_quillet engine   100 scripted counters on a running bar: sampling,
 //                          averages, alarm tests and the repaint of their
 //                          monitor windows; CPU time per second of work.
-//   bench_quillet idle S   Quillet.exe with its default panels, idle for S
-//                          seconds; its CPU time per second of wall time.
+//   bench_quillet close    ends the running Quillet.exe (its idle CPU time
+//                          is measured by the run script, from outside Wine).
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "BarState.h"
@@ -95,48 +94,28 @@ int Engine()
     return 0;
 }
 
-int Idle(int seconds, const char* program)
+// Ends the running Quillet as its Exit command does.
+int Close()
 {
-    std::string command = std::string("\"") + program + "\"";
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(program, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    HWND bar = FindWindowA(kBarClass, nullptr);
+    if (!bar)
         return 1;
-    // Start-up is not idle time: measure from when the bar exists.
-    HWND bar = nullptr;
-    for (int i = 0; i < 200 && !bar; ++i) {
-        Sleep(50);
-        bar = FindWindowA(kBarClass, nullptr);
-    }
-    Sleep(500);
-    const double before = CpuSeconds(process.hProcess);
-    const DWORD start = GetTickCount();
-    Sleep(static_cast<DWORD>(seconds) * 1000);
-    const double cpu = CpuSeconds(process.hProcess) - before;
-    const double wall = (GetTickCount() - start) / 1000.0;
-    std::printf("idle Quillet.exe under Wine over %.0f s: %.1f ms CPU = %.4f%% of one core\n", wall, cpu * 1e3,
-                100 * cpu / wall);
-    if (bar)
-        PostMessageA(bar, WM_COMMAND, IDM_EXIT, 0);
-    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0)
-        TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return bar ? 0 : 1;
+    PostMessageA(bar, WM_COMMAND, IDM_EXIT, 0);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string root = StoreRoot();
+    const std::string root = argc > 2 ? argv[2] : StoreRoot();
     SetEnvironmentVariableA("TW_ZTPM_ROOT", root.c_str());
     int result = 2;
     const std::string mode = argc > 1 ? argv[1] : "engine";
     if (mode == "engine")
         result = Engine();
-    else if (mode == "idle" && argc > 3)
-        result = Idle(std::atoi(argv[2]), argv[3]);
+    else if (mode == "close")
+        result = Close();
     RegDeleteTreeA(HKEY_CURRENT_USER, root.c_str());
     return result;
 }

@@ -170,7 +170,16 @@ TW_ZTDLGSUP_API BOOL TW_CALL ZTSetTooltip(HINSTANCE instance, HWND owner, UINT c
     tool.hinst = instance;
     tool.lpszText = const_cast<char*>(tip.c_str());
     // A new text replaces the old one of the same control.
+    char current[1024] = {};
+    tool.lpszText = current;
     if (SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) {
+        // Monitors set their tip at every repaint: an unchanged text costs
+        // nothing more.
+        TTTOOLINFOA read = tool;
+        read.lpszText = current;
+        SendMessageA(tooltip, TTM_GETTEXTA, sizeof current, reinterpret_cast<LPARAM>(&read));
+        if (tip == current)
+            return TRUE;
         tool.lpszText = const_cast<char*>(tip.c_str());
         SendMessageA(tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
         return TRUE;
