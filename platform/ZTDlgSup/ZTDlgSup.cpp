@@ -92,6 +92,44 @@ TW_ZTDLGSUP_API int TW_CALL ZTMessageBox(HWND owner, const char* text, const cha
 
 namespace {
 
+// The common controls, loaded from the system folder on first use: most
+// callers of this library need only message boxes, and importing the
+// controls would slow every program's start under Wine.
+struct CommonControls {
+    HMODULE module = nullptr;
+    BOOL(WINAPI* initCommonControlsEx)(const INITCOMMONCONTROLSEX*) = nullptr;
+    BOOL(WINAPI* setWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR) = nullptr;
+    BOOL(WINAPI* removeWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR) = nullptr;
+    LRESULT(WINAPI* defSubclassProc)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
+
+template <typename Fn> void Bind(HMODULE module, const char* name, Fn& function)
+{
+    function = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const CommonControls& Controls()
+{
+    // Loaded once and kept for the process's life.
+    static const CommonControls controls = [] {
+        CommonControls c;
+        char path[MAX_PATH] = {};
+        const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH - 14)
+            return c;
+        lstrcatA(path, "\\comctl32.dll");
+        c.module = LoadLibraryA(path);
+        if (!c.module)
+            return c;
+        Bind(c.module, "InitCommonControlsEx", c.initCommonControlsEx);
+        Bind(c.module, "SetWindowSubclass", c.setWindowSubclass);
+        Bind(c.module, "RemoveWindowSubclass", c.removeWindowSubclass);
+        Bind(c.module, "DefSubclassProc", c.defSubclassProc);
+        return c;
+    }();
+    return controls;
+}
+
 // The one background of the suite's dialogs.
 const COLORREF kDialogBackground = RGB(0xF4, 0xF6, 0xF8);
 const char kTooltipProperty[] = "ZT_TOOLTIP";
@@ -119,19 +157,21 @@ LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LP
         SetBkColor(reinterpret_cast<HDC>(wParam), kDialogBackground);
         return reinterpret_cast<LRESULT>(DialogBrush());
     case WM_NCDESTROY:
-        RemoveWindowSubclass(dialog, DialogSubclassProc, id);
+        Controls().removeWindowSubclass(dialog, DialogSubclassProc, id);
         break;
     }
-    return DefSubclassProc(dialog, message, wParam, lParam);
+    return Controls().defSubclassProc(dialog, message, wParam, lParam);
 }
 
 } // namespace
 
 TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog)
 {
-    if (!IsWindow(dialog))
+    const CommonControls& controls = Controls();
+    if (!IsWindow(dialog) || !controls.setWindowSubclass || !controls.removeWindowSubclass ||
+        !controls.defSubclassProc)
         return FALSE;
-    if (!SetWindowSubclass(dialog, DialogSubclassProc, 1, 0))
+    if (!controls.setWindowSubclass(dialog, DialogSubclassProc, 1, 0))
         return FALSE;
     InvalidateRect(dialog, nullptr, TRUE);
     return TRUE;
@@ -153,8 +193,9 @@ TW_ZTDLGSUP_API BOOL TW_CALL ZTSetTooltip(HINSTANCE instance, HWND owner, UINT c
     }
     HWND tooltip = static_cast<HWND>(GetPropA(owner, kTooltipProperty));
     if (!IsWindow(tooltip)) {
-        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
-        InitCommonControlsEx(&controls);
+        INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+        if (!Controls().initCommonControlsEx || !Controls().initCommonControlsEx(&classes))
+            return FALSE;
         // Owned by `owner`, so it goes when the owner goes.
         tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr);
