@@ -170,3 +170,60 @@ TEST_F(BarFixture, PointerMessagesFromElsewhereAreIgnored)
     EXPECT_EQ(0, SendMessageA(monitor, SBM_SENSORNOTIFY, 1, 0x1000));
     EXPECT_TRUE(IsWindow(monitor));
 }
+
+namespace {
+
+// Fills the open dialog captioned `caption_` with `text_` and presses
+// `button_`; first an empty name (which must leave it open), then the text.
+const char* g_caption = nullptr;
+const char* g_text = nullptr;
+int g_tries = 0;
+LRESULT g_limit = 0;
+
+void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", g_caption);
+    if (!dialog)
+        return;
+    ++g_tries;
+    g_limit = SendDlgItemMessageA(dialog, 1016, EM_GETLIMITTEXT, 0, 0);
+    SetDlgItemTextA(dialog, 1016, g_tries == 1 ? "" : g_text);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (g_tries > 1)
+        KillTimer(nullptr, timer);
+}
+
+} // namespace
+
+TEST_F(BarFixture, AddAndRenamePanelDialogs)
+{
+    ASSERT_NE(nullptr, Start());
+    g_caption = "Add New Panel";
+    g_text = "Disks";
+    g_tries = 0;
+    SetTimer(nullptr, 0, 50, AnswerDialog);
+    SendMessageA(bar_, WM_COMMAND, IDM_ADDPANEL, 0);
+    EXPECT_EQ(2, g_tries);
+    ASSERT_EQ(3, Bar().panelCount);
+    EXPECT_EQ(15, g_limit);
+    EXPECT_STREQ("Disks", Bar().panels[2].fields.name);
+    EXPECT_EQ(0u, Bar().panels[2].fields.visible);
+    EXPECT_FALSE(IsWindowVisible(Bar().panels[2].window));
+    EXPECT_EQ(2, GetWindowLongPtrA(Bar().panels[2].window, GWLP_USERDATA));
+    EXPECT_EQ(FullBarLength(3), WindowRectOf(bar_).Width());
+    EXPECT_FALSE(Bar().autoHidePaused);
+
+    g_caption = "Rename Panel";
+    g_text = "CPU";
+    g_tries = 0;
+    SetTimer(nullptr, 0, 50, AnswerDialog);
+    Bar().menuPoint = 30;
+    SendMessageA(bar_, WM_COMMAND, IDM_RENAMEPANEL, 0);
+    EXPECT_STREQ("CPU", Bar().panels[0].fields.name);
+    Stop();
+    PanelFields fields;
+    ASSERT_TRUE(ReadPanel(0, &fields));
+    EXPECT_STREQ("CPU", fields.name);
+    ASSERT_TRUE(ReadPanel(2, &fields));
+    EXPECT_STREQ("Disks", fields.name);
+}
