@@ -279,3 +279,36 @@ TEST_F(BarFixture, TabNamesAreCutToWholeCharactersThatFit)
     EXPECT_GE(first, 50);
     EXPECT_LE(last, 50 + 17);
 }
+
+TEST_F(BarFixture, MenusOfferTheirCommandsInOrder)
+{
+    ASSERT_NE(nullptr, Start());
+    auto ids = [](HMENU menu) {
+        std::vector<UINT> out;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            out.push_back(GetMenuItemID(menu, i) == static_cast<UINT>(-1) ? 0 : GetMenuItemID(menu, i));
+        DestroyMenu(menu);
+        return out;
+    };
+    EXPECT_EQ((std::vector<UINT>{IDM_SETTINGS, IDM_HELP, 0, IDM_EXIT}), ids(BuildTrayMenu()));
+    EXPECT_EQ((std::vector<UINT>{IDM_HELP, 0, IDM_SETTINGS, 0, IDM_ADDMONITOR, 0, IDM_ADDPANEL, IDM_REMOVEPANEL,
+                                 IDM_RENAMEPANEL}),
+              ids(BuildBarMenu(1)));
+    // Off the tabs the panel commands are left out.
+    EXPECT_EQ((std::vector<UINT>{IDM_HELP, 0, IDM_SETTINGS, 0, IDM_ADDPANEL}), ids(BuildBarMenu(-1)));
+    EXPECT_EQ((std::vector<UINT>{IDM_HELP, 0, IDM_SETTINGS, 0, IDM_ADDMONITOR, 0, IDM_ADDPANEL, IDM_REMOVEPANEL,
+                                 IDM_RENAMEPANEL}),
+              ids(BuildPanelMenu()));
+    EXPECT_EQ((std::vector<UINT>{IDM_HELP, 0, IDM_SETTINGS, 0, IDM_MONITORSETTINGS, IDM_ADDMONITOR,
+                                 IDM_REMOVEMONITOR, 0, IDM_ADDPANEL, IDM_REMOVEPANEL, IDM_RENAMEPANEL}),
+              ids(BuildMonitorMenu()));
+    char text[64] = {};
+    HMENU tray = BuildTrayMenu();
+    GetMenuStringA(tray, 0, text, sizeof text, MF_BYPOSITION);
+    DestroyMenu(tray);
+    EXPECT_STREQ("System Monitors Settings", text);
+    // A tab-dependent command off the tabs does nothing.
+    Bar().menuPoint = 440;
+    SendMessageA(bar_, WM_COMMAND, IDM_REMOVEPANEL, 0);
+    EXPECT_EQ(2, Bar().panelCount);
+}
