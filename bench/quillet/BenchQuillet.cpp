@@ -47,6 +47,7 @@ int Engine()
 {
     quillet_test::ScriptedSource source;
     SetCounterSourceForTesting(&source);
+    SetTrayIconsForTesting(false);
     {
         CPropertySet bar(kBarSettingsSet);
         bar.SetDword("Categories", 4);

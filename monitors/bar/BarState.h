@@ -137,6 +137,9 @@ void ResumeAutoHide();
 void RestartAutoHide();
 void AutoHideTick();
 void AddTrayIcon();
+// Tests leave the system tray alone: under Wine every removed icon keeps the
+// desktop process busy for seconds, which stalls other programs' windows.
+void SetTrayIconsForTesting(bool enabled);
 void RemoveTrayIcon();
 void HideBar();
 void ShowBar();

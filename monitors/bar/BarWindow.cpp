@@ -35,8 +35,12 @@ void HideAllPanels()
     }
 }
 
+bool g_trayIcons = true;
+
 void NotifyTrayIcon(HWND window, DWORD message, UINT id, HICON icon, const char* tip)
 {
+    if (!g_trayIcons)
+        return;
     NOTIFYICONDATAA data = {};
     data.cbSize = NOTIFYICONDATAA_V1_SIZE;
     data.hWnd = window;
@@ -145,6 +149,11 @@ void OnCreate(HWND bar)
 }
 
 } // namespace
+
+void SetTrayIconsForTesting(bool enabled)
+{
+    g_trayIcons = enabled;
+}
 
 Rect WindowRectOf(HWND window)
 {

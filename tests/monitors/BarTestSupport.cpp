@@ -105,6 +105,7 @@ void BarFixture::SetUp()
     logPath_ = dir_.Path() + "\\boxes.log";
     log_ = std::make_unique<test::ScopedEnv>("TW_DLGSUP_LOG", logPath_.c_str());
     SetCounterSourceForTesting(&source_);
+    SetTrayIconsForTesting(false);
     SetCursorPos(1000, 900);
 }
 
@@ -113,6 +114,7 @@ void BarFixture::TearDown()
     if (bar_)
         Stop();
     SetCounterSourceForTesting(nullptr);
+    SetTrayIconsForTesting(true);
     TestBrowseHookSlot() = nullptr;
     SetAlarmPopupHooks(AlarmPopupHooks());
     CPropertySet global(1, "GlobalProperties");
