@@ -3,6 +3,8 @@
 #define TW_BUILDING_ZTDLGSUP
 #include "ZTDlgSup.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -86,4 +88,143 @@ TW_ZTDLGSUP_API int TW_CALL ZTMessageBox(HWND owner, const char* text, const cha
         }
     }
     return ScriptedAnswer(flags);
+}
+
+namespace {
+
+// The common controls, loaded from the system folder on first use: most
+// callers of this library need only message boxes, and importing the
+// controls would slow every program's start under Wine.
+struct CommonControls {
+    HMODULE module = nullptr;
+    BOOL(WINAPI* initCommonControlsEx)(const INITCOMMONCONTROLSEX*) = nullptr;
+    BOOL(WINAPI* setWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR) = nullptr;
+    BOOL(WINAPI* removeWindowSubclass)(HWND, SUBCLASSPROC, UINT_PTR) = nullptr;
+    LRESULT(WINAPI* defSubclassProc)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
+
+template <typename Fn> void Bind(HMODULE module, const char* name, Fn& function)
+{
+    function = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const CommonControls& Controls()
+{
+    // Loaded once and kept for the process's life.
+    static const CommonControls controls = [] {
+        CommonControls c;
+        char path[MAX_PATH] = {};
+        const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH - 14)
+            return c;
+        lstrcatA(path, "\\comctl32.dll");
+        c.module = LoadLibraryA(path);
+        if (!c.module)
+            return c;
+        Bind(c.module, "InitCommonControlsEx", c.initCommonControlsEx);
+        Bind(c.module, "SetWindowSubclass", c.setWindowSubclass);
+        Bind(c.module, "RemoveWindowSubclass", c.removeWindowSubclass);
+        Bind(c.module, "DefSubclassProc", c.defSubclassProc);
+        return c;
+    }();
+    return controls;
+}
+
+// The one background of the suite's dialogs.
+const COLORREF kDialogBackground = RGB(0xF4, 0xF6, 0xF8);
+const char kTooltipProperty[] = "ZT_TOOLTIP";
+
+HBRUSH DialogBrush()
+{
+    // Kept for the process's life: every subclassed dialog paints with it.
+    static HBRUSH brush = CreateSolidBrush(kDialogBackground);
+    return brush;
+}
+
+LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                    DWORD_PTR)
+{
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(dialog, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, DialogBrush());
+        return 1;
+    }
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        SetBkColor(reinterpret_cast<HDC>(wParam), kDialogBackground);
+        return reinterpret_cast<LRESULT>(DialogBrush());
+    case WM_NCDESTROY:
+        Controls().removeWindowSubclass(dialog, DialogSubclassProc, id);
+        break;
+    }
+    return Controls().defSubclassProc(dialog, message, wParam, lParam);
+}
+
+} // namespace
+
+TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog)
+{
+    const CommonControls& controls = Controls();
+    if (!IsWindow(dialog) || !controls.setWindowSubclass || !controls.removeWindowSubclass ||
+        !controls.defSubclassProc)
+        return FALSE;
+    if (!controls.setWindowSubclass(dialog, DialogSubclassProc, 1, 0))
+        return FALSE;
+    InvalidateRect(dialog, nullptr, TRUE);
+    return TRUE;
+}
+
+TW_ZTDLGSUP_API BOOL TW_CALL ZTSetTooltip(HINSTANCE instance, HWND owner, UINT controlId, const char* text)
+{
+    HWND control = GetDlgItem(owner, static_cast<int>(controlId));
+    if (!control)
+        return FALSE;
+    std::string tip;
+    if (IS_INTRESOURCE(text)) {
+        char buffer[1024] = {};
+        const int length = LoadStringA(instance, static_cast<UINT>(reinterpret_cast<UINT_PTR>(text)), buffer,
+                                       sizeof buffer);
+        tip.assign(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    } else {
+        tip = text;
+    }
+    HWND tooltip = static_cast<HWND>(GetPropA(owner, kTooltipProperty));
+    if (!IsWindow(tooltip)) {
+        INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+        if (!Controls().initCommonControlsEx || !Controls().initCommonControlsEx(&classes))
+            return FALSE;
+        // Owned by `owner`, so it goes when the owner goes.
+        tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr);
+        if (!tooltip)
+            return FALSE;
+        SetPropA(owner, kTooltipProperty, tooltip);
+    }
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.hinst = instance;
+    tool.lpszText = const_cast<char*>(tip.c_str());
+    // A new text replaces the old one of the same control.
+    char current[1024] = {};
+    tool.lpszText = current;
+    if (SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) {
+        // Monitors set their tip at every repaint: an unchanged text costs
+        // nothing more.
+        TTTOOLINFOA read = tool;
+        read.lpszText = current;
+        SendMessageA(tooltip, TTM_GETTEXTA, sizeof current, reinterpret_cast<LPARAM>(&read));
+        if (tip == current)
+            return TRUE;
+        tool.lpszText = const_cast<char*>(tip.c_str());
+        SendMessageA(tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        return TRUE;
+    }
+    tool.lpszText = const_cast<char*>(tip.c_str());
+    return SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) ? TRUE : FALSE;
 }

@@ -1,0 +1,187 @@
+#include "BarTestSupport.h"
+
+#include <cstdio>
+#include <fstream>
+
+using namespace quillet;
+
+namespace quillet_test {
+
+void Pump(DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (ms)
+            Sleep(10);
+    } while (static_cast<LONG>(end - GetTickCount()) > 0);
+}
+
+bool PumpUntilQuit(DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return true;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (static_cast<LONG>(end - GetTickCount()) <= 0)
+            return false;
+        Sleep(5);
+    }
+}
+
+DWORD ReadDword(const char* name, DWORD missing)
+{
+    CPropertySet set(kBarSettingsSet);
+    DWORD value = 0;
+    return set.GetDword(name, &value) ? value : missing;
+}
+
+void WriteDword(const char* name, DWORD value)
+{
+    CPropertySet set(kBarSettingsSet);
+    set.SetDword(name, value);
+}
+
+void WritePanel(int index, const char* name, uint32_t visible, int32_t alarms)
+{
+    PanelFields fields;
+    SetPanelName(fields, name);
+    fields.visible = visible;
+    fields.alarms = alarms;
+    const StoredPanelRecord stored = EncodePanelRecord(fields, 0);
+    CPropertySet set(kBarSettingsSet);
+    set.SetBinary(("Cat" + std::to_string(index)).c_str(), stored.bytes, sizeof stored.bytes);
+}
+
+bool ReadPanel(int index, PanelFields* fields)
+{
+    uint8_t bytes[kPanelRecordSize] = {};
+    CPropertySet set(kBarSettingsSet);
+    if (!set.GetBinary(("Cat" + std::to_string(index)).c_str(), bytes, sizeof bytes))
+        return false;
+    *fields = DecodePanelRecord(bytes, sizeof bytes);
+    return true;
+}
+
+void ClearBarSettings()
+{
+    CPropertySet set(kBarSettingsSet);
+    char name[256];
+    DWORD word = 0, size = 0;
+    std::vector<std::string> names;
+    if (set.GetFirstValueName(name, &word, &size, sizeof name)) {
+        do
+            names.push_back(name);
+        while (set.GetNextValueName(name, &word, &size, sizeof name));
+    }
+    for (const std::string& n : names)
+        set.DeleteValue(n.c_str());
+}
+
+std::vector<std::string> MessageBoxLog(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void BarFixture::SetUp()
+{
+    ClearBarSettings();
+    CPropertySet global(1, "GlobalProperties");
+    global.SetString("ProductName", "Peldra");
+    global.SetString("InstallDir", dir_.Path().c_str());
+    logPath_ = dir_.Path() + "\\boxes.log";
+    log_ = std::make_unique<test::ScopedEnv>("TW_DLGSUP_LOG", logPath_.c_str());
+    SetCounterSourceForTesting(&source_);
+    SetTrayIconsForTesting(false);
+    SetCursorPos(1000, 900);
+}
+
+void BarFixture::TearDown()
+{
+    if (bar_)
+        Stop();
+    SetCounterSourceForTesting(nullptr);
+    SetTrayIconsForTesting(true);
+    TestBrowseHookSlot() = nullptr;
+    SetAlarmPopupHooks(AlarmPopupHooks());
+    CPropertySet global(1, "GlobalProperties");
+    global.DeleteValue("InstallDir");
+}
+
+HWND BarFixture::Start()
+{
+    bool running = false;
+    bar_ = StartBar(GetModuleHandleA(nullptr), &running);
+    EXPECT_FALSE(running);
+    Pump();
+    return bar_;
+}
+
+void BarFixture::Stop()
+{
+    if (IsWindow(bar_))
+        DestroyWindow(bar_);
+    EXPECT_TRUE(PumpUntilQuit());
+    EndBar();
+    bar_ = nullptr;
+}
+
+std::vector<COLORREF> BarFixture::PaintedBar(int* width, int* height)
+{
+    RECT client;
+    GetClientRect(bar_, &client);
+    *width = client.right;
+    *height = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PaintBar(bar_, dc, true);
+    GdiFlush();
+    std::vector<COLORREF> pixels(static_cast<size_t>(client.right) * client.bottom);
+    const auto* raw = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = raw[i];
+        pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+COLORREF BarFixture::BarPixel(int x, int y)
+{
+    int w = 0, h = 0;
+    const std::vector<COLORREF> pixels = PaintedBar(&w, &h);
+    return pixels[static_cast<size_t>(y) * w + x];
+}
+
+void BarFixture::Click(int x, int y)
+{
+    SendMessageA(bar_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageA(bar_, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+} // namespace quillet_test

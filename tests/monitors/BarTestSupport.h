@@ -1,0 +1,56 @@
+// A bar started in the test process on a private property store, with a
+// scripted counter source, message boxes logged instead of shown, and a
+// temporary install folder for the engine's files.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BarState.h"
+#include "CounterBinding.h"
+#include "PropertySet.h"
+#include "ScriptedCounters.h"
+#include "TestSupport.h"
+
+namespace quillet_test {
+
+void Pump(DWORD ms = 0);
+// Runs the message loop until WM_QUIT arrives (or `ms` passes).
+bool PumpUntilQuit(DWORD ms = 2000);
+
+DWORD ReadDword(const char* name, DWORD missing = 0xDEADBEEF);
+void WriteDword(const char* name, DWORD value);
+void WritePanel(int index, const char* name, uint32_t visible, int32_t alarms = 0);
+bool ReadPanel(int index, quillet::PanelFields* fields);
+// Removes every value of "System Monitors".
+void ClearBarSettings();
+
+std::vector<std::string> MessageBoxLog(const std::string& path);
+
+class BarFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the bar as the program does (up to its message loop).
+    HWND Start();
+    // Destroys the bar (which saves) and cleans up as the program does.
+    void Stop();
+    // Paints the bar into a bitmap and answers the pixel at (x, y).
+    COLORREF BarPixel(int x, int y);
+    std::vector<COLORREF> PaintedBar(int* width, int* height);
+    void Click(int x, int y);
+
+    test::TempDir dir_;
+    std::string logPath_;
+    std::unique_ptr<test::ScopedEnv> log_;
+    ScriptedSource source_;
+    HWND bar_ = nullptr;
+};
+
+} // namespace quillet_test

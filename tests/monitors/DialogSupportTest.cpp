@@ -1,0 +1,75 @@
+// The dialog-support stand-in's dialog look and tooltips, as the bar's
+// dialogs and monitor windows use them.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include "QuilletResource.h"
+#include "ZTDlgSup.h"
+
+namespace {
+
+INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+std::string TipOf(HWND owner, HWND control)
+{
+    HWND tooltip = static_cast<HWND>(GetPropA(owner, "ZT_TOOLTIP"));
+    if (!tooltip)
+        return "<none>";
+    char text[256] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+} // namespace
+
+TEST(DialogSupport, SubclassedDialogsPaintOneBackground)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_ADDPANEL), nullptr, PlainDialog, 0);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(ZTSubclassDialog(dialog));
+    EXPECT_FALSE(ZTSubclassDialog(nullptr));
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(1, SendMessageA(dialog, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+    EXPECT_EQ(RGB(0xF4, 0xF6, 0xF8), GetPixel(dc, 20, 20));
+    const LRESULT brush = SendMessageA(dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                       reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_PANEL_PROMPT)));
+    EXPECT_NE(0, brush);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyWindow(dialog);
+}
+
+TEST(DialogSupport, TooltipsPerOwnerTakeTextsOrStringIdsAndReplaceOldOnes)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_ADDPANEL), nullptr, PlainDialog, 0);
+    ASSERT_NE(nullptr, dialog);
+    HWND edit = GetDlgItem(dialog, IDC_PANEL_NAME);
+    HWND help = GetDlgItem(dialog, IDC_PANEL_HELP);
+    ASSERT_TRUE(ZTSetTooltip(instance, dialog, IDC_PANEL_NAME, "Name of the panel"));
+    ASSERT_TRUE(ZTSetTooltip(instance, dialog, IDC_PANEL_HELP, MAKEINTRESOURCEA(IDS_SYSTEM_MONITORS)));
+    EXPECT_EQ("Name of the panel", TipOf(dialog, edit));
+    EXPECT_EQ("System Monitors", TipOf(dialog, help));
+    ASSERT_TRUE(ZTSetTooltip(instance, dialog, IDC_PANEL_NAME, "% Processor Time"));
+    EXPECT_EQ("% Processor Time", TipOf(dialog, edit));
+    HWND tooltip = static_cast<HWND>(GetPropA(dialog, "ZT_TOOLTIP"));
+    EXPECT_EQ(2, SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+    EXPECT_FALSE(ZTSetTooltip(instance, dialog, 4242, "no such control"));
+    DestroyWindow(dialog);
+    EXPECT_FALSE(IsWindow(tooltip));
+}

@@ -1,0 +1,132 @@
+// The counter engine in the running bar: its files in the install folder,
+// sampling ticks, the panel's alarm diode, the save on exit and on the end
+// of a session, and the real pdh.dll under Wine.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "BarTestSupport.h"
+#include "PdhSource.h"
+
+using namespace quillet;
+using namespace quillet_test;
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(BarFixture, EngineFilesAttachMonitorsAndLightTheDiode)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\A\\One\n1,(null)\n7,\\C\\Three\n1,\\B\\Two\n");
+    dir_.WriteFile("SelvinAl.ini", "0,0,2,3,50.000000,\n3,1,0,3,1.000000,fix.exe\n2,0,0,3,9.000000,\n");
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    ASSERT_NE(nullptr, engine);
+    ASSERT_EQ(4, engine->Count());
+    EXPECT_EQ(1u, Bar().panels[0].monitors.size());
+    EXPECT_EQ(1u, Bar().panels[1].monitors.size());
+    EXPECT_EQ(0u, engine->Record(2).window); // panel 7 does not exist
+    EXPECT_EQ(1u, engine->Record(2).alarmCount);
+    source_.values[engine->Record(0).counter] = 75;
+    source_.values[engine->Record(2).counter] = 75;
+    SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+    EXPECT_EQ(1, Bar().panels[0].fields.alarms);
+    EXPECT_EQ(0, Bar().panels[1].fields.alarms);
+    source_.values[engine->Record(0).counter] = 25;
+    SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+    EXPECT_EQ(0, Bar().panels[0].fields.alarms);
+    Stop();
+    EXPECT_EQ("0,\\A\\One\n7,\\C\\Three\n1,\\B\\Two\n", ReadText(dir_.Path() + "\\Selvin.ini"));
+    EXPECT_EQ("0,0,2,3,50.000000,\n1,0,0,3,9.000000,\n2,1,0,3,1.000000,fix.exe\n",
+              ReadText(dir_.Path() + "\\SelvinAl.ini"));
+}
+
+TEST_F(BarFixture, EndOfSessionSavesOnceAndACancelledOneNothing)
+{
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    engine->SetTargetPanel(1);
+    const std::string buffer = BrowseBuffer({"\\System\\System Up Time"});
+    engine->AddBrowsedCounters(buffer.data(), buffer.size());
+    SendMessageA(bar_, WM_ENDSESSION, 0, 0);
+    PanelFields fields;
+    EXPECT_FALSE(ReadPanel(0, &fields));
+    EXPECT_FALSE(PumpUntilQuit(100));
+
+    SendMessageA(bar_, WM_ENDSESSION, 1, 0);
+    EXPECT_TRUE(PumpUntilQuit());
+    const std::string saved = ReadText(dir_.Path() + "\\Selvin.ini");
+    EXPECT_EQ("1,\\System\\System Up Time\n", saved);
+    ASSERT_TRUE(ReadPanel(1, &fields));
+    DestroyWindow(bar_);
+    EXPECT_FALSE(PumpUntilQuit(100));
+    EndBar();
+    bar_ = nullptr;
+    EXPECT_TRUE(ReadPanel(0, &fields));
+    EXPECT_STREQ("Resources", fields.name);
+    ASSERT_TRUE(ReadPanel(1, &fields));
+    EXPECT_STREQ("Hardware", fields.name);
+    EXPECT_EQ(2u, ReadDword("Categories"));
+    EXPECT_EQ(saved, ReadText(dir_.Path() + "\\Selvin.ini"));
+}
+
+TEST_F(BarFixture, WithoutInstallDirNoFileIsTouched)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\A\\One\n");
+    CPropertySet global(1, "GlobalProperties");
+    global.DeleteValue("InstallDir");
+    ASSERT_NE(nullptr, Start());
+    EXPECT_EQ(0, ActiveCounterEngine()->Count());
+    Stop();
+    EXPECT_EQ("0,\\A\\One\n", ReadText(dir_.Path() + "\\Selvin.ini"));
+    EXPECT_EQ("", ReadText(dir_.Path() + "\\SelvinAl.ini"));
+}
+
+TEST_F(BarFixture, AddMonitorWithoutABrowserSaysSo)
+{
+    SetCounterSourceForTesting(nullptr); // the real pdh.dll
+    ASSERT_NE(nullptr, Start());
+    Bar().menuPoint = 30;
+    SendMessageA(bar_, WM_COMMAND, IDM_ADDMONITOR, 0);
+    const std::vector<std::string> boxes = MessageBoxLog(logPath_);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("|Peldra|Counter browsing is not available"));
+    EXPECT_EQ(0, ActiveCounterEngine()->Count());
+}
+
+TEST(RealPdh, ProcessorTimeAndUptimeUnderWine)
+{
+    PdhSource pdh;
+    ASSERT_TRUE(pdh.OpenQuery());
+    const uintptr_t cpu = pdh.AddCounter("\\Processor(_Total)\\% Processor Time", 0);
+    const uintptr_t uptime = pdh.AddCounter("\\System\\System Up Time", 1);
+    EXPECT_NE(0u, cpu);
+    EXPECT_NE(0u, uptime);
+    EXPECT_EQ(0u, pdh.AddCounter("\\No Such Object\\No Counter", 2));
+    if (RunningOnWine()) {
+        EXPECT_FALSE(pdh.CanBrowse());
+    }
+    ASSERT_TRUE(pdh.Collect());
+    double value = 0, first = 0, second = 0;
+    ASSERT_TRUE(pdh.FormattedValue(cpu, &value));
+    if (RunningOnWine()) {
+        EXPECT_EQ(5.0, value);
+    }
+    ASSERT_TRUE(pdh.FormattedValue(uptime, &first));
+    Sleep(1100);
+    ASSERT_TRUE(pdh.Collect());
+    ASSERT_TRUE(pdh.FormattedValue(uptime, &second));
+    EXPECT_GT(second, first);
+    EXPECT_FALSE(pdh.FormattedValue(0, &value));
+    EXPECT_TRUE(pdh.Unload());
+    EXPECT_FALSE(pdh.Collect());
+}
