@@ -1,12 +1,16 @@
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <ole2.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "CommandLine.h"
-#include "ShellFrame.h"
+#include "MainWindow.h"
 #include "StartupRecord.h"
-#include "resource.h"
+#include "VdkGlobalSkin.h"
+#include "WindowTemplates.h"
 
 namespace {
 
@@ -16,7 +20,7 @@ struct FreeDeleter {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     // Before anything else: the switches go into the start-up record. The
     // copy of the line is declared first, so it is freed last.
@@ -24,13 +28,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     ParseCommandLine(&StartupRecord(), &lineCopy, &commandLine);
     std::unique_ptr<char, FreeDeleter> ownedLine(lineCopy);
 
-    HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TIDEWELL));
-    if (!shell::RegisterFrameClass(instance, icon))
-        return 1;
-    HWND frame = shell::CreateFrame(instance, "Tidewell");
-    if (!frame)
-        return 1;
-    ShowWindow(frame, show);
-    UpdateWindow(frame);
-    return shell::RunMessageLoop();
+    CoInitialize(nullptr);
+    InitCommonControls();
+    win::AppModule::Instance().Init(instance);
+    OleInitialize(nullptr);
+    vdkInitGlobalSkin();
+
+    int exitCode = 0;
+    {
+        CMainWindow main;
+        if (main.Create(instance) == 0) {
+            main.ActivatePane(main.GetWizButtons(), TRUE);
+            main.Run(StartupRecord().switchV != 0);
+        } else {
+            exitCode = 1;
+        }
+    }
+
+    OleUninitialize();
+    win::AppModule::Instance().Term();
+    CoUninitialize();
+    return exitCode;
 }
