@@ -139,8 +139,12 @@ void OnScanTick()
     ShowScanProgress();
 }
 
+INT_PTR WhiteBackground(UINT message, WPARAM wParam);
+
 INT_PTR CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
+    if (INT_PTR brush = WhiteBackground(message, wParam))
+        return brush;
     if (message != WM_COMMAND)
         return FALSE;
     const UINT id = LOWORD(wParam);
@@ -175,8 +179,19 @@ void ShowSettings(HWND page)
     SendToHost(g_state.settings, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_OK | WIZ_BTN_CANCEL);
 }
 
+// Pages are white, like the frame the shell draws around them.
+INT_PTR WhiteBackground(UINT message, WPARAM wParam)
+{
+    if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN)
+        return 0;
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+}
+
 INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
+    if (INT_PTR brush = WhiteBackground(message, wParam))
+        return brush;
     switch (message) {
     case WM_TIMER:
         if (wParam == kScanTimer && g_state.scanning)
@@ -224,11 +239,10 @@ std::string JoinList(const char* list)
 HWND CreatePage(HWND parent, RECT* rect, const char* list)
 {
 #ifdef SAMPLE_NULL_PAGE
-    (void)parent;
-    (void)rect;
-    (void)list;
-    return nullptr;
-#else
+    // This build makes no page at all.
+    if (parent)
+        return nullptr;
+#endif
     if (g_state.page && IsWindow(g_state.page))
         return nullptr;
     g_state = PageState();
@@ -256,7 +270,6 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     SendMessageA(parent, WM_SHELL_SETBUTTONS, 0,
                  WIZ_BTN_HELP | WIZ_BTN_SETTINGS | WIZ_BTN_CANCEL | WIZ_BTN_NEXT);
     return page;
-#endif
 }
 
 } // namespace

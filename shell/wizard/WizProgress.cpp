@@ -219,6 +219,12 @@ void CWizProgress::Redraw(HDC dc, BOOL withTexts)
             refreshed_ = 1;
             const RECT rect = GetElementRect();
             InvalidateRect(bar_, &rect, TRUE);
+            // The texts are about to be drawn again: their old pixels must
+            // go as well, or the new line lands on top of the old one.
+            if (withTexts && range1_.active) {
+                const RECT area = TextArea();
+                InvalidateRect(bar_, &area, TRUE);
+            }
             UpdateWindow(bar_);
         }
         if (element_->IsVisible())

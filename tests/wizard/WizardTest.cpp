@@ -35,7 +35,7 @@ const char kWizardLayout[] =
     "[PageFrame]\nparent = Back\nbounds = 16, 13, 760, 466\nbgcolor = 255, 255, 255\n"
     "bordercolor.lt = 217, 222, 227\nbordercolor.rb = 217, 222, 227\n";
 const char kBarLayout[] =
-    "[Progress]\nbounds = 20, 12, 220, 36\nbgcolor = 230, 230, 230\n"
+    "[Progress]\nbounds = 20, 8, 220, 40\nbgcolor = 230, 230, 230\n"
     "[OverallProgress]\nparent = Progress\nbounds = 0, 0, 200, 10\n"
     "[0_empty]\nparent = OverallProgress\nbounds = 0, 0, 200, 10\nbgcolor = 255, 0, 0\n"
     "[25_quarter]\nparent = OverallProgress\nbounds = 0, 0, 50, 10\nbgcolor = 0, 100, 0\n"
@@ -351,12 +351,12 @@ TEST_F(WizardTest, ProgressDrawsStepsAndTexts)
     };
     for (const Step& s : steps) {
         bar->FilterMessage(PBM_SETPOS, s.position, 0);
-        EXPECT_EQ(PixelOf(w, 20 + 25, 12 + 5), s.at25) << s.position;
-        EXPECT_EQ(PixelOf(w, 20 + 75, 12 + 5), s.at75) << s.position;
-        EXPECT_EQ(PixelOf(w, 20 + 150, 12 + 5), s.at150) << s.position;
+        EXPECT_EQ(PixelOf(w, 20 + 25, 8 + 5), s.at25) << s.position;
+        EXPECT_EQ(PixelOf(w, 20 + 75, 8 + 5), s.at75) << s.position;
+        EXPECT_EQ(PixelOf(w, 20 + 150, 8 + 5), s.at150) << s.position;
     }
     // Range 2 is active (7 of 10 = 70 %): the individual bar shows 50.
-    EXPECT_EQ(PixelOf(w, 20 + 75, 12 + 19), kStep50);
+    EXPECT_EQ(PixelOf(w, 20 + 75, 8 + 19), kStep50);
 
     // Texts: one line alone, then both; blue pixels beside the element.
     const char* line2 = "C:\\Documents\\Report.doc";
@@ -395,7 +395,7 @@ TEST_F(WizardTest, ProgressDrawsStepsAndTexts)
     EXPECT_EQ(progress.Text(1), "");
     InvalidateRect(w, nullptr, FALSE);
     UpdateWindow(w);
-    EXPECT_EQ(PixelOf(w, 20 + 25, 12 + 5), kHostColour);
+    EXPECT_EQ(PixelOf(w, 20 + 25, 8 + 5), kHostColour);
 }
 
 // --- Wizard with the SampleTool module --------------------------------------------------------
@@ -454,6 +454,7 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     EXPECT_TRUE(progress.IsActive());
     EXPECT_NE(progress.Text(0).find("Scanning folder"), std::string::npos);
     EXPECT_NE(progress.Text(1).find("Report"), std::string::npos);
+    PumpUntil([] { return false; }, 200);
     SaveShot(host_, "wizard-mid-scan");
 
     // A close request is refused while scanning and changes nothing.
@@ -590,7 +591,7 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     EXPECT_EQ(page.left, 8);
     EXPECT_EQ(page.right, client.right - 8);
     EXPECT_EQ(page.bottom, client.bottom - 48 - 12);
-    UpdateWindow(window);
+    PumpUntil([] { return false; }, 200);
     SaveShot(window, "model-dialog");
 
     // While it is open, messages go to the dialog's page.
