@@ -8,16 +8,12 @@
 
 #include <string>
 
+#include "VdkMessages.h"
 #include "VdkObject.h"
 #include "WindowFramework.h"
 #include "WizBarLogic.h"
 
 struct CUiResources;
-
-// The skin messages the bar answers (values of the skin engine).
-#ifndef WM_VDK_PAINTBKGND
-#define WM_VDK_PAINTBKGND 0x9391
-#endif
 
 // The progress display of a bar: two ranges drawn as stepped images of the
 // bar layout's element "Progress" (children "OverallProgress" and

@@ -6,7 +6,9 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/layout/VdkValues.cpp
     ${TW_SOURCE_ROOT}/skin/layout/VdkGeometry.cpp
     ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/skin/layout)
+    ${TW_SOURCE_ROOT}/skin/controls/VdkControlPlacement.cpp
+    ${TW_SOURCE_ROOT}/skin/controls/VdkTabRegistry.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls)
 
 tw_native_tests(skin
   SOURCES
@@ -14,6 +16,8 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkValuesTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkGeometryTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkCallTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkControlPlacementTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkTabRegistryTest.cpp
   LIBS tw_native_skin)
 
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
