@@ -332,6 +332,11 @@ int CWizard::CreateOn(HINSTANCE instance, HWND parent, CUiResources* resources)
         return static_cast<int>(error);
     VdkLoadLayout(&root_, VdkGetPackageName().c_str(), "/Wizard.txt", hwnd_);
     bar_ = CreateWizBar(hwnd_, resources_);
+    // The window had its size before the bar existed, and a host that gives
+    // the pane that same size again sends no WM_SIZE: place the bar now.
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    LayOut(client.right, client.bottom);
     return 0;
 }
 
@@ -506,6 +511,19 @@ LRESULT CWizard::OnCommand(WPARAM wParam)
     return 0;
 }
 
+void CWizard::LayOut(int width, int height)
+{
+    root_.Layout({width, height});
+    if (bar_) {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        client.bottom -= 9;
+        bar_->SetRect(&client);
+    }
+    PlaceCurrentPage();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void CWizard::OnPaint(HDC dc, HWND child)
 {
     HWND parent = GetParent(hwnd_);
@@ -528,19 +546,10 @@ LRESULT CWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     }
     HWND parent = GetParent(hwnd_);
     switch (message) {
-    case WM_SIZE: {
-        root_.Layout({LOWORD(lParam), HIWORD(lParam)});
-        if (bar_) {
-            RECT client;
-            GetClientRect(hwnd_, &client);
-            client.bottom -= 9;
-            bar_->SetRect(&client);
-        }
-        PlaceCurrentPage();
-        InvalidateRect(hwnd_, nullptr, TRUE);
+    case WM_SIZE:
+        LayOut(LOWORD(lParam), HIWORD(lParam));
         handled = 1;
         return 0;
-    }
     case WM_SETFOCUS:
         if (openDialog_ && openDialog_->Page())
             SetFocus(openDialog_->Page());

@@ -121,6 +121,8 @@ public:
 private:
     bool Unload(BOOL force);
     void PlaceCurrentPage();
+    // What WM_SIZE does: the layout, the bar along the bottom, the page.
+    void LayOut(int width, int height);
     void CloseModelDialog();
     void EnsureSettingsBar();
     void OnPaint(HDC dc, HWND child);

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "MainWindow.h"
 #include "PropertySet.h"
+#include "ShellSeams.h"
 #include "ShellMessages.h"
 #include "ShellTrust.h"
 #include "SkinTestFiles.h"
@@ -647,6 +649,78 @@ TEST_F(WizardTest, WizardPassesServiceMessagesOnToItsParent)
     EXPECT_FALSE(IsWindowEnabled(wizard->GetHwnd()));
     wizard->Hide(FALSE);
     EXPECT_TRUE(IsWindowVisible(wizard->Bar()->GetHwnd()));
+}
+
+// --- In the main window ----------------------------------------------------------------------
+
+bool AlwaysAdmin()
+{
+    return true;
+}
+
+HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
+{
+    CPropertySet(1, "Modules").SetString("Sample Tool", ("3,1,1,20,1," + Bin("SampleTool.dll") + ",").c_str());
+    ShellSeams seams = {AlwaysAdmin, nullptr, NoShellExecute, nullptr};
+    SetShellSeams(seams);
+    RegisterWizardPane();
+    {
+        auto main = std::make_unique<CMainWindow>();
+        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
+        ShowWindow(main->Hwnd(), SW_SHOW);
+        main->ActivatePane(main->GetWizButtons(), TRUE);
+        Pump();
+        ASSERT_EQ(main->RunWizard("Sample Tool", "tick=30"), 0);
+        auto* wizard = static_cast<CWizard*>(main->Wizard());
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(wizard));
+        HWND page = wizard->GetPageWindow();
+        ASSERT_NE(page, nullptr);
+        Pump();
+        RECT client;
+        GetClientRect(wizard->GetHwnd(), &client);
+        const RECT r = RectIn(wizard->GetHwnd(), page);
+        EXPECT_EQ(r.left, 21);
+        EXPECT_EQ(r.top, 18);
+        EXPECT_EQ(r.right - r.left, client.right - 43);
+        EXPECT_EQ(r.bottom - r.top, client.bottom - 89);
+
+        EXPECT_EQ(wizard->CurrentPage(), page);
+        // The bar sits along the bottom even though the pane kept its first size.
+        const RECT bar = RectIn(wizard->GetHwnd(), wizard->Bar()->GetHwnd());
+        EXPECT_EQ(bar.bottom, client.bottom - 9);
+        EXPECT_EQ(bar.right, client.right);
+        EXPECT_TRUE(IsWindowVisible(wizard->Bar()->Button(8)));
+        EXPECT_TRUE(IsWindowEnabled(wizard->Bar()->Button(8)));
+        EXPECT_TRUE(IsWindowEnabled(wizard->GetHwnd()));
+        EXPECT_EQ(GetParent(wizard->Bar()->GetHwnd()), wizard->GetHwnd());
+        LogPage(page);
+        SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->Progress().Range(0).position >= 30; }))
+            << g_pageLog.size() << " mask " << wizard->Bar()->ShownMask() << " pos "
+            << wizard->Bar()->Progress().Range(0).position << " active " << wizard->Bar()->Progress().IsActive()
+            << " parent " << (GetParent(page) == wizard->GetHwnd());
+        PumpUntil([] { return false; }, 200);
+        SaveShot(main->Hwnd(), "main-wizard-mid-scan");
+        // Refused while scanning: the main window keeps the wizard.
+        SendMessageA(wizard->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
+        Pump();
+        EXPECT_EQ(main->Wizard(), wizard);
+
+        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+        SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+        ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+        EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(main->CategoryPane()));
+        DestroyWindow(main->Hwnd());
+        Pump();
+    }
+    ResetShellSeams();
+    ResetShellPaneFactory();
 }
 
 } // namespace
