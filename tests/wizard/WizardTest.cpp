@@ -80,6 +80,7 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
     case WM_SHELL_WIZARDCLOSED:
     case WM_SHELL_HELP:
+    case WM_SHELL_VIEWFILE:
         g_hostLog.push_back({message, wParam, lParam});
         return 0;
     default:
@@ -111,12 +112,19 @@ void Pump()
 // Pumps until `done` or `ms` milliseconds have passed.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
 {
+    // One message at a time, so that a state passed through on the way
+    // (a scan half done) is seen however slowly the machine runs.
     const DWORD start = GetTickCount();
     while (!done()) {
         if (GetTickCount() - start > ms)
             return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        Pump();
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
     }
     return true;
 }
@@ -405,7 +413,7 @@ TEST_F(WizardTest, ProgressDrawsStepsAndTexts)
 TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
 {
     std::unique_ptr<CWizard> wizard = MakeWizard();
-    ASSERT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin("SampleTool.dll").c_str(), List({"tick=15", "extra"})),
+    ASSERT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin("SampleTool.dll").c_str(), List({"tick=30", "extra"})),
               0);
     HWND page = wizard->GetPageWindow();
     ASSERT_NE(page, nullptr);
@@ -415,7 +423,7 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     EXPECT_STREQ(className, "#32770");
     char parameters[128] = {};
     GetDlgItemTextA(page, 101, parameters, sizeof parameters);
-    EXPECT_STREQ(parameters, "Parameters: tick=15, extra");
+    EXPECT_STREQ(parameters, "Parameters: tick=30, extra");
 
     // Placed at (21, 18), (w - 43) x (h - 89), also after a resize.
     RECT r = RectIn(wizard->GetHwnd(), page);
@@ -596,9 +604,13 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     PumpUntil([] { return false; }, 200);
     SaveShot(window, "model-dialog");
 
-    // While it is open, messages go to the dialog's page.
+    // While it is open, messages go to the dialog's page, and the module's
+    // IsChildMessage is not asked: a Tab for the wizard's page, which it
+    // would take, is left alone.
     MSG msg = {settings, WM_KEYDOWN, VK_TAB, 0};
     EXPECT_TRUE(wizard->PreTranslateMessage(&msg));
+    MSG forPage = {wizard->GetPageWindow(), WM_KEYDOWN, VK_TAB, 0};
+    EXPECT_FALSE(wizard->PreTranslateMessage(&forPage));
 
     // The system close with OK and Cancel shown sends Cancel alone; the
     // module then shows its page again, which closes the dialog.
@@ -613,6 +625,7 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     EXPECT_TRUE(IsWindowEnabled(host_));
     EXPECT_EQ(wizard->CurrentPage(), wizard->GetPageWindow());
     EXPECT_EQ(GetParent(wizard->SettingsBar()->GetHwnd()), wizard->GetHwnd()) << "the bar came back";
+    EXPECT_TRUE(wizard->PreTranslateMessage(&forPage)) << "the module's IsChildMessage takes it now";
 
     // A window without text gets the translated module name; a second
     // opening replaces the first without loading the layout again.
@@ -643,6 +656,14 @@ TEST_F(WizardTest, WizardPassesServiceMessagesOnToItsParent)
     EXPECT_EQ(SendMessageA(wizard->GetHwnd(), WM_SHELL_HELP, 0, 1234), 0);
     ASSERT_EQ(g_hostLog.size(), 1u);
     EXPECT_EQ(g_hostLog[0].lParam, 1234);
+    // A pointer message goes on only when sent from this thread.
+    static const char kFile[] = "C:\\report.txt";
+    PostMessageA(wizard->GetHwnd(), WM_SHELL_VIEWFILE, 0, reinterpret_cast<LPARAM>(kFile));
+    Pump();
+    EXPECT_EQ(g_hostLog.size(), 1u) << "a posted copy is not passed on";
+    SendMessageA(wizard->GetHwnd(), WM_SHELL_VIEWFILE, 1, reinterpret_cast<LPARAM>(kFile));
+    ASSERT_EQ(g_hostLog.size(), 2u);
+    EXPECT_EQ(g_hostLog[1].message, static_cast<UINT>(WM_SHELL_VIEWFILE));
     // Hiding detaches the bar; showing brings it back.
     wizard->Hide(TRUE);
     EXPECT_FALSE(IsWindowVisible(wizard->GetHwnd()));
