@@ -645,9 +645,18 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     ASSERT_NE(wizard->OpenModelDialog(), nullptr);
     EXPECT_EQ(wizard->OpenModelDialog()->Root().GetChild(0), layout);
     EXPECT_FALSE(IsWindowEnabled(host_));
-    // Deleting the wizard closes the dialog and enables the main window.
+    // Deleting the wizard closes the dialog, enables the main window,
+    // destroys the page (force 1, while the dialog shows no scan) and hands
+    // the library back to the cache.
+    HWND page = wizard->GetPageWindow();
+    HMODULE library = wizard->Library();
     wizard.reset();
     EXPECT_TRUE(IsWindowEnabled(host_));
+    EXPECT_FALSE(IsWindow(page));
+    ASSERT_NE(FindCachedToolModule(library), nullptr);
+    EXPECT_NE(FindCachedToolModule(library)->unloadTick, 0u);
+    PurgeToolLibraries(true);
+    EXPECT_EQ(FindCachedToolModule(library), nullptr);
 }
 
 TEST_F(WizardTest, WizardPassesServiceMessagesOnToItsParent)
