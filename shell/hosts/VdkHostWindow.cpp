@@ -136,7 +136,7 @@ bool CVdkHostCore::ProcessHostMessage(HWND host, UINT message, WPARAM wParam, LP
     default:
         break;
     }
-    if (message == kVdkPaintBackgroundMessage) {
+    if (message == WM_VDK_PAINTBKGND) {
         if (!wParam && !lParam)
             result = 1;
         else
@@ -144,7 +144,7 @@ bool CVdkHostCore::ProcessHostMessage(HWND host, UINT message, WPARAM wParam, LP
                                           RGB(255, 255, 255));
         return true;
     }
-    if (message == kVdkGetRootMessage) {
+    if (message == WM_VDK_GETROOT) {
         result = reinterpret_cast<LRESULT>(&root_);
         return true;
     }

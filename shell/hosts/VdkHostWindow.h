@@ -13,13 +13,10 @@
 #include <atomic>
 #include <string>
 
+#include "VdkMessages.h"
 #include "VdkObject.h"
 #include "WindowFramework.h"
 #include "WindowTemplates.h"
-
-// Skin messages of the host side (the skin engine's numbers).
-constexpr UINT kVdkPaintBackgroundMessage = WM_APP + 5009; // wParam DC, lParam child
-constexpr UINT kVdkGetRootMessage = WM_APP + 5010;
 
 // A memory device context for one paint that leaves its bitmap, the whole
 // picture of the painted rectangle, in the host's kept-bitmap slot.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "ShellMessages.h"
+#include "VdkMessages.h"
 
 int main(int argc, char** argv)
 {
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
         {WM_SHELL_SHOWSETTINGS, static_cast<WPARAM>(bogus), bogus},
         {WM_SHELL_VIEWFILE, 0, bogus},
         {WM_SHELL_GETVIEWER, 0, bogus},
-        {WM_APP + 5007, static_cast<WPARAM>(bogus), bogus}, // a hyperlink's click
+        {WM_VDK_LINKCLICKED, static_cast<WPARAM>(bogus), bogus},
     };
     for (const auto& m : messages) {
         DWORD_PTR answer = 0;

@@ -81,8 +81,8 @@ TEST_F(VdkHostWindowTest, AnswersTheQuestionAndTheRootWithoutPainting)
 {
     EXPECT_EQ(host.LayoutStream(), "/Host.txt");
     EXPECT_EQ(host.Package(), "package text");
-    EXPECT_EQ(SendMessageA(host.Hwnd(), kVdkPaintBackgroundMessage, 0, 0), 1);
-    EXPECT_EQ(SendMessageA(host.Hwnd(), kVdkGetRootMessage, 0, 0), reinterpret_cast<LRESULT>(&host.Root()));
+    EXPECT_EQ(SendMessageA(host.Hwnd(), WM_VDK_PAINTBKGND, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(host.Hwnd(), WM_VDK_GETROOT, 0, 0), reinterpret_cast<LRESULT>(&host.Root()));
     EXPECT_EQ(host.Root().GetChildCount(), 2u);
     EXPECT_EQ(host.KeptBitmap(), nullptr);
     EXPECT_EQ(SendMessageA(host.Hwnd(), WM_ERASEBKGND, 0, 0), 1);
@@ -92,7 +92,7 @@ TEST_F(VdkHostWindowTest, BackgroundRequestIsFilledWhiteBeforeTheFirstPaintThenC
 {
     HWND child = Child(30, 10, 20, 20);
     Canvas canvas(20, 20, RGB(1, 2, 3));
-    EXPECT_EQ(SendMessageA(host.Hwnd(), kVdkPaintBackgroundMessage, reinterpret_cast<WPARAM>(canvas.dc),
+    EXPECT_EQ(SendMessageA(host.Hwnd(), WM_VDK_PAINTBKGND, reinterpret_cast<WPARAM>(canvas.dc),
                            reinterpret_cast<LPARAM>(child)),
               0);
     EXPECT_EQ(GetPixel(canvas.dc, 5, 5), RGB(255, 255, 255));
@@ -101,7 +101,7 @@ TEST_F(VdkHostWindowTest, BackgroundRequestIsFilledWhiteBeforeTheFirstPaintThenC
     ShowAndPaint();
     EXPECT_EQ(CKeptBitmapDC::CopiesMade() - before, 1); // one copy to the screen per paint
     ASSERT_NE(host.KeptBitmap(), nullptr);
-    EXPECT_EQ(SendMessageA(host.Hwnd(), kVdkPaintBackgroundMessage, reinterpret_cast<WPARAM>(canvas.dc),
+    EXPECT_EQ(SendMessageA(host.Hwnd(), WM_VDK_PAINTBKGND, reinterpret_cast<WPARAM>(canvas.dc),
                            reinterpret_cast<LPARAM>(child)),
               1);
     // The child spans the two colours: host x 35 is red, x 45 green.
@@ -174,8 +174,8 @@ TEST_F(VdkHostWindowTest, PaneBaseRunsTheHostFirstThenItsOwnHandlers)
     pane.SetClassName("ZTHWND_TestPaneHost");
     pane.SetStyle(WS_CHILD | WS_VISIBLE);
     ASSERT_EQ(pane.Create(Instance(), parent, 0, 100, 0, 100, 50), 0u);
-    EXPECT_EQ(SendMessageA(pane.Hwnd(), kVdkPaintBackgroundMessage, 0, 0), 1);
-    EXPECT_EQ(SendMessageA(pane.Hwnd(), kVdkGetRootMessage, 0, 0), reinterpret_cast<LRESULT>(&pane.Root()));
+    EXPECT_EQ(SendMessageA(pane.Hwnd(), WM_VDK_PAINTBKGND, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(pane.Hwnd(), WM_VDK_GETROOT, 0, 0), reinterpret_cast<LRESULT>(&pane.Root()));
     SendMessageA(pane.Hwnd(), WM_APP, 0, 0);
     EXPECT_EQ(pane.ownMessages, 1);
     ShowWindow(parent, SW_SHOWNA);
