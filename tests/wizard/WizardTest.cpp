@@ -648,11 +648,11 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     // Deleting the wizard closes the dialog, enables the main window,
     // destroys the page (force 1, while the dialog shows no scan) and hands
     // the library back to the cache.
-    HWND page = wizard->GetPageWindow();
+    HWND mainPage = wizard->GetPageWindow();
     HMODULE library = wizard->Library();
     wizard.reset();
     EXPECT_TRUE(IsWindowEnabled(host_));
-    EXPECT_FALSE(IsWindow(page));
+    EXPECT_FALSE(IsWindow(mainPage));
     ASSERT_NE(FindCachedToolModule(library), nullptr);
     EXPECT_NE(FindCachedToolModule(library)->unloadTick, 0u);
     PurgeToolLibraries(true);
