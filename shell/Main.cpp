@@ -11,6 +11,7 @@
 #include "StartupRecord.h"
 #include "VdkGlobalSkin.h"
 #include "WindowTemplates.h"
+#include "Wizard.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     win::AppModule::Instance().Init(instance);
     OleInitialize(nullptr);
     vdkInitGlobalSkin();
+    RegisterWizardPane();
 
     int exitCode = 0;
     {

@@ -10,8 +10,10 @@ tw_native_library(tw_native_shell
     ${TW_SOURCE_ROOT}/shell/modules/ToolLibraryCache.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolModuleText.cpp
     ${TW_SOURCE_ROOT}/shell/home/PackedDate.cpp
+    ${TW_SOURCE_ROOT}/shell/wizard/WizBarLogic.cpp
   INCLUDES ${TW_SOURCE_ROOT}/shell/framework ${TW_SOURCE_ROOT}/shell/mainwindow
-    ${TW_SOURCE_ROOT}/shell/startup ${TW_SOURCE_ROOT}/shell/modules ${TW_SOURCE_ROOT}/shell/home)
+    ${TW_SOURCE_ROOT}/shell/startup ${TW_SOURCE_ROOT}/shell/modules ${TW_SOURCE_ROOT}/shell/home
+    ${TW_SOURCE_ROOT}/shell/wizard)
 
 tw_native_tests(shell
   SOURCES
@@ -21,6 +23,7 @@ tw_native_tests(shell
     ${TW_SOURCE_ROOT}/tests/shell/ModuleValueTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/PackedDateTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ToolLibraryCacheTest.cpp
+    ${TW_SOURCE_ROOT}/tests/wizard/WizBarLogicTest.cpp
   LIBS tw_native_shell)
 
 tw_native_fuzz(commandline SOURCES FuzzCommandLine.cpp LIBS tw_native_shell)

@@ -1,0 +1,756 @@
+// The wizard bar, its progress display, the wizard pane and the model dialog
+// under Wine, driven by the SampleTool stand-in module and its test builds.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "MainWindow.h"
+#include "PropertySet.h"
+#include "ShellSeams.h"
+#include "ShellMessages.h"
+#include "ShellTrust.h"
+#include "SkinTestFiles.h"
+#include "ToolModuleHost.h"
+#include "Wizard.h"
+
+namespace {
+
+const COLORREF kHostColour = RGB(250, 240, 200);
+const COLORREF kWizardColour = RGB(244, 246, 248);
+const COLORREF kProgressColour = RGB(230, 230, 230);
+const COLORREF kStep25 = RGB(0, 100, 0);
+const COLORREF kStep50 = RGB(0, 150, 0);
+const COLORREF kStep100 = RGB(0, 200, 0);
+
+// The default skin package of the tests: the three layouts the wizard, its
+// bar and the model dialog read.
+const char kWizardLayout[] =
+    "[Back]\nbgcolor = 244, 246, 248\n"
+    "[PageFrame]\nparent = Back\nbounds = 16, 13, 760, 466\nbgcolor = 255, 255, 255\n"
+    "bordercolor.lt = 217, 222, 227\nbordercolor.rb = 217, 222, 227\n";
+const char kBarLayout[] =
+    "[Progress]\nbounds = 20, 8, 220, 40\nbgcolor = 230, 230, 230\n"
+    "[OverallProgress]\nparent = Progress\nbounds = 0, 0, 200, 10\n"
+    "[0_empty]\nparent = OverallProgress\nbounds = 0, 0, 200, 10\nbgcolor = 255, 0, 0\n"
+    "[25_quarter]\nparent = OverallProgress\nbounds = 0, 0, 50, 10\nbgcolor = 0, 100, 0\n"
+    "[50_half]\nparent = OverallProgress\nbounds = 0, 0, 100, 10\nbgcolor = 0, 150, 0\n"
+    "[100_full]\nparent = OverallProgress\nbounds = 0, 0, 200, 10\nbgcolor = 0, 200, 0\n"
+    "[IndividualProgress]\nparent = Progress\nbounds = 0, 14, 200, 24\n"
+    "[50_ihalf]\nparent = IndividualProgress\nbounds = 0, 0, 100, 10\nbgcolor = 0, 150, 0\n"
+    "[100_ifull]\nparent = IndividualProgress\nbounds = 0, 0, 200, 10\nbgcolor = 0, 200, 0\n";
+const char kModelLayout[] = "[Back]\nbgcolor = 244, 246, 248\n";
+
+// Messages the host window and the pages received.
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Received> g_hostLog;
+std::vector<Received> g_pageLog;
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        HBRUSH brush = CreateSolidBrush(kHostColour);
+        RECT all = {-4000, -4000, 4000, 4000};
+        if (dc) {
+            FillRect(dc, &all, brush);
+        } else {
+            PAINTSTRUCT ps;
+            HDC paint = BeginPaint(window, &ps);
+            FillRect(paint, &ps.rcPaint, brush);
+            EndPaint(window, &ps);
+        }
+        DeleteObject(brush);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_COMMAND:
+    case WM_SHELL_WIZARDCLOSED:
+    case WM_SHELL_HELP:
+    case WM_SHELL_VIEWFILE:
+        g_hostLog.push_back({message, wParam, lParam});
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK PageLogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_COMMAND)
+        g_pageLog.push_back({message, wParam, lParam});
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void LogPage(HWND page)
+{
+    SetWindowSubclass(page, PageLogProc, 1, 0);
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Pumps until `done` or `ms` milliseconds have passed.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
+{
+    // One message at a time, so that a state passed through on the way
+    // (a scan half done) is seen however slowly the machine runs.
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > ms)
+            return false;
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+COLORREF PixelOf(HWND window, int x, int y)
+{
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+RECT RectIn(HWND host, HWND child)
+{
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Writes what the screen shows of `window` to a BMP file, when
+// TW_WIZARD_SHOTS names a folder.
+void SaveShot(HWND window, const char* name)
+{
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("TW_WIZARD_SHOTS", folder, sizeof folder))
+        return;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = ((width * 3 + 3) & ~3), size = stride * height;
+    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + size), 0, 0,
+                             static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
+    const std::string path = std::string(folder) + "\\" + name + ".bmp";
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+        std::fwrite(bits, size, 1, out);
+        std::fclose(out);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+std::string List(std::initializer_list<const char*> items)
+{
+    std::string list;
+    for (const char* item : items) {
+        list += item;
+        list.push_back('\0');
+    }
+    return list;
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        temp_ = new test::TempDir();
+        const std::string package = MakePackage(*temp_, "WizTest.vdk",
+                                                {{"Wizard.txt", kWizardLayout},
+                                                 {"WizardBar.txt", kBarLayout},
+                                                 {"ModelDlg.txt", kModelLayout}});
+        ASSERT_FALSE(package.empty());
+        CPropertySet global;
+        ASSERT_TRUE(global.SetString("ProductName", "WizTest"));
+        ASSERT_TRUE(global.SetString("InstallDir", temp_->Path().c_str()));
+        CPropertySet translations(1, "Translations");
+        translations.SetString("Sample Tool:1", "Sample Tool Options");
+        WatchPostedShellMessages();
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = HostProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "WizTestHost";
+        RegisterClassA(&wc);
+    }
+    static void TearDownTestSuite()
+    {
+        PurgeToolLibraries(true);
+        delete temp_;
+        temp_ = nullptr;
+    }
+    void SetUp() override
+    {
+        g_hostLog.clear();
+        g_pageLog.clear();
+        RECT frame = {0, 0, 776, 532};
+        AdjustWindowRect(&frame, WS_POPUP | WS_CLIPCHILDREN, FALSE);
+        host_ = CreateWindowExA(0, "WizTestHost", "host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40, 30,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(host_, nullptr);
+        Pump();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(host_);
+        Pump();
+    }
+    // A wizard filling the host, shown like the active pane.
+    std::unique_ptr<CWizard> MakeWizard()
+    {
+        std::unique_ptr<CWizard> wizard(new CWizard());
+        EXPECT_EQ(wizard->CreateOn(GetModuleHandleA(nullptr), host_, nullptr), 0);
+        RECT client;
+        GetClientRect(host_, &client);
+        wizard->SetRect(&client);
+        wizard->Hide(FALSE);
+        return wizard;
+    }
+    static std::string Bin(const char* file) { return test::BinDir() + "\\" + file; }
+
+    static test::TempDir* temp_;
+    HWND host_ = nullptr;
+};
+
+test::TempDir* WizardTest::temp_ = nullptr;
+
+// --- Bar and progress -------------------------------------------------------------------------
+
+TEST_F(WizardTest, BarShowsMasksAtTheirPlacesWithADefaultButton)
+{
+    std::unique_ptr<CWizBar> bar(CreateWizBar(host_, nullptr));
+    ASSERT_NE(bar, nullptr);
+    RECT client = {0, 0, 776, 532};
+    bar->SetRect(&client);
+    bar->Show();
+    RECT r;
+    GetClientRect(bar->GetHwnd(), &r);
+    EXPECT_EQ(r.right, 776);
+    EXPECT_EQ(r.bottom, 48);
+
+    auto rowOf = [](uint32_t flag) {
+        for (int row = 0; row < kWizBarButtonCount; ++row)
+            if (WizBarButtonTable[row].flag == flag)
+                return row;
+        return -1;
+    };
+    auto buttonX = [&](uint32_t flag) { return RectIn(bar->GetHwnd(), bar->Button(rowOf(flag))).left; };
+
+    bar->SetButtons(WIZ_BTN_BACK | WIZ_BTN_NEXT | WIZ_BTN_CANCEL);
+    EXPECT_EQ(bar->DefaultButton(), bar->Button(rowOf(WIZ_BTN_NEXT)));
+    EXPECT_EQ(buttonX(WIZ_BTN_NEXT), 776 - 24 - 84);
+    EXPECT_EQ(buttonX(WIZ_BTN_BACK), 776 - 24 - 84 - 94);
+    EXPECT_EQ(buttonX(WIZ_BTN_CANCEL), 776 - 24 - 84 - 188);
+    EXPECT_EQ(RectIn(bar->GetHwnd(), bar->Button(rowOf(WIZ_BTN_NEXT))).top, 13);
+    for (int row = 0; row < kWizBarButtonCount; ++row) {
+        const bool shown = (WizBarButtonTable[row].flag & (WIZ_BTN_BACK | WIZ_BTN_NEXT | WIZ_BTN_CANCEL)) != 0;
+        EXPECT_EQ(IsWindowVisible(bar->Button(row)) != FALSE, shown) << row;
+    }
+    char label[16] = {};
+    GetWindowTextA(bar->Button(rowOf(WIZ_BTN_NEXT)), label, sizeof label);
+    EXPECT_STREQ(label, "Next");
+    EXPECT_EQ(GetDlgCtrlID(bar->Button(rowOf(WIZ_BTN_NEXT))), ID_WIZ_NEXT);
+
+    // Enter (IDOK from the dialog manager) clicks the default button; the
+    // bar posts the click on to its host.
+    g_hostLog.clear();
+    SetFocus(host_);
+    EXPECT_EQ(bar->FilterMessage(WM_COMMAND, IDOK, 0), 1);
+    ASSERT_TRUE(PumpUntil([] { return !g_hostLog.empty(); }));
+    EXPECT_EQ(LOWORD(g_hostLog[0].wParam), ID_WIZ_NEXT);
+
+    // Disabling wins over enabling; SetButtons enables again.
+    bar->EnableButtons(WIZ_BTN_NEXT | WIZ_BTN_BACK, WIZ_BTN_NEXT | WIZ_BTN_HELP);
+    EXPECT_FALSE(IsWindowEnabled(bar->Button(rowOf(WIZ_BTN_NEXT))));
+    EXPECT_TRUE(IsWindowEnabled(bar->Button(rowOf(WIZ_BTN_BACK))));
+    EXPECT_FALSE(IsWindowVisible(bar->Button(rowOf(WIZ_BTN_HELP)))) << "never shown by EnableButtons";
+    g_hostLog.clear();
+    bar->FilterMessage(WM_COMMAND, IDOK, 0);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(g_hostLog.empty()) << "a disabled default button is not clicked";
+    bar->SetButtons(WIZ_BTN_NEXT);
+    EXPECT_TRUE(IsWindowEnabled(bar->Button(rowOf(WIZ_BTN_NEXT))));
+
+    // Help only: no default button; Help at 20, at 50 while progress runs.
+    bar->SetButtons(WIZ_BTN_HELP);
+    EXPECT_EQ(bar->DefaultButton(), nullptr);
+    EXPECT_EQ(buttonX(WIZ_BTN_HELP), 20);
+    EXPECT_EQ(bar->FilterMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 100)), 1);
+    bar->SetButtons(WIZ_BTN_HELP);
+    EXPECT_EQ(buttonX(WIZ_BTN_HELP), 50);
+    bar->Detach(host_);
+    EXPECT_FALSE(bar->Progress().IsActive()) << "detaching resets the display";
+    EXPECT_FALSE(IsWindowVisible(bar->GetHwnd()));
+}
+
+TEST_F(WizardTest, ProgressDrawsStepsAndTexts)
+{
+    std::unique_ptr<CWizBar> bar(CreateWizBar(host_, nullptr));
+    ASSERT_NE(bar, nullptr);
+    RECT client = {0, 0, 776, 532};
+    bar->SetRect(&client);
+    bar->Show();
+    bar->SetButtons(WIZ_BTN_STOP);
+    UpdateWindow(bar->GetHwnd());
+    HWND w = bar->GetHwnd();
+    CWizProgress& progress = bar->Progress();
+    EXPECT_EQ(progress.TextColor(), RGB(0, 0, 255)) << "no OemGetOption in this program";
+
+    // The host paints the bar's background.
+    EXPECT_EQ(PixelOf(w, 400, 2), kHostColour);
+
+    // Range 2 alone: values change, nothing is drawn.
+    bar->FilterMessage(WM_SHELL_PROGRESSRANGE, 1, MAKELPARAM(0, 10));
+    bar->FilterMessage(WM_SHELL_PROGRESSPOS, 1, 7);
+    EXPECT_EQ(progress.Range(1).position, 7u);
+    EXPECT_EQ(PixelOf(w, 25, 15), kHostColour);
+
+    bar->FilterMessage(PBM_SETRANGE, 0, MAKELPARAM(100, 0));
+    EXPECT_EQ(progress.Range(0).low, 0u);
+    EXPECT_EQ(progress.Range(0).high, 100u);
+    struct Step {
+        WPARAM position;
+        COLORREF at25, at75, at150;
+    } steps[] = {
+        {20, kProgressColour, kProgressColour, kProgressColour}, // 0 never shows
+        {25, kStep25, kProgressColour, kProgressColour},
+        {60, kStep50, kStep50, kProgressColour},
+        {100, kStep100, kStep100, kStep100},
+        {500, kStep100, kStep100, kStep100}, // clamped to 100
+    };
+    for (const Step& s : steps) {
+        bar->FilterMessage(PBM_SETPOS, s.position, 0);
+        EXPECT_EQ(PixelOf(w, 20 + 25, 8 + 5), s.at25) << s.position;
+        EXPECT_EQ(PixelOf(w, 20 + 75, 8 + 5), s.at75) << s.position;
+        EXPECT_EQ(PixelOf(w, 20 + 150, 8 + 5), s.at150) << s.position;
+    }
+    // Range 2 is active (7 of 10 = 70 %): the individual bar shows 50.
+    EXPECT_EQ(PixelOf(w, 20 + 75, 8 + 19), kStep50);
+
+    // Texts: one line alone, then both; blue pixels beside the element.
+    const char* line2 = "C:\\Documents\\Report.doc";
+    bar->FilterMessage(WM_SHELL_PROGRESSTEXT, 1, reinterpret_cast<LPARAM>(line2));
+    EXPECT_EQ(progress.DrawnText(1), line2);
+    EXPECT_EQ(progress.DrawnText(0), "");
+    bar->FilterMessage(WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>("Scanning folder 3 of 10"));
+    EXPECT_EQ(progress.DrawnText(0), "Scanning folder 3 of 10");
+    EXPECT_EQ(progress.DrawnText(1), line2);
+    const RECT area = progress.TextArea();
+    EXPECT_EQ(area.left, 230);
+    // The limit starts as the bar's width less the left edge and drops to
+    // 20 pixels before the first visible button when that is smaller.
+    EXPECT_EQ(area.right, std::min<LONG>(776 - 230, RectIn(w, bar->Button(3)).left - 20));
+    int blue = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.left + 120; ++x)
+            blue += PixelOf(w, x, y) == RGB(0, 0, 255);
+    EXPECT_GT(blue, 20);
+
+    // A text wider than the area ends in "...".
+    const std::string longText(300, 'W');
+    bar->FilterMessage(WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(longText.c_str()));
+    const std::string drawn = progress.DrawnText(0);
+    ASSERT_GT(drawn.size(), 3u);
+    EXPECT_EQ(drawn.substr(drawn.size() - 3), "...");
+    EXPECT_LT(drawn.size(), longText.size());
+    // A text of 1024 characters or more is not drawn.
+    const std::string tooLong(1024, 'a');
+    bar->FilterMessage(WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(tooLong.c_str()));
+    EXPECT_EQ(progress.DrawnText(0), "");
+
+    // Range 0 ends it all: both ranges and texts reset, the steps are gone.
+    bar->FilterMessage(WM_SHELL_PROGRESSRANGE, 0, 0);
+    EXPECT_FALSE(progress.IsActive());
+    EXPECT_EQ(progress.Text(1), "");
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);
+    EXPECT_EQ(PixelOf(w, 20 + 25, 8 + 5), kHostColour);
+}
+
+// --- Wizard with the SampleTool module --------------------------------------------------------
+
+TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
+{
+    std::unique_ptr<CWizard> wizard = MakeWizard();
+    ASSERT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin("SampleTool.dll").c_str(), List({"tick=30", "extra"})),
+              0);
+    HWND page = wizard->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(wizard->CurrentPage(), page);
+    char className[16] = {};
+    GetClassNameA(page, className, sizeof className);
+    EXPECT_STREQ(className, "#32770");
+    char parameters[128] = {};
+    GetDlgItemTextA(page, 101, parameters, sizeof parameters);
+    EXPECT_STREQ(parameters, "Parameters: tick=30, extra");
+
+    // Placed at (21, 18), (w - 43) x (h - 89), also after a resize.
+    RECT r = RectIn(wizard->GetHwnd(), page);
+    EXPECT_EQ(r.left, 21);
+    EXPECT_EQ(r.top, 18);
+    EXPECT_EQ(r.right - r.left, 776 - 43);
+    EXPECT_EQ(r.bottom - r.top, 532 - 89);
+    RECT smaller = {0, 0, 700, 500};
+    wizard->SetRect(&smaller);
+    r = RectIn(wizard->GetHwnd(), page);
+    EXPECT_EQ(r.right - r.left, 700 - 43);
+    EXPECT_EQ(r.bottom - r.top, 500 - 89);
+    RECT barRect = RectIn(wizard->GetHwnd(), wizard->Bar()->GetHwnd());
+    EXPECT_EQ(barRect.top, 500 - 9 - 48);
+    EXPECT_EQ(barRect.bottom, 500 - 9);
+    RECT full = {0, 0, 776, 532};
+    wizard->SetRect(&full);
+    Pump();
+    // The bar's background comes from the wizard's layout.
+    EXPECT_EQ(PixelOf(wizard->Bar()->GetHwnd(), 400, 3), kWizardColour);
+    EXPECT_EQ(wizard->Bar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_HELP | WIZ_BTN_SETTINGS | WIZ_BTN_CANCEL |
+                                                             WIZ_BTN_NEXT));
+
+    // Commands reach the page as (id, 0); Finish never does.
+    LogPage(page);
+    PostMessageA(wizard->GetHwnd(), WM_COMMAND, MAKEWPARAM(ID_WIZ_FINISH, BN_CLICKED), 1);
+    Pump();
+    EXPECT_TRUE(g_pageLog.empty());
+    SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+    ASSERT_TRUE(PumpUntil([] { return !g_pageLog.empty(); }));
+    EXPECT_EQ(g_pageLog[0].wParam, static_cast<WPARAM>(ID_WIZ_NEXT));
+    EXPECT_EQ(g_pageLog[0].lParam, 0);
+    EXPECT_EQ(wizard->Bar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_STOP));
+
+    // Mid-scan: the bars and both texts.
+    CWizProgress& progress = wizard->Bar()->Progress();
+    ASSERT_TRUE(PumpUntil([&] { return progress.Range(0).position >= 40; }));
+    EXPECT_TRUE(progress.IsActive());
+    EXPECT_NE(progress.Text(0).find("Scanning folder"), std::string::npos);
+    EXPECT_NE(progress.Text(1).find("Report"), std::string::npos);
+    PumpUntil([] { return false; }, 200);
+    SaveShot(host_, "wizard-mid-scan");
+
+    // A close request is refused while scanning and changes nothing.
+    SendMessageA(wizard->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
+    Pump();
+    EXPECT_EQ(wizard->GetPageWindow(), page);
+    EXPECT_NE(wizard->Library(), nullptr);
+    EXPECT_TRUE(IsWindow(page));
+    for (const Received& r2 : g_hostLog)
+        EXPECT_NE(r2.message, static_cast<UINT>(WM_SHELL_WIZARDCLOSED));
+
+    // A pointer message that was posted, or sent from another thread, is
+    // ignored.
+    static const char kForeign[] = "foreign";
+    const std::string before = progress.Text(0);
+    KillTimer(page, 7); // hold the scan still
+    PostMessageA(wizard->GetHwnd(), WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(kForeign));
+    Pump();
+    std::atomic<bool> sent{false};
+    std::thread other([&] {
+        SendMessageA(wizard->GetHwnd(), WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(kForeign));
+        sent = true;
+    });
+    PumpUntil([&] { return sent.load(); });
+    other.join();
+    EXPECT_EQ(progress.Text(0), before);
+    static const char kOwn[] = "own";
+    SendMessageA(wizard->GetHwnd(), WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(kOwn));
+    EXPECT_EQ(progress.Text(0), kOwn) << "a send from this thread is read";
+    SetTimer(page, 7, 5, nullptr);
+
+    // The scan ends with Done; Done closes the page with consent.
+    ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+    EXPECT_FALSE(progress.IsActive());
+    g_hostLog.clear();
+    SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+    ASSERT_TRUE(PumpUntil([] {
+        for (const Received& r2 : g_hostLog)
+            if (r2.message == WM_SHELL_WIZARDCLOSED)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(wizard->GetPageWindow(), nullptr);
+    EXPECT_EQ(wizard->Library(), nullptr);
+    EXPECT_FALSE(IsWindow(page));
+    const HMODULE cached = GetModuleHandleA("SampleTool.dll");
+    ASSERT_NE(FindCachedToolModule(cached), nullptr);
+    EXPECT_NE(FindCachedToolModule(cached)->unloadTick, 0u) << "released to the cache";
+}
+
+TEST_F(WizardTest, ModuleBuildsThatLackSomething)
+{
+    struct Case {
+        const char* library;
+        int result;
+        bool page;
+    } cases[] = {
+        {"SampleTool_nodestroy.dll", -1, false},
+        {"SampleTool_nullpage.dll", -1, false},
+        {"no_such_tool.dll", ERROR_MOD_NOT_FOUND, false},
+        {"SampleTool_plain.dll", 0, true},
+        {"toolfixture\\SampleTool_dependency.dll", 0, true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CWizard> wizard = MakeWizard();
+        EXPECT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin(c.library).c_str(), ""), c.result) << c.library;
+        EXPECT_EQ(wizard->GetPageWindow() != nullptr, c.page) << c.library;
+        if (c.page) {
+            // Without IsChildMessage the dialog manager of the wizard runs.
+            MSG msg = {wizard->GetPageWindow(), WM_NULL, 0, 0};
+            wizard->PreTranslateMessage(&msg);
+        }
+        if (std::string(c.library).find("dependency") != std::string::npos) {
+            char text[128] = {};
+            GetDlgItemTextA(wizard->GetPageWindow(), 101, text, sizeof text);
+            EXPECT_NE(std::string(text).find("dependency 42"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(WizardTest, PageThatNeverShowsItselfIsNeitherPlacedNorCommanded)
+{
+    std::unique_ptr<CWizard> wizard = MakeWizard();
+    ASSERT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin("SampleTool_noshow.dll").c_str(), ""), 0);
+    HWND page = wizard->GetPageWindow();
+    EXPECT_EQ(wizard->CurrentPage(), nullptr);
+    RECT smaller = {0, 0, 700, 500};
+    wizard->SetRect(&smaller);
+    RECT r = RectIn(wizard->GetHwnd(), page);
+    EXPECT_EQ(r.right - r.left, 776 - 43) << "keeps the size it was created with";
+    LogPage(page);
+    SendMessageA(wizard->GetHwnd(), WM_COMMAND, ID_WIZ_NEXT, 0);
+    EXPECT_TRUE(g_pageLog.empty());
+    // Once shown it is placed.
+    SendMessageA(wizard->GetHwnd(), WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(page));
+    r = RectIn(wizard->GetHwnd(), page);
+    EXPECT_EQ(r.left, 21);
+    EXPECT_EQ(r.right - r.left, 700 - 43);
+    EXPECT_EQ(r.bottom - r.top, 500 - 89);
+}
+
+TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
+{
+    std::unique_ptr<CWizard> wizard = MakeWizard();
+    ASSERT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin("SampleTool.dll").c_str(), ""), 0);
+    SendMessageA(wizard->GetHwnd(), WM_COMMAND, ID_WIZ_SETTINGS, 0);
+    CModelDialog* dialog = wizard->OpenModelDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->Hwnd();
+    HWND settings = dialog->Page();
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetParent(settings), window);
+    EXPECT_EQ(GetParent(wizard->SettingsBar()->GetHwnd()), window);
+    EXPECT_EQ(wizard->SettingsBar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_OK | WIZ_BTN_CANCEL));
+    EXPECT_FALSE(IsWindowEnabled(host_)) << "the main window is disabled";
+    char caption[64] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Sample Tool Settings");
+
+    // 640 x 460, centred over the main window; no smaller by the mouse.
+    RECT d, h;
+    GetWindowRect(window, &d);
+    GetWindowRect(host_, &h);
+    EXPECT_EQ(d.right - d.left, 640);
+    EXPECT_EQ(d.bottom - d.top, 460);
+    EXPECT_LE(std::abs((d.left + d.right) - (h.left + h.right)), 2);
+    EXPECT_LE(std::abs((d.top + d.bottom) - (h.top + h.bottom)), 2);
+    MINMAXINFO info = {};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 640);
+    EXPECT_EQ(info.ptMinTrackSize.y, 460);
+    RECT page = RectIn(window, settings), client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(page.left, 8);
+    EXPECT_EQ(page.right, client.right - 8);
+    EXPECT_EQ(page.bottom, client.bottom - 48 - 12);
+    PumpUntil([] { return false; }, 200);
+    SaveShot(window, "model-dialog");
+
+    // While it is open, messages go to the dialog's page, and the module's
+    // IsChildMessage is not asked: a Tab for the wizard's page, which it
+    // would take, is left alone.
+    MSG msg = {settings, WM_KEYDOWN, VK_TAB, 0};
+    EXPECT_TRUE(wizard->PreTranslateMessage(&msg));
+    MSG forPage = {wizard->GetPageWindow(), WM_KEYDOWN, VK_TAB, 0};
+    EXPECT_FALSE(wizard->PreTranslateMessage(&forPage));
+
+    // The system close with OK and Cancel shown sends Cancel alone; the
+    // module then shows its page again, which closes the dialog.
+    LogPage(settings);
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_EQ(g_pageLog.size(), 1u);
+    EXPECT_EQ(g_pageLog[0].wParam, static_cast<WPARAM>(ID_WIZ_CANCEL));
+    EXPECT_EQ(g_pageLog[0].lParam, 0);
+    EXPECT_TRUE(IsWindow(window)) << "the page decides";
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+    EXPECT_EQ(wizard->OpenModelDialog(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(host_));
+    EXPECT_EQ(wizard->CurrentPage(), wizard->GetPageWindow());
+    EXPECT_EQ(GetParent(wizard->SettingsBar()->GetHwnd()), wizard->GetHwnd()) << "the bar came back";
+    EXPECT_TRUE(wizard->PreTranslateMessage(&forPage)) << "the module's IsChildMessage takes it now";
+
+    // A window without text gets the translated module name; a second
+    // opening replaces the first without loading the layout again.
+    HWND blank1 = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, wizard->GetHwnd(), nullptr, nullptr, nullptr);
+    HWND blank2 = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, wizard->GetHwnd(), nullptr, nullptr, nullptr);
+    SendMessageA(wizard->GetHwnd(), WM_SHELL_SHOWPAGE, 1, reinterpret_cast<LPARAM>(blank1));
+    ASSERT_NE(wizard->OpenModelDialog(), nullptr);
+    HWND first = wizard->OpenModelDialog()->Hwnd();
+    CVdkObject* layout = wizard->OpenModelDialog()->Root().GetChild(0);
+    ASSERT_NE(layout, nullptr);
+    UpdateWindow(first);
+    GetWindowTextA(first, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Sample Tool Options");
+    SendMessageA(wizard->GetHwnd(), WM_SHELL_SHOWPAGE, 1, reinterpret_cast<LPARAM>(blank2));
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(GetParent(blank1), wizard->GetHwnd()) << "the old page was given back";
+    ASSERT_NE(wizard->OpenModelDialog(), nullptr);
+    EXPECT_EQ(wizard->OpenModelDialog()->Root().GetChild(0), layout);
+    EXPECT_FALSE(IsWindowEnabled(host_));
+    // Deleting the wizard closes the dialog, enables the main window,
+    // destroys the page (force 1, while the dialog shows no scan) and hands
+    // the library back to the cache.
+    HWND mainPage = wizard->GetPageWindow();
+    HMODULE library = wizard->Library();
+    wizard.reset();
+    EXPECT_TRUE(IsWindowEnabled(host_));
+    EXPECT_FALSE(IsWindow(mainPage));
+    ASSERT_NE(FindCachedToolModule(library), nullptr);
+    EXPECT_NE(FindCachedToolModule(library)->unloadTick, 0u);
+    PurgeToolLibraries(true);
+    EXPECT_EQ(FindCachedToolModule(library), nullptr);
+}
+
+TEST_F(WizardTest, WizardPassesServiceMessagesOnToItsParent)
+{
+    std::unique_ptr<CWizard> wizard = MakeWizard();
+    EXPECT_EQ(SendMessageA(wizard->GetHwnd(), WM_SHELL_HELP, 0, 1234), 0);
+    ASSERT_EQ(g_hostLog.size(), 1u);
+    EXPECT_EQ(g_hostLog[0].lParam, 1234);
+    // A pointer message goes on only when sent from this thread.
+    static const char kFile[] = "C:\\report.txt";
+    PostMessageA(wizard->GetHwnd(), WM_SHELL_VIEWFILE, 0, reinterpret_cast<LPARAM>(kFile));
+    Pump();
+    EXPECT_EQ(g_hostLog.size(), 1u) << "a posted copy is not passed on";
+    SendMessageA(wizard->GetHwnd(), WM_SHELL_VIEWFILE, 1, reinterpret_cast<LPARAM>(kFile));
+    ASSERT_EQ(g_hostLog.size(), 2u);
+    EXPECT_EQ(g_hostLog[1].message, static_cast<UINT>(WM_SHELL_VIEWFILE));
+    // Hiding detaches the bar; showing brings it back.
+    wizard->Hide(TRUE);
+    EXPECT_FALSE(IsWindowVisible(wizard->GetHwnd()));
+    EXPECT_FALSE(IsWindowEnabled(wizard->GetHwnd()));
+    wizard->Hide(FALSE);
+    EXPECT_TRUE(IsWindowVisible(wizard->Bar()->GetHwnd()));
+}
+
+// --- In the main window ----------------------------------------------------------------------
+
+bool AlwaysAdmin()
+{
+    return true;
+}
+
+HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
+{
+    CPropertySet(1, "Modules").SetString("Sample Tool", ("3,1,1,20,1," + Bin("SampleTool.dll") + ",").c_str());
+    ShellSeams seams = {AlwaysAdmin, nullptr, NoShellExecute, nullptr};
+    SetShellSeams(seams);
+    RegisterWizardPane();
+    {
+        auto main = std::make_unique<CMainWindow>();
+        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
+        ShowWindow(main->Hwnd(), SW_SHOW);
+        main->ActivatePane(main->GetWizButtons(), TRUE);
+        Pump();
+        ASSERT_EQ(main->RunWizard("Sample Tool", "tick=30"), 0);
+        auto* wizard = static_cast<CWizard*>(main->Wizard());
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(wizard));
+        HWND page = wizard->GetPageWindow();
+        ASSERT_NE(page, nullptr);
+        Pump();
+        RECT client;
+        GetClientRect(wizard->GetHwnd(), &client);
+        const RECT r = RectIn(wizard->GetHwnd(), page);
+        EXPECT_EQ(r.left, 21);
+        EXPECT_EQ(r.top, 18);
+        EXPECT_EQ(r.right - r.left, client.right - 43);
+        EXPECT_EQ(r.bottom - r.top, client.bottom - 89);
+
+        EXPECT_EQ(wizard->CurrentPage(), page);
+        // The bar sits along the bottom even though the pane kept its first size.
+        const RECT bar = RectIn(wizard->GetHwnd(), wizard->Bar()->GetHwnd());
+        EXPECT_EQ(bar.bottom, client.bottom - 9);
+        EXPECT_EQ(bar.right, client.right);
+        EXPECT_TRUE(IsWindowVisible(wizard->Bar()->Button(8)));
+        EXPECT_TRUE(IsWindowEnabled(wizard->Bar()->Button(8)));
+        EXPECT_TRUE(IsWindowEnabled(wizard->GetHwnd()));
+        EXPECT_EQ(GetParent(wizard->Bar()->GetHwnd()), wizard->GetHwnd());
+        LogPage(page);
+        SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->Progress().Range(0).position >= 30; }))
+            << g_pageLog.size() << " mask " << wizard->Bar()->ShownMask() << " pos "
+            << wizard->Bar()->Progress().Range(0).position << " active " << wizard->Bar()->Progress().IsActive()
+            << " parent " << (GetParent(page) == wizard->GetHwnd());
+        PumpUntil([] { return false; }, 200);
+        SaveShot(main->Hwnd(), "main-wizard-mid-scan");
+        // Refused while scanning: the main window keeps the wizard.
+        SendMessageA(wizard->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
+        Pump();
+        EXPECT_EQ(main->Wizard(), wizard);
+
+        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+        SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+        ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+        EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(main->CategoryPane()));
+        DestroyWindow(main->Hwnd());
+        Pump();
+    }
+    ResetShellSeams();
+    ResetShellPaneFactory();
+}
+
+} // namespace
