@@ -85,3 +85,14 @@
 #define IDD_QS_PATTERN_FILES   247
 #define IDD_QS_EMAIL           248
 #define IDD_QS_CLEANUP         250
+
+/* Start-up messages of the shell (StartupStrings.rc). */
+#define IDS_PRODUCT_TITLE          45
+#define IDS_ADMIN_REQUIRED_CAPTION 47
+#define IDS_ADMIN_REQUIRED_TOOL    48
+#define IDS_ADMIN_REQUIRED_SETTINGS 49
+#define IDS_OS_UPGRADED            52
+#define IDS_FIRST_RUN_UPDATE       517
+#define IDS_COMPAT_MODE_FOUND      611
+#define IDS_COMPAT_MODE_NOT_REMOVED 612
+#define IDS_COMPAT_MODE_REMOVED    613
