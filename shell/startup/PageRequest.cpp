@@ -71,7 +71,10 @@ OptionWalk WalkPageOptions(const char* line, bool isAdmin, PageRequest* request)
             // written there with "-" still counts.
             from = text;
         } else if (option == 'W') {
-            SetPageName(request, " ", " " + 1);
+            // The home page's name is a single blank, which trimming would lose.
+            request->pageName[0] = ' ';
+            request->pageName[1] = 0;
+            request->nameTooLong = false;
             nameSet = true;
         }
     }
