@@ -4,7 +4,8 @@
 // paint, then gets WM_CLOSE; the bare program paints once and exits by
 // itself. Prints the median times from launch to the end of the process,
 // Tidewell's median time to its painted window, the ratio, the peak working
-// sets, and the processor time an idle Tidewell uses over 30 seconds.
+// sets. (bench/startup/run measures the idle processor time from outside:
+// Wine reports no processor times of other processes.)
 #include <windows.h>
 #include <psapi.h>
 
@@ -99,17 +100,6 @@ SIZE_T PeakWorkingSet(HANDLE process)
     return GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
 }
 
-double CpuMs(HANDLE process)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
-        return 0;
-    auto ms = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
-    };
-    return ms(kernel) + ms(user);
-}
-
 void Close(Launch& launch)
 {
     CloseHandle(launch.process.hThread);
@@ -175,23 +165,5 @@ int main(int argc, char** argv)
     std::printf("  peak working set  Tidewell %6.1f MB   bare %6.1f MB\n",
                 static_cast<double>(tidewellPeak) / 1048576.0, static_cast<double>(barePeak) / 1048576.0);
 
-    // Idle cost: processor time over 30 seconds after start-up.
-    Launch idle = Start(tidewell);
-    if (idle.ok) {
-        HWND window = WaitForPaintedWindow(idle);
-        if (window) {
-            Sleep(1000);
-            const double before = CpuMs(idle.process.hProcess);
-            Sleep(30000);
-            const double after = CpuMs(idle.process.hProcess);
-            std::printf("  idle Tidewell: %.1f ms processor time over 30 s (%.3f %%)\n", after - before,
-                        (after - before) / 300.0);
-            PostMessageA(window, WM_CLOSE, 0, 0);
-            WaitForSingleObject(idle.process.hProcess, 30000);
-        } else {
-            TerminateProcess(idle.process.hProcess, 1);
-        }
-        Close(idle);
-    }
     return 0;
 }
