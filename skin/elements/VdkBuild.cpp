@@ -8,6 +8,7 @@
 #include "SystemServices.h"
 #include "VdkCallText.h"
 #include "VdkHandlers.h"
+#include "VdkImageElement.h"
 #include "VdkProperties.h"
 #include "VdkText.h"
 #include "VdkTextElement.h"
@@ -43,11 +44,21 @@ std::unique_ptr<CVdkObject> MakeText(const VdkElementType&)
     return std::make_unique<CVdkText>();
 }
 
+std::unique_ptr<CVdkObject> MakeImage(const VdkElementType&)
+{
+    return std::make_unique<CVdkImage>();
+}
+
+std::unique_ptr<CVdkObject> MakeNinePart(const VdkElementType&)
+{
+    return std::make_unique<CVdkDynamicImage>();
+}
+
 const VdkElementType kElementTypes[] = {
-    {"image", VDK_KIND_IMAGE, -1, nullptr},
-    {"bitmap", VDK_KIND_IMAGE, -1, nullptr},
-    {"icon", VDK_KIND_IMAGE, -1, nullptr},
-    {"DynamicImage", VDK_KIND_NINEPART, -1, nullptr},
+    {"image", VDK_KIND_IMAGE, -1, MakeImage},
+    {"bitmap", VDK_KIND_IMAGE, -1, MakeImage},
+    {"icon", VDK_KIND_IMAGE, -1, MakeImage},
+    {"DynamicImage", VDK_KIND_NINEPART, -1, MakeNinePart},
     {"text", VDK_KIND_TEXT, -1, MakeText},
     {"boolean_option", VDK_KIND_OPTION, -1, nullptr},
     {"int_option", VDK_KIND_OPTION, -1, nullptr},

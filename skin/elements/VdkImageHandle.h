@@ -16,6 +16,12 @@ struct VdkImageHandle {
     bool IsEmpty() const { return handle == nullptr; }
     // Kind 1, no bits, the icon and the size of its colour bitmap.
     static VdkImageHandle FromIcon(HICON icon);
+    // True for a bitmap with a handle and 32-bit premultiplied pixels.
+    bool IsDib() const { return kind == 0 && handle && bits; }
+    // Draws cx, cy pixels from sx, sy of a 32-bit DIB record at x, y with
+    // its per-pixel alpha (AlphaBlend, same size). False for other records
+    // and for an empty size. Defined with the image loader (VdkImage.cpp).
+    bool AlphaBlend(HDC dc, int x, int y, int cx, int cy, int sx, int sy) const;
 };
 
 // Width and height of a bitmap; 0, 0 and false when the handle is null or

@@ -5,6 +5,9 @@
 #include "VdkCallText.h"
 #include "VdkDocument.h"
 #include "VdkHandlers.h"
+#include "VdkImage.h"
+#include "VdkPackage.h"
+#include "VdkText.h"
 #include "VdkModule.h"
 #include "VdkValues.h"
 
@@ -23,6 +26,34 @@ bool CallKeyHandler(UINT wanted, const CVdkSection& section, const std::string& 
     *answer = handler(block);
     // The argument text dies with this function; nobody may keep it.
     block->args = 0;
+    return true;
+}
+
+// An image value that names a stream: "path", "path@{l, t, r, b}",
+// "package:path" (the text before the last ':' names the package) or an
+// icon path ending in ".ico".
+bool LoadImageValue(const CVdkSection& section, const std::string& value, VdkImageHandle* out,
+                    CVdkPackage* package, RECT* sourceRect, SIZE iconSize)
+{
+    const std::string text = VdkExpandMacros(section.GetName().c_str(), value.c_str());
+    std::string path = text;
+    CVdkPackageRef named;
+    const size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+        named = VdkOpenPackage(text.substr(0, colon).c_str(), kVdkPackageMode);
+        if (!named)
+            return false;
+        package = named.Get();
+        path = text.substr(colon + 1);
+    }
+    const std::string file = VdkSplitImagePath(path.c_str(), nullptr);
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos && VdkCompareNoCase(file.c_str() + dot + 1, "ico") == 0) {
+        HICON icon = VdkLoadIcon(package, path.c_str(), iconSize.cx);
+        *out = icon ? VdkImageHandle::FromIcon(icon) : VdkImageHandle();
+    } else {
+        *out = VdkLoadImage(package, path.c_str(), sourceRect);
+    }
     return true;
 }
 
@@ -95,7 +126,7 @@ bool VdkGetImageProperty(const CVdkSection& section, const char* key, VdkImageHa
     block.bottom = INT_MAX;
     int answer = 0;
     if (!CallKeyHandler(VDK_CALL_IMAGE, section, value, &block, &answer))
-        return false;
+        return LoadImageValue(section, value, out, package, sourceRect, iconSize);
     if (!answer)
         return true;
     VdkImageHandle image;

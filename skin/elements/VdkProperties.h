@@ -31,7 +31,11 @@ bool VdkGetStringProperty(const CVdkSection& section, const char* key, std::stri
 // Image handler values: the image kind the handler stores in the modes word
 // says how to read word 1 (and word 2 for a DIB section); any other kind
 // answers false. `sourceRect`, when given, receives the part of the image
-// the handler chose. Values that name a stream of a skin package need the
-// image loader and answer false here.
+// the handler chose. Any other value names a stream: "path" in `package`,
+// or "package:path"; a path may end in an "@{l, t, r, b}" sub-rectangle
+// (written to `sourceRect`), and one ending in ".ico" loads an icon at
+// iconSize.cx pixels. Such values answer true also when nothing could be
+// loaded (the record is empty then); false only when a named package
+// cannot be opened.
 bool VdkGetImageProperty(const CVdkSection& section, const char* key, VdkImageHandle* out,
                          CVdkPackage* package, RECT* sourceRect, SIZE iconSize);

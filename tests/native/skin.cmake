@@ -8,12 +8,23 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
   INCLUDES ${TW_SOURCE_ROOT}/skin/layout)
 
+# Image decoding and checks, with the system's libpng.
+find_package(PNG REQUIRED)
+tw_native_library(tw_native_images
+  SOURCES ${TW_SOURCE_ROOT}/skin/drawing/VdkImageData.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/skin/drawing
+  LIBS tw_native_skin PNG::PNG)
+
 tw_native_tests(skin
   SOURCES
     ${TW_SOURCE_ROOT}/tests/skin/VdkDocumentTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkValuesTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkGeometryTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkCallTextTest.cpp
-  LIBS tw_native_skin)
+    ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
+  LIBS tw_native_skin tw_native_images)
 
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
+
+tw_native_fuzz(images SOURCES FuzzImages.cpp LIBS tw_native_images)

@@ -1,0 +1,482 @@
+#include "VdkImageData.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <new>
+
+#include "VdkText.h"
+#include "VdkValues.h"
+
+namespace {
+
+uint32_t ReadLe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint16_t ReadLe16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+int32_t ReadLeInt32(const uint8_t* p)
+{
+    return static_cast<int32_t>(ReadLe32(p));
+}
+
+// The PNG data after its signature, handed out to libpng piece by piece.
+struct MemoryReader {
+    const uint8_t* data;
+    size_t left;
+};
+
+// libpng asks for exactly the bytes it needs. A chunk may claim more data
+// than the file holds: handing over what is left and carrying on makes
+// libpng 1.6 ask again for ever, so running out is an error.
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    MemoryReader* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (!reader || length > reader->left)
+        png_error(png, "read past the end of the data");
+    memcpy(out, reader->data, length);
+    reader->data += length;
+    reader->left -= length;
+}
+
+// Errors end the decoding quietly (no text on stderr); warnings are dropped.
+void OnPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
+bool VdkParseRect(const char*& cursor, int out[4])
+{
+    if (!cursor || !*cursor)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!VdkParseInt(cursor, out[i]))
+            return false;
+        while (VdkIsSpace(*cursor))
+            ++cursor;
+        if (*cursor == ',')
+            ++cursor;
+    }
+    return true;
+}
+
+std::string VdkSplitImagePath(const char* path, VdkIntRect* rect)
+{
+    if (rect)
+        *rect = VdkIntRect{0, 0, kVdkWholeImage, kVdkWholeImage};
+    if (!path)
+        return std::string();
+    const char* suffix = strstr(path, "@{");
+    if (!suffix)
+        return path;
+    size_t end = static_cast<size_t>(suffix - path);
+    while (end > 0 && VdkIsSpace(path[end - 1]))
+        --end;
+    if (rect) {
+        const char* cursor = suffix + 2;
+        int numbers[4];
+        if (VdkParseRect(cursor, numbers))
+            *rect = VdkIntRect{numbers[0], numbers[1], numbers[2], numbers[3]};
+    }
+    return std::string(path, end);
+}
+
+std::string VdkInsertColorFolder(const std::string& path, bool hiColor)
+{
+    const char* folder = hiColor ? "HiColor/" : "LoColor/";
+    const size_t slash = path.find_last_of("/\\");
+    const size_t at = slash == std::string::npos ? 0 : slash + 1;
+    std::string out = path;
+    out.insert(at, folder);
+    return out;
+}
+
+bool VdkClipToSize(int width, int height, VdkIntRect* rect)
+{
+    if (rect->left < 0)
+        rect->left = 0;
+    if (rect->top < 0)
+        rect->top = 0;
+    if (rect->right > width)
+        rect->right = width;
+    if (rect->bottom > height)
+        rect->bottom = height;
+    if (rect->right < rect->left)
+        rect->right = rect->left;
+    if (rect->bottom < rect->top)
+        rect->bottom = rect->top;
+    return rect->left < rect->right && rect->top < rect->bottom;
+}
+
+bool VdkClipArea(int width, int height, int* x, int* y, int* cx, int* cy)
+{
+    if (*x < 0)
+        *x = 0;
+    if (*x >= width)
+        return false;
+    if (*y < 0)
+        *y = 0;
+    if (*y >= height)
+        return false;
+    if (*cx > width - *x)
+        *cx = width - *x;
+    if (*cy > height - *y)
+        *cy = height - *y;
+    return *cx >= 1 && *cy >= 1;
+}
+
+void VdkPlaceNineParts(int width, int height, const int partSize[kVdkNineParts][2],
+                       VdkPartPlace out[kVdkNineParts])
+{
+    // The edges alone decide the inner area; corners are drawn over it at
+    // their own size wherever they reach.
+    const int left = partSize[VDK_LEFT][0];
+    const int right = partSize[VDK_RIGHT][0];
+    const int top = partSize[VDK_TOP][1];
+    const int bottom = partSize[VDK_BOTTOM][1];
+    const int innerWidth = width - right - left;
+    const int innerHeight = height - bottom - top;
+    out[VDK_LT] = {0, 0, partSize[VDK_LT][0], partSize[VDK_LT][1]};
+    out[VDK_RT] = {width - partSize[VDK_RT][0], 0, partSize[VDK_RT][0], partSize[VDK_RT][1]};
+    out[VDK_LB] = {0, height - partSize[VDK_LB][1], partSize[VDK_LB][0], partSize[VDK_LB][1]};
+    out[VDK_RB] = {width - partSize[VDK_RB][0], height - partSize[VDK_RB][1], partSize[VDK_RB][0],
+                   partSize[VDK_RB][1]};
+    out[VDK_TOP] = {left, 0, innerWidth, top};
+    out[VDK_BOTTOM] = {left, height - bottom, innerWidth, bottom};
+    out[VDK_LEFT] = {0, top, left, innerHeight};
+    out[VDK_RIGHT] = {width - right, top, right, innerHeight};
+    out[VDK_MIDDLE] = {left, top, innerWidth, innerHeight};
+}
+
+bool VdkIsPngData(const void* data, size_t length)
+{
+    return data && length > 8 && png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) == 0;
+}
+
+// The libpng round of one decoding. Read() holds the jump target and nothing
+// else; ReadAll() works on plain values only, so the jump out of it skips no
+// destructor.
+struct VdkPngRun {
+    static bool Read(VdkPngPixels& self, png_structp png, png_infop info, MemoryReader* reader)
+    {
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        ReadAll(self, png, info, reader);
+        return true;
+    }
+
+    static void ReadAll(VdkPngPixels& self, png_structp png, png_infop info, MemoryReader* reader)
+    {
+        png_set_read_fn(png, reader, ReadFromMemory);
+        png_set_sig_bytes(png, 8);
+        png_set_user_limits(png, kVdkMaxImageSide, kVdkMaxImageSide);
+        png_read_info(png, info);
+
+        png_uint_32 width = 0, height = 0;
+        int depth = 0, colorType = 0;
+        png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+        if (depth == 16)
+            png_set_strip_16(png);
+        if (colorType == PNG_COLOR_TYPE_PALETTE)
+            png_set_palette_to_rgb(png);
+        if (depth < 8)
+            png_set_expand_gray_1_2_4_to_8(png);
+        if (png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_tRNS_to_alpha(png);
+        if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb(png);
+        png_color_16p background = nullptr;
+        if (png_get_bKGD(png, info, &background))
+            png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+        double gamma = 0;
+        if (png_get_gAMA(png, info, &gamma))
+            png_set_gamma(png, 2.2, gamma);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+
+        png_get_IHDR(png, info, &width, &height, &depth, nullptr, nullptr, nullptr, nullptr);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        const int channels = png_get_channels(png, info);
+        if (depth != 8 || (channels != 3 && channels != 4) || width == 0 || height == 0 ||
+            uint64_t(rowBytes) < uint64_t(width) * channels)
+            png_error(png, "unexpected pixel format");
+        // Both the decoded rows and the 32-bit DIB made from them must fit.
+        if (uint64_t(rowBytes) * height > kVdkMaxImageBytes || uint64_t(width) * height * 4 > kVdkMaxImageBytes)
+            png_error(png, "image too large");
+        self.width_ = width;
+        self.height_ = height;
+        self.channels_ = channels;
+        self.rowBytes_ = rowBytes;
+        if (!self.Allocate())
+            png_error(png, "out of memory");
+        png_read_image(png, self.rows_.data());
+        png_read_end(png, nullptr);
+    }
+};
+
+bool VdkPngPixels::Allocate()
+{
+    try {
+        pixels_.resize(rowBytes_ * height_);
+        rows_.resize(height_);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (uint32_t y = 0; y < height_; ++y)
+        rows_[y] = pixels_.data() + rowBytes_ * y;
+    return true;
+}
+
+bool VdkPngPixels::Decode(const void* data, size_t length)
+{
+    Clear();
+    if (!VdkIsPngData(data, length))
+        return false;
+    MemoryReader reader{static_cast<const uint8_t*>(data) + 8, length - 8};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    if (info)
+        ok = VdkPngRun::Read(*this, png, info, &reader);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    std::vector<uint8_t*>().swap(rows_);
+    if (!ok)
+        Clear();
+    return ok;
+}
+
+void VdkPngPixels::Clear()
+{
+    std::vector<uint8_t>().swap(pixels_);
+    std::vector<uint8_t*>().swap(rows_);
+    width_ = 0;
+    height_ = 0;
+    channels_ = 0;
+    rowBytes_ = 0;
+}
+
+void VdkPngPixels::ToPremultipliedDib(uint8_t* out) const
+{
+    const size_t stride = size_t(width_) * 4;
+    for (uint32_t y = 0; y < height_; ++y) {
+        const uint8_t* s = Row(y);
+        uint8_t* d = out + stride * (height_ - 1 - y);
+        if (channels_ == 4) {
+            for (uint32_t x = 0; x < width_; ++x, s += 4, d += 4) {
+                const unsigned a = s[3];
+                if (a == 255) {
+                    d[0] = s[2];
+                    d[1] = s[1];
+                    d[2] = s[0];
+                } else {
+                    d[0] = static_cast<uint8_t>(s[2] * a / 255u);
+                    d[1] = static_cast<uint8_t>(s[1] * a / 255u);
+                    d[2] = static_cast<uint8_t>(s[0] * a / 255u);
+                }
+                d[3] = static_cast<uint8_t>(a);
+            }
+        } else {
+            for (uint32_t x = 0; x < width_; ++x, s += 3, d += 4) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+                d[3] = 255;
+            }
+        }
+    }
+}
+
+bool VdkCheckPackedDib(const void* data, size_t length, VdkBmpLayout* out)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p || length < 40)
+        return false;
+    const uint32_t headerSize = ReadLe32(p);
+    // Only the Windows info headers (40 bytes and the longer V4/V5 forms).
+    if (headerSize < 40 || headerSize > length)
+        return false;
+    const int32_t width = ReadLeInt32(p + 4);
+    const int32_t height = ReadLeInt32(p + 8);
+    const uint16_t planes = ReadLe16(p + 12);
+    const uint16_t bits = ReadLe16(p + 14);
+    const uint32_t compression = ReadLe32(p + 16);
+    const uint32_t imageSize = ReadLe32(p + 20);
+    const uint32_t colorsUsed = ReadLe32(p + 32);
+    if (width <= 0 || uint32_t(width) > kVdkMaxImageSide || height == 0 || height < -int32_t(kVdkMaxImageSide) ||
+        height > int32_t(kVdkMaxImageSide) || planes != 1)
+        return false;
+    const uint64_t rows = uint64_t(height < 0 ? -int64_t(height) : int64_t(height));
+    if (uint64_t(width) * rows * 4 > kVdkMaxImageBytes)
+        return false;
+    enum { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
+    switch (bits) {
+    case 1: case 4: case 8: case 16: case 24: case 32:
+        break;
+    default:
+        return false;
+    }
+    const bool rle = compression == kRle8 || compression == kRle4;
+    if (compression == kRle8 ? bits != 8
+        : compression == kRle4 ? bits != 4
+        : compression == kBitfields ? (bits != 16 && bits != 32)
+        : compression != kRgb)
+        return false;
+    if (rle && height < 0)
+        return false; // run-length images are bottom-up only
+
+    uint64_t colors = colorsUsed;
+    if (bits <= 8) {
+        if (colors == 0)
+            colors = uint64_t(1) << bits;
+        else if (colors > (uint64_t(1) << bits))
+            return false;
+    } else if (colors > 256) {
+        return false;
+    }
+    // With the 40-byte header the three masks follow it; the longer headers
+    // hold them.
+    const uint64_t masks = (compression == kBitfields && headerSize == 40) ? 12 : 0;
+    const uint64_t pixelOffset = uint64_t(headerSize) + masks + colors * 4;
+    if (pixelOffset > length)
+        return false;
+    const uint64_t available = length - pixelOffset;
+    if (rle) {
+        if (imageSize == 0 || imageSize > available)
+            return false;
+    } else {
+        const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;
+        if (stride * rows > available)
+            return false;
+    }
+    if (out) {
+        out->dibOffset = 0;
+        out->pixelOffset = static_cast<size_t>(pixelOffset);
+        out->width = width;
+        out->height = height;
+    }
+    return true;
+}
+
+bool VdkCheckBmpData(const void* data, size_t length, VdkBmpLayout* out)
+{
+    // The 14-byte file header is not examined: the packed DIB after it says
+    // where everything is.
+    if (!data || length < 14)
+        return false;
+    if (!VdkCheckPackedDib(static_cast<const uint8_t*>(data) + 14, length - 14, out))
+        return false;
+    if (out)
+        out->dibOffset = 14;
+    return true;
+}
+
+namespace {
+
+// The image data of one icon entry: a PNG, or a packed DIB of twice the
+// icon's height (colour rows, then the 1-bit mask rows).
+bool CheckIconImage(const uint8_t* p, size_t length, bool* png)
+{
+    *png = VdkIsPngData(p, length);
+    if (*png) {
+        VdkPngPixels pixels;
+        return pixels.Decode(p, length);
+    }
+    if (length < 40)
+        return false;
+    const uint32_t headerSize = ReadLe32(p);
+    const int32_t width = ReadLeInt32(p + 4);
+    const int32_t height = ReadLeInt32(p + 8);
+    const uint16_t planes = ReadLe16(p + 12);
+    const uint16_t bits = ReadLe16(p + 14);
+    const uint32_t compression = ReadLe32(p + 16);
+    const uint32_t colorsUsed = ReadLe32(p + 32);
+    if (headerSize != 40 || width <= 0 || width > 256 || height <= 0 || height > 512 || planes != 1 ||
+        compression != 0)
+        return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return false;
+    uint64_t colors = colorsUsed;
+    if (bits <= 8) {
+        if (colors == 0 || colors > (uint64_t(1) << bits))
+            colors = uint64_t(1) << bits;
+    } else {
+        colors = 0;
+    }
+    const uint64_t rows = uint64_t(height) / 2;
+    const uint64_t colorStride = ((uint64_t(width) * bits + 31) / 32) * 4;
+    const uint64_t maskStride = ((uint64_t(width) + 31) / 32) * 4;
+    return rows > 0 && 40 + colors * 4 + (colorStride + maskStride) * rows <= length;
+}
+
+} // namespace
+
+bool VdkFindIconImage(const void* data, size_t length, int size, VdkIconEntry* out)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p || length < 6 || ReadLe16(p) != 0 || ReadLe16(p + 2) != 1)
+        return false;
+    const size_t count = ReadLe16(p + 4);
+    if (count == 0 || 6 + count * 16 > length)
+        return false;
+    if (size <= 0)
+        size = 16;
+    std::vector<bool> rejected(count, false);
+    for (;;) {
+        // Best entry not yet rejected: exact width with most colours, else
+        // the smallest larger width, else the largest.
+        long best = -1;
+        int bestWidth = 0, bestBits = 0;
+        auto better = [size](int w, int b, int bw, int bb) {
+            const bool exact = w == size, bestExact = bw == size;
+            if (exact != bestExact)
+                return exact;
+            if (exact)
+                return b > bb;
+            const bool larger = w > size, bestLarger = bw > size;
+            if (larger != bestLarger)
+                return larger;
+            return larger ? w < bw : w > bw;
+        };
+        for (size_t i = 0; i < count; ++i) {
+            if (rejected[i])
+                continue;
+            const uint8_t* e = p + 6 + i * 16;
+            const int w = e[0] ? e[0] : 256;
+            const int b = ReadLe16(e + 6);
+            if (best < 0 || better(w, b, bestWidth, bestBits)) {
+                best = static_cast<long>(i);
+                bestWidth = w;
+                bestBits = b;
+            }
+        }
+        if (best < 0)
+            return false;
+        const uint8_t* e = p + 6 + size_t(best) * 16;
+        const uint64_t bytes = ReadLe32(e + 8);
+        const uint64_t offset = ReadLe32(e + 12);
+        bool png = false;
+        if (bytes >= 8 && offset + bytes <= length &&
+            CheckIconImage(p + offset, static_cast<size_t>(bytes), &png)) {
+            if (out) {
+                out->offset = static_cast<size_t>(offset);
+                out->length = static_cast<size_t>(bytes);
+                out->width = e[0] ? e[0] : 256;
+                out->height = e[1] ? e[1] : 256;
+                out->png = png;
+            }
+            return true;
+        }
+        rejected[size_t(best)] = true;
+    }
+}
