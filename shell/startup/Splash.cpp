@@ -8,6 +8,7 @@
 
 #include "PageRequest.h"
 #include "SystemServices.h"
+#include "VdkImageElement.h"
 #include "VdkObject.h"
 #include "WindowTemplates.h"
 
@@ -151,13 +152,22 @@ private:
     HWND progress_ = nullptr;
 };
 
-// The size of the splash: the part of its "Splash" image that is drawn.
-bool SplashImageSize(const CVdkObject* image, SIZE* size)
+// The size of the splash: the part of its "Splash" image that is drawn. A
+// source rectangle left open (the whole image) ends at the image's edges, so
+// the window never takes the open rectangle's huge extent.
+bool SplashImageSize(const CVdkObject* element, SIZE* size)
 {
-    if (!image || image->GetKind() != VDK_KIND_IMAGE)
+    if (!element || element->GetKind() != VDK_KIND_IMAGE)
         return false;
-    size->cx = image->GetWidth();
-    size->cy = image->GetHeight();
+    const auto* image = static_cast<const CVdkImage*>(element);
+    const RECT& source = image->GetSourceRect();
+    const VdkImageHandle& picture = image->GetImage();
+    if (picture.IsEmpty())
+        return false;
+    const LONG right = source.right < picture.width ? source.right : picture.width;
+    const LONG bottom = source.bottom < picture.height ? source.bottom : picture.height;
+    size->cx = right - source.left;
+    size->cy = bottom - source.top;
     return size->cx > 0 && size->cy > 0;
 }
 

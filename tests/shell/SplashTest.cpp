@@ -4,7 +4,11 @@
 #include <string>
 
 #include "MainAppInfo.h"
+#include "QuickStatusTestSupport.h"
 #include "Splash.h"
+#include "TestImages.h"
+#include "TestSupport.h"
+#include "VdkPackWriter.h"
 
 namespace {
 
@@ -98,6 +102,95 @@ TEST(SplashThread, MissingPackageShowsNothingAndStartUpGoesOn)
     const long started = SplashThreadsStarted();
     EXPECT_EQ(1, ShowSplash(TRUE, &record, ""));
     EXPECT_EQ(started + 1, SplashThreadsStarted());
+    ASSERT_TRUE(WaitForSplashThread(10000));
+    EXPECT_EQ(nullptr, SplashWindow());
+}
+
+} // namespace
+
+namespace {
+
+// "splash.vdk" in an install folder of this test: the layout with its
+// "Splash" image (240 by 150 pixels), packed by the packer.
+class SplashPackage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string layout = dir_.Path() + "\\layout";
+        dir_.WriteFile("layout\\MainSplashTW.txt", "[Splash]\ntype = image\nsrc = splash.png\n");
+        std::vector<uint8_t> pixels(240 * 150 * 4, 0xFF);
+        const std::string png = testimg::RgbaPng(240, 150, pixels);
+        dir_.WriteFile("layout\\HiColor\\splash.png", png);
+        dir_.WriteFile("layout\\LoColor\\splash.png", png);
+        const std::string install = dir_.MakeDir("install");
+        ASSERT_EQ(S_OK, VdkPackFolder(layout.c_str(), (install + "\\splash.vdk").c_str()));
+        test::WriteString("GlobalProperties", "InstallDir", install.c_str());
+        record_.switchV = 1;
+    }
+    void TearDown() override
+    {
+        ShowSplash(FALSE, &record_, "");
+        WaitForSplashThread(10000);
+        test::DeletePropertySet("GlobalProperties");
+    }
+
+    HWND WaitForSplashWindow(DWORD timeoutMs)
+    {
+        const DWORD start = GetTickCount();
+        while (!SplashWindow() && IsSplashThreadRunning() && GetTickCount() - start < timeoutMs)
+            Sleep(10);
+        return SplashWindow();
+    }
+
+    test::TempDir dir_;
+    MainAppInfo record_ = {};
+};
+
+TEST_F(SplashPackage, ShowsOnItsOwnThreadAtMostOnceAndGoesWhenHidden)
+{
+    const long started = SplashThreadsStarted();
+    ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
+    HWND splash = WaitForSplashWindow(10000);
+    ASSERT_NE(nullptr, splash);
+    EXPECT_NE(GetCurrentThreadId(), GetWindowThreadProcessId(splash, nullptr));
+    EXPECT_TRUE(IsWindowVisible(splash));
+    RECT client = {};
+    GetClientRect(splash, &client);
+    EXPECT_EQ(240, client.right);
+    EXPECT_EQ(150, client.bottom);
+    // No taskbar button: the splash is owned by a hidden window.
+    HWND owner = GetWindow(splash, GW_OWNER);
+    ASSERT_NE(nullptr, owner);
+    EXPECT_FALSE(IsWindowVisible(owner));
+
+    EXPECT_EQ(1, ShowSplash(TRUE, &record_, ""));
+    EXPECT_EQ(started + 1, SplashThreadsStarted());
+
+    EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
+    ASSERT_TRUE(WaitForSplashThread(10000));
+    EXPECT_EQ(nullptr, SplashWindow());
+    EXPECT_FALSE(IsWindow(splash));
+    EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
+}
+
+TEST_F(SplashPackage, HideAskedBeforeTheWindowIsReadyIsHonoured)
+{
+    ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
+    // The main window shows at once, before the splash thread has made its
+    // window: the splash must not stay up for the rest of the session.
+    EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
+    ASSERT_TRUE(WaitForSplashThread(10000));
+    EXPECT_EQ(nullptr, SplashWindow());
+}
+
+TEST_F(SplashPackage, LayoutWithoutSplashImageShowsNothing)
+{
+    const std::string layout = dir_.Path() + "\\plain";
+    dir_.WriteFile("plain\\MainSplashTW.txt", "[Other]\nwidth = 20\n");
+    const std::string install = dir_.MakeDir("plain-install");
+    ASSERT_EQ(S_OK, VdkPackFolder(layout.c_str(), (install + "\\splash.vdk").c_str()));
+    test::WriteString("GlobalProperties", "InstallDir", install.c_str());
+    ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
     ASSERT_TRUE(WaitForSplashThread(10000));
     EXPECT_EQ(nullptr, SplashWindow());
 }
