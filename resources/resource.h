@@ -86,8 +86,49 @@
 #define IDD_QS_EMAIL           248
 #define IDD_QS_CLEANUP         250
 
+/* The main window (MainWindow.rc): its icon, title and texts, its
+   accelerator tables and the command ids they and the Help menu send. */
+#define IDI_MAIN_WINDOW 100
+
+#define IDS_APP_TITLE          45  /* "Tidewell Utilities 10 Kelvane" */
+#define IDS_DEFRAG_WARNING     55
+#define IDS_DEFRAG_WARNING_CAPTION 56
+#define IDS_SOCKMEND_DONE      521
+#define IDS_SOCKMEND_FAILED    522
+
+#define IDR_ACCEL_CATEGORIES   130 /* home page and category pane */
+#define IDR_ACCEL_ALWAYS       132
+#define IDR_ACCEL_PROPERTIES   137
+#define IDR_ACCEL_WIZARD       138
+
+#define IDM_PROPERTIES         106
+#define IDM_ABOUT              107
+#define IDM_HELP_MENU          34547
+#define IDM_HELP_TOPIC         40033
+#define IDM_UPDATER            40037
+#define IDM_VIEWER_STATE       40047
+#define IDM_REPAINT            40051
+#define IDM_CLOSE_PROPERTIES   40054
+#define IDM_CATEGORY_S         40059
+#define IDM_CATEGORY_I         40060
+#define IDM_CATEGORY_R         40061
+#define IDM_CATEGORY_D         40062
+#define IDM_CATEGORY_O         40063
+#define IDM_CATEGORY_C         40064
+#define IDM_CATEGORY_H         40069
+#define IDM_PROPERTIES_T       40071
+#define IDM_WIZARD_PRINT       40075
+#define IDM_WIZARD_HELP        40076
+#define IDM_CATEGORY_UP        40077
+#define IDM_CATEGORY_DOWN      40078
+#define IDM_USER_GUIDE         40079
+#define IDM_REFERENCE_MANUAL   40080
+#define IDM_CATEGORY_A         40081
+#define IDM_CATEGORY_V         40082
+#define IDM_SOCKET_REPAIR      40084
+#define IDM_COMMENTS           40086
+#define IDM_FETCHWISE          40088
 /* Start-up messages of the shell (StartupStrings.rc). */
-#define IDS_PRODUCT_TITLE          45
 #define IDS_ADMIN_REQUIRED_CAPTION 47
 #define IDS_ADMIN_REQUIRED_TOOL    48
 #define IDS_ADMIN_REQUIRED_SETTINGS 49

@@ -4,11 +4,10 @@
 #include <memory>
 
 #include "CommandLine.h"
-#include "ShellFrame.h"
+#include "MainWindow.h"
 #include "ShellStartup.h"
 #include "Splash.h"
 #include "StartupRecord.h"
-#include "resource.h"
 
 namespace {
 
@@ -16,41 +15,39 @@ struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
 };
 
-// The main window as start-up drives it: the shell's frame window, which
-// shows the home page; it opens no other page yet.
-class FrameMainWindow : public IShellMainWindow {
+constexpr char kHomePage[] = " ";
+
+// CMainWindow as start-up drives it.
+class ShellMainWindow : public IShellMainWindow {
 public:
-    int Create(HINSTANCE instance) override
+    int Create(HINSTANCE instance) override { return main_.Create(instance); }
+    int ShowPropertiesPage(const char* pageName, bool settings, const char* argument,
+                           bool quitAfter) override
     {
-        HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TIDEWELL));
-        if (!shell::RegisterFrameClass(instance, icon))
-            return 1;
-        window_ = shell::CreateFrame(instance, "Tidewell");
-        if (!window_)
-            return 1;
-        SetMainAppWindow(StartupRecord(), window_);
-        return 0;
+        return main_.ShowPropertiesPage(pageName, settings, argument, quitAfter);
     }
-    int ShowPropertiesPage(const char*, bool, const char*, bool) override { return -1; }
-    void LaunchTool(const char*) override {}
-    void Run(bool show) override
+    void LaunchTool(const char* name) override
     {
-        if (show) {
-            ShowWindow(window_, SW_SHOW);
-            UpdateWindow(window_);
-        }
-        ShowSplash(FALSE, &StartupRecord(), nullptr);
-        shell::RunMessageLoop();
-        SetMainAppWindow(StartupRecord(), nullptr);
+        main_.LaunchTool(name, "");
+        // The home page is the category pane itself: when launching left no
+        // pane active, it is shown.
+        if (lstrcmpA(name, kHomePage) == 0 && !main_.ActivePane())
+            main_.ActivatePane(main_.GetWizButtons(), TRUE);
     }
+    void Run(bool show) override { main_.Run(show); }
 
 private:
-    HWND window_ = nullptr;
+    CMainWindow main_;
 };
 
 std::unique_ptr<IShellMainWindow> MakeMainWindow()
 {
-    return std::make_unique<FrameMainWindow>();
+    return std::make_unique<ShellMainWindow>();
+}
+
+void HideSplash()
+{
+    ShowSplash(FALSE, &StartupRecord(), nullptr);
 }
 
 }  // namespace
@@ -63,6 +60,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     ParseCommandLine(&StartupRecord(), &lineCopy, &commandLine);
     std::unique_ptr<char, FreeDeleter> ownedLine(lineCopy);
 
+    // Showing the main window hides the splash.
+    SetHideSplashFunction(HideSplash);
     StartupSeams seams = DefaultStartupSeams();
     seams.makeMainWindow = MakeMainWindow;
     return RunShell(instance, previous, commandLine, show, seams);

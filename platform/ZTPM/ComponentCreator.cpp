@@ -46,11 +46,23 @@ HMODULE ServerModule(const char* dllName)
     return module;
 }
 
+// A class whose DLL is not beside the component manager may still be
+// registered as an in-process server of its own (regsvr32): the quick-scan
+// library registers the security engine's class that way.
+HRESULT CreateRegisteredClass(REFCLSID clsid, IUnknown* outer, REFIID iid, void** object)
+{
+    ScopedComPtr<IClassFactory> factory;
+    HRESULT hr = CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.ReceiveVoid());
+    if (FAILED(hr))
+        return hr == CO_E_NOTINITIALIZED ? hr : REGDB_E_CLASSNOTREG;
+    return factory->CreateInstance(outer, iid, object);
+}
+
 HRESULT CreateManagedClass(const ManagedClass& entry, IUnknown* outer, REFIID iid, void** object)
 {
     HMODULE module = ServerModule(entry.dllName);
     if (!module)
-        return REGDB_E_CLASSNOTREG;
+        return CreateRegisteredClass(*entry.clsid, outer, iid, object);
     auto getClassObject = reinterpret_cast<PFN_DllGetClassObject>(
         reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
     if (!getClassObject)

@@ -15,6 +15,7 @@
 #include "StartupRecord.h"
 #include "StdString.h"
 #include "SystemServices.h"
+#include "VdkGlobalSkin.h"
 #include "WindowTemplates.h"
 #include "ZTDlgSup.h"
 #include "resource.h"
@@ -201,8 +202,9 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
         CCrashHandlerHook crashHook(instance);
         OleInitialize(nullptr);
         InitCommonControls();
+        vdkInitGlobalSkin();
         CPropertySet globals(1, kGlobalProperties);
-        const StdString title = LoadText(IDS_PRODUCT_TITLE);
+        const StdString title = LoadText(IDS_APP_TITLE);
 
         if (!OfferCompatLayerRemoval(title.c_str(), seams)) {
             CheckLastRunVersion(globals, seams);

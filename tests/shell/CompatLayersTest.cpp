@@ -108,7 +108,7 @@ TEST(CompatLayers, OfferFlowWithScriptedAnswers)
     LayersValue user(HKEY_CURRENT_USER, path);
     StartupSeams seams = test::ScriptedSeams();
     seams.programPath = path.c_str();
-    const std::string title = LoadString(IDS_PRODUCT_TITLE);
+    const std::string title = LoadString(IDS_APP_TITLE);
     ASSERT_FALSE(title.empty());
 
     // No layer: no question.

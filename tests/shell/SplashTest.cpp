@@ -153,6 +153,9 @@ TEST_F(SplashPackage, ShowsOnItsOwnThreadAtMostOnceAndGoesWhenHidden)
     HWND splash = WaitForSplashWindow(10000);
     ASSERT_NE(nullptr, splash);
     EXPECT_NE(GetCurrentThreadId(), GetWindowThreadProcessId(splash, nullptr));
+    // The handle is published just before the window is shown.
+    for (int wait = 0; wait < 500 && !IsWindowVisible(splash); ++wait)
+        Sleep(10);
     EXPECT_TRUE(IsWindowVisible(splash));
     RECT client = {};
     GetClientRect(splash, &client);
