@@ -10,7 +10,7 @@ tw_log() { printf '== %s\n' "$*" >&2; }
 
 TW_APT_PACKAGES="cmake ninja-build g++ make tcl dpkg-dev xz-utils file
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-  libz-mingw-w64-dev wine wine64 xvfb xauth imagemagick
+  libz-mingw-w64-dev wine wine64 xvfb xauth imagemagick librsvg2-bin
   clang libclang-rt-14-dev libgtest-dev"
 
 # Installs what is missing; enables source lines so the dependencies can be
