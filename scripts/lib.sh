@@ -155,6 +155,12 @@ tw_wine_env() {
     wineserver -w
     touch "$WINEPREFIX/.tidewell-1"
   fi
+  # Wine loads its own fonts (Tahoma, Marlett for the caption buttons) only
+  # from the prefix's Fonts folder.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    mkdir -p "$fonts" && cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  fi
 }
 
 TW_XVFB_PID=
