@@ -15,6 +15,7 @@
 #include "StartupRecord.h"
 #include "StdString.h"
 #include "SystemServices.h"
+#include "VdkPackage.h"
 #include "VdkGlobalSkin.h"
 #include "WindowTemplates.h"
 #include "ZTDlgSup.h"
@@ -59,9 +60,33 @@ void StartupPrologue(HINSTANCE instance)
 
 } // namespace
 
+namespace {
+
+// From the main window's construction to its destruction, which frees the
+// tool libraries; the engines that they may still use are shut down after.
+void RunMainWindow(HINSTANCE instance, const char* line, bool runUpdater, MainAppInfo& record,
+                   const StartupSeams& seams)
+{
+    std::unique_ptr<IShellMainWindow> window = seams.makeMainWindow ? seams.makeMainWindow() : nullptr;
+    ShowSplash(TRUE, &record, line);
+    if (!window || window->Create(instance) != 0 ||
+        !DispatchCommandLine(instance, line, runUpdater, record, *window, seams))
+        return;
+    QHTM_Initialize(instance);
+    window->Run(record.switchV != 0 && record.settingsMode == 0);
+    HtmlKitShutdown();
+}
+
+} // namespace
+
 StartupSeams DefaultStartupSeams()
 {
-    return StartupSeams{SystemIsUserAdmin, DialogSupportMessageBox, nullptr, nullptr, nullptr};
+    return StartupSeams{SystemIsUserAdmin, DialogSupportMessageBox, nullptr, nullptr, nullptr, nullptr};
+}
+
+bool IsProductSkinUsable()
+{
+    return VdkLoadDocument(VdkGetPackageName().c_str(), "/MainUITW.txt") != nullptr;
 }
 
 bool OfferCompatLayerRemoval(const char* title, const StartupSeams& seams)
@@ -211,22 +236,19 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
             TouchOffMarker();
             const bool runUpdater = AskFirstRun(globals, line, seams);
 
-            BW_InitKX(instance, previous, showCommand);
-            {
-                std::unique_ptr<IShellMainWindow> window =
-                    seams.makeMainWindow ? seams.makeMainWindow() : nullptr;
-                ShowSplash(TRUE, &record, line);
-                if (window && window->Create(instance) == 0 &&
-                    DispatchCommandLine(instance, line, runUpdater, record, *window, seams)) {
-                    QHTM_Initialize(instance);
-                    window->Run(record.switchV != 0 && record.settingsMode == 0);
-                    HtmlKitShutdown();
-                }
-                // The main window goes first: it frees the tool libraries,
-                // which may still use the engines shut down below.
+            // Without its skin the main window would be an empty frame with
+            // nothing to click: say what is wrong and end instead.
+            const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : IsProductSkinUsable();
+            if (!skinUsable) {
+                StdString text;
+                FormatResourceString(text, IDS_SKIN_UNUSABLE, title.c_str(), VdkGetPackageName().c_str());
+                seams.messageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+            } else {
+                BW_InitKX(instance, previous, showCommand);
+                RunMainWindow(instance, line, runUpdater, record, seams);
+                ShowSplash(FALSE, &record, line);
+                BW_ShutdownKX();
             }
-            ShowSplash(FALSE, &record, line);
-            BW_ShutdownKX();
             OleUninitialize();
             TouchOnMarker();
         } else {

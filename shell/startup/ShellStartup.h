@@ -38,10 +38,16 @@ struct StartupSeams {
     const char* programPath;
     // The version compared with "LastRunVersion"; null: the system's.
     const OSVERSIONINFOA* currentVersion;
+    // Whether the product's skin package holds the main layout; null: look.
+    bool (*isSkinUsable)();
 };
 
 // The real calls: IsUserAdmin, ZTMessageBox, no main window maker.
 StartupSeams DefaultStartupSeams();
+
+// Whether the product's skin package can be opened and holds the main
+// window's layout.
+bool IsProductSkinUsable();
 
 // Offers to remove compatibility layers listed for the program; true when
 // the program must end (the user agreed; one message says how it went).

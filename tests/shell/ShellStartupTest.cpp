@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,7 @@
 #include "StartupRecord.h"
 #include "StartupTestSupport.h"
 #include "TestSupport.h"
+#include "VdkPackWriter.h"
 #include "resource.h"
 
 namespace {
@@ -219,6 +221,7 @@ protected:
         StartupSeams seams = test::ScriptedSeams();
         seams.programPath = programPath_.c_str();
         seams.makeMainWindow = [] { return std::unique_ptr<IShellMainWindow>(new test::RecordingMainWindow); };
+        seams.isSkinUsable = skinUsable_ ? [] { return true; } : [] { return false; };
         test::MessageScript::Reset(std::move(answers), admin);
         EXPECT_EQ(0, RunShell(GetModuleHandleA(nullptr), nullptr, line, SW_SHOWNORMAL, seams));
         return test::ReadLines(log_);
@@ -227,6 +230,7 @@ protected:
     test::TempDir dir_;
     std::string log_;
     std::string programPath_;
+    bool skinUsable_ = true;
 };
 
 TEST_F(RunShellOrder, ShutDownReversesStartUp)
@@ -259,6 +263,70 @@ TEST_F(RunShellOrder, FailuresStillShutDownInFull)
     ASSERT_EQ(1u, test::MessageScript::Get().shown.size());
     EXPECT_EQ(LoadString(IDS_ADMIN_REQUIRED_SETTINGS), test::MessageScript::Get().shown[0].text);
     StartupRecord().switchV = 1;
+}
+
+TEST_F(RunShellOrder, UnusableSkinSaysSoBeforeAnyWindow)
+{
+    skinUsable_ = false;
+    test::WriteDword(kGlobals, "FirstRun", 1);
+    test::WriteString(kGlobals, "ProductName", "Tidewell");
+    EXPECT_TRUE(Run("", true).empty()); // neither the engine nor a main window
+    ASSERT_EQ(1u, test::MessageScript::Get().shown.size());
+    EXPECT_THAT(test::MessageScript::Get().shown[0].text, ::testing::HasSubstr("is missing or damaged"));
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), test::MessageScript::Get().shown[0].flags);
+}
+
+// Tidewell.exe itself on an installation whose skin package is missing,
+// not a package at all, or a package without the main layout: one clear
+// message (written by the dialog-support stand-in's log) and a prompt end.
+TEST(TidewellProgram, BrokenOrMissingSkinPackageEndsWithAMessage)
+{
+    struct Case {
+        const char* name;
+        const char* packageFolder; // packed into Tidewell.vdk; null: see `contents`
+        const char* contents;      // written as Tidewell.vdk; null: no package
+    };
+    const Case cases[] = {
+        {"missing", nullptr, nullptr},
+        {"not a package", nullptr, "this is not a compound file"},
+        {"no main layout", "pkg", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string install = dir.MakeDir("install");
+        if (c.contents)
+            dir.WriteFile("install\\Tidewell.vdk", c.contents);
+        if (c.packageFolder) {
+            dir.WriteFile("pkg\\settings.ini", "[Global]\nClientArea.y = 80\n");
+            ASSERT_EQ(S_OK, VdkPackFolder((dir.Path() + "\\pkg").c_str(), (install + "\\Tidewell.vdk").c_str()));
+        }
+        test::DeletePropertySet(kGlobals);
+        test::WriteString(kGlobals, "ProductName", "Tidewell");
+        test::WriteString(kGlobals, "InstallDir", install.c_str());
+        test::WriteDword(kGlobals, "FirstRun", 1);
+        const std::string log = dir.Path() + "\\messages.log";
+        test::ScopedEnv logEnv("TW_DLGSUP_LOG", log.c_str());
+
+        std::string commandLine = "\"" + test::BinDir() + "\\Tidewell.exe\"";
+        STARTUPINFOA startup = {sizeof startup};
+        PROCESS_INFORMATION process = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                   test::BinDir().c_str(), &startup, &process));
+        const DWORD waited = WaitForSingleObject(process.hProcess, 30000);
+        if (waited != WAIT_OBJECT_0)
+            TerminateProcess(process.hProcess, 99);
+        DWORD exitCode = 99;
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), waited);
+        EXPECT_EQ(0u, exitCode);
+        const std::vector<std::string> lines = test::ReadLines(log);
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_THAT(lines[0], ::testing::HasSubstr("skin package \"Tidewell.vdk\" is missing or damaged"));
+    }
+    test::DeletePropertySet(kGlobals);
 }
 
 } // namespace
