@@ -7,19 +7,7 @@
 
 namespace {
 
-CRITICAL_SECTION* EngineLock()
-{
-    static CRITICAL_SECTION lock;
-    static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
-    InitOnceExecuteOnce(
-        &once,
-        [](PINIT_ONCE, PVOID, PVOID*) -> BOOL {
-            InitializeCriticalSection(&lock);
-            return TRUE;
-        },
-        nullptr, nullptr);
-    return &lock;
-}
+SRWLOCK g_lock = SRWLOCK_INIT;
 
 int g_sessions = 0;
 
@@ -41,20 +29,20 @@ void LogCall(const char* name, int value)
 
 TW_EXPORT int TW_CALL BW_InitKX(HINSTANCE, HINSTANCE, int showCommand)
 {
-    EnterCriticalSection(EngineLock());
+    AcquireSRWLockExclusive(&g_lock);
     const int sessions = ++g_sessions;
     LogCall("BW_InitKX", showCommand);
-    LeaveCriticalSection(EngineLock());
+    ReleaseSRWLockExclusive(&g_lock);
     return sessions;
 }
 
 TW_EXPORT int TW_CALL BW_ShutdownKX()
 {
-    EnterCriticalSection(EngineLock());
+    AcquireSRWLockExclusive(&g_lock);
     if (g_sessions > 0)
         --g_sessions;
     const int sessions = g_sessions;
     LogCall("BW_ShutdownKX", sessions);
-    LeaveCriticalSection(EngineLock());
+    ReleaseSRWLockExclusive(&g_lock);
     return sessions;
 }

@@ -247,6 +247,9 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 BW_InitKX(instance, previous, showCommand);
                 RunMainWindow(instance, line, runUpdater, record, seams);
                 ShowSplash(FALSE, &record, line);
+                // A splash thread killed by the process's end could hold a
+                // lock that the end itself needs; it is given time to finish.
+                WaitForSplashThread(5000);
                 BW_ShutdownKX();
             }
             OleUninitialize();

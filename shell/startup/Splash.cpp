@@ -312,6 +312,17 @@ bool IsSplashThreadRunning()
     return g_threadRunning;
 }
 
+bool WaitForSplashThread(DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (IsSplashThreadRunning()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 long SplashThreadsStarted()
 {
     return InterlockedCompareExchange(&g_threadsStarted, 0, 0);

@@ -41,6 +41,9 @@ int SplashBarPosition(DWORD elapsedMs, int barWidth, int current);
 HWND SplashWindow();
 // Whether a splash thread is running (starting, shown or going away).
 bool IsSplashThreadRunning();
+// Waits until no splash thread runs; false when one still runs after
+// `timeoutMs`.
+bool WaitForSplashThread(DWORD timeoutMs);
 // How many splash threads this process has started.
 long SplashThreadsStarted();
 

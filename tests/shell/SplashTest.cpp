@@ -20,18 +20,6 @@ protected:
     void TearDown() override { SetSplashAdminTest(nullptr); }
 };
 
-// Waits until no splash thread runs; false after `timeoutMs`.
-bool WaitForSplashThread(DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (IsSplashThreadRunning()) {
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(10);
-    }
-    return true;
-}
-
 TEST_F(SplashDecision, AllowedOrRefusedPerCommandLine)
 {
     struct Case {

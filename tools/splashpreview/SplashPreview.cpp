@@ -27,8 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         result = SplashWindow() ? 0 : 1;
         Sleep(static_cast<DWORD>(seconds > 0 ? seconds : 0) * 1000);
         ShowSplash(FALSE, &record, "");
-        while (IsSplashThreadRunning() && GetTickCount() - start < 60000)
-            Sleep(20);
+        WaitForSplashThread(10000);
     }
     win::AppModule::Instance().Term();
     CoUninitialize();
