@@ -7,6 +7,7 @@
 
 #include "SystemServices.h"
 #include "VdkCallText.h"
+#include "VdkControl.h"
 #include "VdkHandlers.h"
 #include "VdkImageElement.h"
 #include "VdkProperties.h"
@@ -54,6 +55,11 @@ std::unique_ptr<CVdkObject> MakeNinePart(const VdkElementType&)
     return std::make_unique<CVdkDynamicImage>();
 }
 
+std::unique_ptr<CVdkObject> MakeControl(const VdkElementType& type)
+{
+    return std::make_unique<CVdkControl>(static_cast<BYTE>(type.controlKind));
+}
+
 const VdkElementType kElementTypes[] = {
     {"image", VDK_KIND_IMAGE, -1, MakeImage},
     {"bitmap", VDK_KIND_IMAGE, -1, MakeImage},
@@ -64,15 +70,15 @@ const VdkElementType kElementTypes[] = {
     {"int_option", VDK_KIND_OPTION, -1, nullptr},
     {"string_option", VDK_KIND_OPTION, -1, nullptr},
     {"category_option", VDK_KIND_OPTION, -1, nullptr},
-    {"window", VDK_KIND_CONTROL, 0, nullptr},
-    {"BitmapButton", VDK_KIND_CONTROL, 1, nullptr},
-    {"ImageButton", VDK_KIND_CONTROL, 1, nullptr},
-    {"HyperLink", VDK_KIND_CONTROL, 2, nullptr},
-    {"checkbox", VDK_KIND_CONTROL, 3, nullptr},
-    {"Radio", VDK_KIND_CONTROL, 4, nullptr},
-    {"static", VDK_KIND_CONTROL, 5, nullptr},
-    {"Progress", VDK_KIND_CONTROL, 6, nullptr},
-    {"groupbox", VDK_KIND_CONTROL, 7, nullptr},
+    {"window", VDK_KIND_CONTROL, 0, MakeControl},
+    {"BitmapButton", VDK_KIND_CONTROL, 1, MakeControl},
+    {"ImageButton", VDK_KIND_CONTROL, 1, MakeControl},
+    {"HyperLink", VDK_KIND_CONTROL, 2, MakeControl},
+    {"checkbox", VDK_KIND_CONTROL, 3, MakeControl},
+    {"Radio", VDK_KIND_CONTROL, 4, MakeControl},
+    {"static", VDK_KIND_CONTROL, 5, MakeControl},
+    {"Progress", VDK_KIND_CONTROL, 6, MakeControl},
+    {"groupbox", VDK_KIND_CONTROL, 7, MakeControl},
 };
 
 // Reads a number list key ("margins", "bounds", "pos", "size"); answers how

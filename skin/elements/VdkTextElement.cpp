@@ -2,15 +2,17 @@
 
 #include <climits>
 
+#include "VdkControl.h"
 #include "VdkGdiScope.h"
 
 namespace {
 
-// The window of a control element. Control elements are not part of the
-// engine yet, so no parent has a window whose state could disable a label.
+// The window of a control element (kind 3); null when it has none.
 HWND ControlWindowOf(const CVdkObject* control)
 {
-    return nullptr;
+    if (!control || control->GetKind() != VDK_KIND_CONTROL)
+        return nullptr;
+    return static_cast<const CVdkControl*>(control)->GetWindow();
 }
 
 // Where a box of `size` goes in [start, start + available): centred, at the

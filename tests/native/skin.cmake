@@ -6,7 +6,9 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/layout/VdkValues.cpp
     ${TW_SOURCE_ROOT}/skin/layout/VdkGeometry.cpp
     ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/skin/layout)
+    ${TW_SOURCE_ROOT}/skin/controls/VdkControlPlacement.cpp
+    ${TW_SOURCE_ROOT}/skin/controls/VdkTabRegistry.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls)
 
 # Image decoding and checks, with the system's libpng.
 find_package(PNG REQUIRED)
@@ -23,6 +25,8 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkCallTextTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkControlPlacementTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkTabRegistryTest.cpp
   LIBS tw_native_skin tw_native_images)
 
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "VdkDocument.h"
+
 namespace {
 
 TestHandlerLog g_log;
@@ -160,4 +162,36 @@ TW_VDK_HANDLER(TwTestDecline)
     if (args && args->modes == 0)
         args->modes = VDK_CALL_INT | VDK_CALL_EVENT | VDK_CALL_STRING;
     return 0;
+}
+
+// Window handlers ("windowproc", "subclass"): "create" makes a child STATIC
+// window of the record's parent window; a number hands over the parent's
+// child with that identifier; "none" answers without a window, "bogus" with
+// a value that is no window, "decline" refuses the call.
+TW_VDK_HANDLER(TwTestWindow)
+{
+    if (int answer = Begin(args, VDK_CALL_WINDOW); answer >= 0)
+        return answer;
+    const std::string text = ArgText(args) ? ArgText(args) : "";
+    const auto* record = reinterpret_cast<const VdkWindowRecord*>(args->extra);
+    TestWindowCall call = {args->element, text, {}, ""};
+    if (record) {
+        call.record = *record;
+        if (record->section)
+            call.sectionName = reinterpret_cast<const CVdkSection*>(record->section)->GetName();
+    }
+    g_log.windows.push_back(call);
+    if (text == "decline")
+        return 0;
+    HWND parent = record ? reinterpret_cast<HWND>(record->parentWindow) : nullptr;
+    if (text == "create") {
+        args->result = reinterpret_cast<UINT_PTR>(CreateWindowExA(
+            0, "STATIC", "made", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, nullptr,
+            GetModuleHandleA(nullptr), nullptr));
+    } else if (text == "bogus") {
+        args->result = 0x10;
+    } else if (text != "none") {
+        args->result = reinterpret_cast<UINT_PTR>(GetDlgItem(parent, atoi(text.c_str())));
+    }
+    return 1;
 }
