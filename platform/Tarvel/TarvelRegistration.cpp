@@ -1,7 +1,6 @@
 // Registration of the quick-scan component: regsvr32 calls these. The class
-// is registered for the current user (HKCU\Software\Classes\CLSID\{...}
-// \InprocServer32 = this file, threading model "Apartment"), which the
-// system merges into HKEY_CLASSES_ROOT and which needs no administrator.
+// is registered as an in-process server (HKEY_CLASSES_ROOT\CLSID\{...}
+// \InprocServer32 = this file, threading model "Apartment").
 #include <windows.h>
 
 #include <string>
@@ -19,7 +18,7 @@ std::string ClassKey()
     StringFromGUID2(CLSID_SecurityEngine, wide, 64);
     char text[64] = {};
     WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-    return std::string("Software\\Classes\\CLSID\\") + text;
+    return std::string("CLSID\\") + text;
 }
 
 std::string OwnPath()
@@ -47,7 +46,7 @@ TW_EXPORT HRESULT TW_CALL DllRegisterServer()
         return SELFREG_E_CLASS;
     HKEY key = nullptr;
     const std::string serverKey = ClassKey() + "\\InprocServer32";
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, serverKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, serverKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return SELFREG_E_CLASS;
     LONG result = SetText(key, nullptr, path);
@@ -59,6 +58,6 @@ TW_EXPORT HRESULT TW_CALL DllRegisterServer()
 
 TW_EXPORT HRESULT TW_CALL DllUnregisterServer()
 {
-    const LONG result = RegDeleteTreeA(HKEY_CURRENT_USER, ClassKey().c_str());
+    const LONG result = RegDeleteTreeA(HKEY_CLASSES_ROOT, ClassKey().c_str());
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND ? S_OK : SELFREG_E_CLASS;
 }

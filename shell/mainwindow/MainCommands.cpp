@@ -12,15 +12,13 @@
 #include "SystemServices.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
+#include "VdkControl.h"
+#include "VdkMessages.h"
 #include "WindowTemplates.h"
 #include "ZTDlgSup.h"
 #include "resource.h"
 
 namespace {
-
-// The skin engine's message of a hyperlink without a target, sent to its
-// host: wParam the hyperlink's window object, lParam its section name.
-constexpr UINT kVdkLinkClicked = WM_APP + 5007;
 
 // Tools the main window starts by name.
 constexpr char kUpdaterTool[] = "Brisklane";
@@ -76,7 +74,7 @@ bool IsCategoryCommand(UINT id)
 // The window of a control element of the layout.
 HWND ControlElementWindow(CVdkObject* element)
 {
-    return nullptr; // CONTROLS-MERGE
+    return element ? static_cast<CVdkControl*>(element)->GetWindow() : nullptr;
 }
 
 // Reads a text that a trusted sender passed by address, into our own copy.
@@ -636,7 +634,7 @@ LRESULT CMainWindow::OnShellMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_SHELL_HIDEVIEWER:
         handled = 1;
         return viewer_ ? viewer_->OnViewerMessage(message, wParam, lParam) : 0;
-    case kVdkLinkClicked:
+    case WM_VDK_LINKCLICKED:
         handled = 1;
         if (Trusted(message, wParam, lParam)) {
             const std::string section = CopyText(reinterpret_cast<const char*>(lParam));
