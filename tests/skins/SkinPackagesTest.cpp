@@ -55,6 +55,7 @@ std::string Key(const std::map<std::string, std::string, VdkNoCaseLess>& keys, c
 struct ImageInfo {
     bool found = false;
     bool icon = false;
+    bool background = false; // a PNG background chunk: the engine flattens the picture onto it
     int width = 0, height = 0;
 };
 
@@ -72,6 +73,12 @@ ImageInfo ReadImage(const std::string& package, const std::string& path)
         info.found = true;
         info.width = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
         info.height = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+        for (size_t at = 8; at + 8 <= data.size();) {
+            const size_t length = (size_t(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+            if (std::memcmp(b + at + 4, "bKGD", 4) == 0)
+                info.background = true;
+            at += 12 + length;
+        }
     } else if (data.size() >= 6 && b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0 && b[4] > 0) {
         info.found = true;
         info.icon = true;
@@ -157,7 +164,7 @@ const std::vector<Layout>& ProductLayouts()
          {{"Context", ""}, {"bg.button", "BitmapButton"}, {"Title", "text"}, {"Description", "text"},
           {"Logo", "image"}}},
         {"/config.txt",
-         {{"Home", ""}, {"Top.Bg", "DynamicImage"}, {"Top.Status.Logo", "image"}, {"Top.Status.Text", "text"},
+         {{"Overview", ""}, {"Top.Bg", "DynamicImage"}, {"Top.Status.Logo", "image"}, {"Top.Status.Text", "text"},
           {"Top.Overall.Status.Bar", "DynamicImage"}, {"Top.Security.Status.Bar", "DynamicImage"},
           {"Top.Maintenance.Status.Bar", "DynamicImage"}, {"Top.Overall.Status.Percentage", "text"},
           {"Top.Security.Status.Percentage", "text"}, {"Top.Maintenance.Status.Percentage", "text"},
@@ -257,6 +264,7 @@ protected:
                 const ImageInfo lo = ReadImage(package, ColourPath(ref.file, "LoColor"));
                 const ImageInfo hi = ReadImage(package, ColourPath(ref.file, "HiColor"));
                 ASSERT_TRUE(hi.found) << where << " = " << kv.second;
+                EXPECT_FALSE(hi.background) << where << ": a background chunk makes the picture opaque";
                 EXPECT_TRUE(lo.found) << where << " = " << kv.second;
                 if (hi.icon)
                     continue;
@@ -392,6 +400,7 @@ TEST_F(SkinPackagesTest, ImagesTheShellLoadsByName)
           "statusFill_small_green.png"}) {
         const ImageInfo image = ReadImage(package, ColourPath(name, "HiColor"));
         EXPECT_TRUE(image.found && !image.icon) << name;
+        EXPECT_FALSE(image.background) << name;
         EXPECT_TRUE(ReadImage(package, ColourPath(name, "LoColor")).found) << name;
     }
     // The status bars' fills replace every slice of the green fill, so they
@@ -418,6 +427,7 @@ TEST_F(SkinPackagesTest, ImagesTheShellLoadsByName)
         EXPECT_NE(s.Get("Text2"), "") << s.GetName();
         const ImageInfo logo = ReadImage(package, ColourPath(s.Get("Image"), "HiColor"));
         EXPECT_TRUE(logo.found && logo.width == 32 && logo.height == 32) << s.GetName() << ": " << s.Get("Image");
+        EXPECT_FALSE(logo.background) << s.GetName();
     }
 }
 
