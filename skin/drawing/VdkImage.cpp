@@ -147,14 +147,11 @@ HBITMAP Create32BitDib(SIZE size, void** bits, HDC dc)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = static_cast<DWORD>(size.cx * size.cy * 4);
+    // With DIB_RGB_COLORS the DC is not used (only a palette DIB reads
+    // the DC's palette), so no screen DC is fetched for a DC of null:
+    // fetching and releasing one costs more than decoding a small image.
     void* pixels = nullptr;
-    HBITMAP bitmap;
-    if (dc) {
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    } else {
-        VdkWindowDC screen(nullptr);
-        bitmap = CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    }
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (bitmap && !pixels) {
         DeleteObject(bitmap);
         bitmap = nullptr;
@@ -164,21 +161,24 @@ HBITMAP Create32BitDib(SIZE size, void** bits, HDC dc)
     return bitmap;
 }
 
+uint8_t* CVdkPngImage::MakeDib(void* context, uint32_t width, uint32_t height)
+{
+    CVdkPngImage* self = static_cast<CVdkPngImage*>(context);
+    self->dib_ = Create32BitDib(SIZE{LONG(width), LONG(height)}, &self->bits_, nullptr);
+    return static_cast<uint8_t*>(self->bits_);
+}
+
 bool CVdkPngImage::LoadFromMemory(const void* data, size_t length)
 {
     Clear();
-    return pixels_.Decode(data, length);
+    if (pixels_.Decode(data, length, MakeDib, this))
+        return true;
+    Clear();
+    return false;
 }
 
-HBITMAP CVdkPngImage::GetDib(void** bits, HDC dc)
+HBITMAP CVdkPngImage::GetDib(void** bits, HDC)
 {
-    if (!dib_ && pixels_.Width() > 0) {
-        dib_ = Create32BitDib(SIZE{GetWidth(), GetHeight()}, &bits_, dc);
-        if (dib_) {
-            pixels_.ToPremultipliedDib(static_cast<uint8_t*>(bits_));
-            GdiFlush();
-        }
-    }
     if (bits)
         *bits = bits_;
     return dib_;

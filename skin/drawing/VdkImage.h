@@ -64,12 +64,14 @@ HBITMAP VdkCreateBitmapFromDib(const BITMAPINFO* info, size_t length);
 // True when the screen has more than 8 bits per pixel.
 bool VdkIsHiColorScreen();
 
-// A bottom-up 32-bit DIB section of the given size made on `dc` (the
-// screen's for null); `bits` receives its pixels. Null when the size is not
+// A bottom-up 32-bit DIB section of the given size made on `dc` (may be
+// null); `bits` receives its pixels. Null when the size is not
 // positive or too large.
 HBITMAP Create32BitDib(SIZE size, void** bits, HDC dc);
 
-// Decoder of one PNG image into a premultiplied 32-bit DIB section.
+// Decoder of one PNG image into a premultiplied 32-bit DIB section. The
+// DIB section is made when the image's size is known and libpng writes its
+// rows straight into it, so it is the decoded pixel buffer.
 class CVdkPngImage {
 public:
     CVdkPngImage() = default;
@@ -80,20 +82,23 @@ public:
     // Decodes PNG data held in memory; false (and the object cleared) when
     // the data is no PNG or libpng rejects it.
     bool LoadFromMemory(const void* data, size_t length);
-    // The DIB section of the decoded image, made at the first call on `dc`
-    // (the screen's for null) and owned by the object; null when nothing is
-    // decoded.
+    // The DIB section of the decoded image, owned by the object; null when
+    // nothing is decoded. The DC is not needed: the section holds RGB
+    // pixels, not palette indices.
     HBITMAP GetDib(void** bits, HDC dc);
     // The DIB section, which the caller then owns.
     HBITMAP DetachDib(void** bits);
-    // Frees the DIB section it owns and the decoded pixels.
+    // Frees the DIB section it owns.
     void Clear();
 
     int GetWidth() const { return static_cast<int>(pixels_.Width()); }
     int GetHeight() const { return static_cast<int>(pixels_.Height()); }
+    // 4 when the image had an alpha channel, else 3.
     int GetChannels() const { return pixels_.Channels(); }
 
 private:
+    static uint8_t* MakeDib(void* context, uint32_t width, uint32_t height);
+
     VdkPngPixels pixels_;
     HBITMAP dib_ = nullptr;
     void* bits_ = nullptr;

@@ -2,6 +2,10 @@
 
 #include <png.h>
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the pixel conversions assume a little-endian machine"
+#endif
+
 #include <cstring>
 #include <new>
 
@@ -162,19 +166,52 @@ bool VdkIsPngData(const void* data, size_t length)
     return data && length > 8 && png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) == 0;
 }
 
+void VdkRgbaToPremultipliedBgra(const uint8_t* in, uint8_t* out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
+        const unsigned a = in[3];
+        if (a == 255) {
+            // Opaque pixels, most of a skin image: swap red and blue as one
+            // word (the pixel is R, G, B, A in memory; little-endian).
+            uint32_t v;
+            memcpy(&v, in, 4);
+            v = (v & 0xFF00FF00u) | ((v << 16) & 0x00FF0000u) | ((v >> 16) & 0x000000FFu);
+            memcpy(out, &v, 4);
+            continue;
+        }
+        const unsigned r = in[0], g = in[1], b = in[2];
+        out[0] = static_cast<uint8_t>(b * a / 255u);
+        out[1] = static_cast<uint8_t>(g * a / 255u);
+        out[2] = static_cast<uint8_t>(r * a / 255u);
+        out[3] = static_cast<uint8_t>(a);
+    }
+}
+
+void VdkRgbToBgra(const uint8_t* in, uint8_t* out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i, in += 3, out += 4) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = 255;
+    }
+}
+
 // The libpng round of one decoding. Read() holds the jump target and nothing
 // else; ReadAll() works on plain values only, so the jump out of it skips no
 // destructor.
 struct VdkPngRun {
-    static bool Read(VdkPngPixels& self, png_structp png, png_infop info, MemoryReader* reader)
+    static bool Read(VdkPngPixels& self, png_structp png, png_infop info, MemoryReader* reader,
+                     VdkPngPixels::Target target, void* context)
     {
         if (setjmp(png_jmpbuf(png)))
             return false;
-        ReadAll(self, png, info, reader);
+        ReadAll(self, png, info, reader, target, context);
         return true;
     }
 
-    static void ReadAll(VdkPngPixels& self, png_structp png, png_infop info, MemoryReader* reader)
+    static void ReadAll(VdkPngPixels& self, png_structp png, png_infop info, MemoryReader* reader,
+                        VdkPngPixels::Target target, void* context)
     {
         png_set_read_fn(png, reader, ReadFromMemory);
         png_set_sig_bytes(png, 8);
@@ -200,46 +237,93 @@ struct VdkPngRun {
         double gamma = 0;
         if (png_get_gAMA(png, info, &gamma))
             png_set_gamma(png, 2.2, gamma);
-        png_set_interlace_handling(png);
+        // Rows are read as libpng gives them and turned into premultiplied
+        // B, G, R, A while still in the cache: libpng's own byte swapping
+        // and filling would cost a third of the decoding. An interlaced
+        // image is read whole, so its rows get a filler to be converted in
+        // place afterwards.
+        const int passes = png_set_interlace_handling(png);
+        if (passes > 1)
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         png_read_update_info(png, info);
 
-        png_get_IHDR(png, info, &width, &height, &depth, nullptr, nullptr, nullptr, nullptr);
+        png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
         const size_t rowBytes = png_get_rowbytes(png, info);
         const int channels = png_get_channels(png, info);
         if (depth != 8 || (channels != 3 && channels != 4) || width == 0 || height == 0 ||
-            uint64_t(rowBytes) < uint64_t(width) * channels)
+            uint64_t(rowBytes) != uint64_t(width) * channels)
             png_error(png, "unexpected pixel format");
-        // Both the decoded rows and the 32-bit DIB made from them must fit.
-        if (uint64_t(rowBytes) * height > kVdkMaxImageBytes || uint64_t(width) * height * 4 > kVdkMaxImageBytes)
+        if (uint64_t(width) * height * 4 > kVdkMaxImageBytes)
             png_error(png, "image too large");
         self.width_ = width;
         self.height_ = height;
-        self.channels_ = channels;
-        self.rowBytes_ = rowBytes;
-        if (!self.Allocate())
+        self.channels_ = (colorType & PNG_COLOR_MASK_ALPHA) ? 4 : 3;
+        uint8_t* pixels = target(context, width, height);
+        if (!pixels)
             png_error(png, "out of memory");
-        png_read_image(png, self.rows_.data());
+
+        // Bottom-up: the image's row y is the DIB's row height - 1 - y.
+        const size_t stride = size_t(width) * 4;
+        if (passes > 1) {
+            if (!self.AllocateRows(pixels, stride, 0))
+                png_error(png, "out of memory");
+            png_read_image(png, self.rows_.data());
+            VdkRgbaToPremultipliedBgra(pixels, pixels, size_t(width) * height);
+        } else if (channels == 4) {
+            for (png_uint_32 y = 0; y < height; ++y) {
+                uint8_t* row = pixels + stride * (height - 1 - y);
+                png_read_row(png, row, nullptr);
+                VdkRgbaToPremultipliedBgra(row, row, width);
+            }
+        } else {
+            if (!self.AllocateRows(nullptr, 0, rowBytes))
+                png_error(png, "out of memory");
+            uint8_t* scratch = self.scratch_.data();
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(png, scratch, nullptr);
+                VdkRgbToBgra(scratch, pixels + stride * (height - 1 - y), width);
+            }
+        }
         png_read_end(png, nullptr);
     }
 };
 
-bool VdkPngPixels::Allocate()
+bool VdkPngPixels::AllocateRows(uint8_t* pixels, size_t stride, size_t scratchBytes)
 {
     try {
-        pixels_.resize(rowBytes_ * height_);
-        rows_.resize(height_);
+        if (pixels)
+            rows_.resize(height_);
+        scratch_.resize(scratchBytes);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (uint32_t y = 0; y < height_; ++y)
-        rows_[y] = pixels_.data() + rowBytes_ * y;
+    if (pixels) {
+        for (uint32_t y = 0; y < height_; ++y)
+            rows_[y] = pixels + stride * (height_ - 1 - y);
+    }
     return true;
+}
+
+uint8_t* VdkPngPixels::OwnBuffer(void* context, uint32_t width, uint32_t height)
+{
+    VdkPngPixels* self = static_cast<VdkPngPixels*>(context);
+    try {
+        self->own_.resize(size_t(width) * height * 4);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return self->own_.data();
 }
 
 bool VdkPngPixels::Decode(const void* data, size_t length)
 {
+    return Decode(data, length, OwnBuffer, this);
+}
+
+bool VdkPngPixels::Decode(const void* data, size_t length, Target target, void* context)
+{
     Clear();
-    if (!VdkIsPngData(data, length))
+    if (!VdkIsPngData(data, length) || !target)
         return false;
     MemoryReader reader{static_cast<const uint8_t*>(data) + 8, length - 8};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
@@ -248,9 +332,10 @@ bool VdkPngPixels::Decode(const void* data, size_t length)
     png_infop info = png_create_info_struct(png);
     bool ok = false;
     if (info)
-        ok = VdkPngRun::Read(*this, png, info, &reader);
+        ok = VdkPngRun::Read(*this, png, info, &reader, target, context);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     std::vector<uint8_t*>().swap(rows_);
+    std::vector<uint8_t>().swap(scratch_);
     if (!ok)
         Clear();
     return ok;
@@ -258,43 +343,18 @@ bool VdkPngPixels::Decode(const void* data, size_t length)
 
 void VdkPngPixels::Clear()
 {
-    std::vector<uint8_t>().swap(pixels_);
+    std::vector<uint8_t>().swap(own_);
     std::vector<uint8_t*>().swap(rows_);
+    std::vector<uint8_t>().swap(scratch_);
     width_ = 0;
     height_ = 0;
     channels_ = 0;
-    rowBytes_ = 0;
 }
 
 void VdkPngPixels::ToPremultipliedDib(uint8_t* out) const
 {
-    const size_t stride = size_t(width_) * 4;
-    for (uint32_t y = 0; y < height_; ++y) {
-        const uint8_t* s = Row(y);
-        uint8_t* d = out + stride * (height_ - 1 - y);
-        if (channels_ == 4) {
-            for (uint32_t x = 0; x < width_; ++x, s += 4, d += 4) {
-                const unsigned a = s[3];
-                if (a == 255) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
-                } else {
-                    d[0] = static_cast<uint8_t>(s[2] * a / 255u);
-                    d[1] = static_cast<uint8_t>(s[1] * a / 255u);
-                    d[2] = static_cast<uint8_t>(s[0] * a / 255u);
-                }
-                d[3] = static_cast<uint8_t>(a);
-            }
-        } else {
-            for (uint32_t x = 0; x < width_; ++x, s += 3, d += 4) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
-                d[3] = 255;
-            }
-        }
-    }
+    if (!own_.empty())
+        memcpy(out, own_.data(), own_.size());
 }
 
 bool VdkCheckPackedDib(const void* data, size_t length, VdkBmpLayout* out)

@@ -71,47 +71,64 @@ void VdkPlaceNineParts(int width, int height, const int partSize[kVdkNineParts][
 // signature.
 bool VdkIsPngData(const void* data, size_t length);
 
-// A PNG decoded to 8-bit RGB or RGBA rows, top row first.
+// A PNG decoded straight into the pixels of a bottom-up 32-bit DIB: bytes
+// B, G, R, A per pixel with the colours premultiplied by alpha
+// (x * alpha / 255, truncating), alpha 255 for images without an alpha
+// channel. Each row is converted right after libpng wrote it, while it is
+// still in the cache, so the loader's path costs little more than plain
+// decoding.
 class VdkPngPixels {
 public:
+    // Called once the size is known; answers width * height * 4 bytes for
+    // the pixels, or null to fail the decoding.
+    typedef uint8_t* (*Target)(void* context, uint32_t width, uint32_t height);
+
     VdkPngPixels() = default;
     VdkPngPixels(const VdkPngPixels&) = delete;
     VdkPngPixels& operator=(const VdkPngPixels&) = delete;
 
-    // Decodes a whole PNG file held in memory. Grey, palette, transparency
-    // chunks and 16-bit samples are expanded or reduced to 8-bit RGB(A), a
-    // background chunk composites the image onto its colour and a gamma
-    // chunk corrects to a 2.2 screen. False (and the object cleared) for
-    // anything libpng rejects, for images larger than the limits above, for
-    // data that ends early and when memory runs out.
+    // Decodes a whole PNG file held in memory into the object's own buffer,
+    // or into the memory `target` answers. Grey, palette, transparency
+    // chunks and 16-bit samples are expanded or reduced to 8-bit colour
+    // with alpha, a background chunk composites the image onto its colour
+    // and a gamma chunk corrects to a 2.2 screen. False (and the object
+    // cleared) for anything libpng rejects, for images beyond the limits
+    // above, for data that ends early and when memory runs out; the
+    // target's memory may then hold part of an image.
     bool Decode(const void* data, size_t length);
+    bool Decode(const void* data, size_t length, Target target, void* context);
     void Clear();
 
     uint32_t Width() const { return width_; }
     uint32_t Height() const { return height_; }
+    // 4 when the decoded image has an alpha channel, else 3.
     int Channels() const { return channels_; }
-    size_t RowBytes() const { return rowBytes_; }
-    const uint8_t* Row(uint32_t y) const { return pixels_.data() + rowBytes_ * y; }
-
-    // Writes the image as a bottom-up 32-bit DIB: bytes B, G, R, A per pixel
-    // with the colours premultiplied by alpha (x * alpha / 255, truncating);
-    // alpha 255 for images without an alpha channel. `out` holds
-    // width * height * 4 bytes.
+    // The pixels of the object's own buffer; null when decoding wrote into
+    // a target.
+    const uint8_t* Dib() const { return own_.empty() ? nullptr : own_.data(); }
+    // Copies the object's own buffer (width * height * 4 bytes) to `out`.
     void ToPremultipliedDib(uint8_t* out) const;
 
 private:
     friend struct VdkPngRun;
-    // Sizes the buffer and row pointers for width, height and row bytes;
-    // false when memory runs out.
-    bool Allocate();
+    static uint8_t* OwnBuffer(void* context, uint32_t width, uint32_t height);
+    // Row pointers into `pixels` (when given) for an interlaced image,
+    // bottom-up, and a scratch row of `scratchBytes`; false when memory
+    // runs out.
+    bool AllocateRows(uint8_t* pixels, size_t stride, size_t scratchBytes);
 
-    std::vector<uint8_t> pixels_;
-    std::vector<uint8_t*> rows_;
+    std::vector<uint8_t> own_;
+    std::vector<uint8_t*> rows_;  // for interlaced images, read whole
+    std::vector<uint8_t> scratch_; // one row of an image without alpha
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     int channels_ = 0;
-    size_t rowBytes_ = 0;
 };
+
+// Pixels of decoded PNG rows to DIB pixels: R, G, B, A to premultiplied
+// B, G, R, A (`in` may equal `out`), and R, G, B to B, G, R, 255.
+void VdkRgbaToPremultipliedBgra(const uint8_t* in, uint8_t* out, size_t count);
+void VdkRgbToBgra(const uint8_t* in, uint8_t* out, size_t count);
 
 // Where the packed DIB of a BMP file lies, checked against the data: the
 // header, the colour table and every pixel row (or, for a run-length coded
