@@ -241,7 +241,8 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
             const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : IsProductSkinUsable();
             if (!skinUsable) {
                 StdString text;
-                FormatResourceString(text, IDS_SKIN_UNUSABLE, title.c_str(), VdkGetPackageName().c_str());
+                const StdString package = globals.GetStdString("ProductName") + ".vdk";
+                FormatResourceString(text, IDS_SKIN_UNUSABLE, title.c_str(), package.c_str());
                 seams.messageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
             } else {
                 BW_InitKX(instance, previous, showCommand);

@@ -8,6 +8,7 @@
 
 #include "PageRequest.h"
 #include "SystemServices.h"
+#include "VdkHostWindow.h"
 #include "VdkImageElement.h"
 #include "VdkObject.h"
 #include "WindowTemplates.h"
@@ -55,18 +56,16 @@ public:
 // The splash window: the layout "/MainSplashTW.txt" painted over a copy of
 // the screen, and a progress bar moved by a timer. Deletes itself when its
 // window is gone.
-class CSplashWnd final : public win::WindowImpl<CSplashWnd> {
+class CSplashWnd final : public VDKWindowImpl<CSplashWnd, win::WindowImpl<CSplashWnd>> {
 public:
+    using HostBase = VDKWindowImpl<CSplashWnd, win::WindowImpl<CSplashWnd>>;
     TW_WINDOW_CLASS_EX("ZTSplashWindow", CS_HREDRAW | CS_VREDRAW, nullptr)
     TW_MESSAGE_MAP_BEGIN(CSplashWnd)
-    TW_ON_MESSAGE(WM_PAINT, OnPaint)
-    TW_ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
-    TW_ON_MESSAGE(WM_SIZE, OnSize)
     TW_ON_MESSAGE(WM_TIMER, OnTimer)
     TW_ON_MESSAGE(WM_DESTROY, OnDestroy)
+    TW_CHAIN_MESSAGE_MAP(HostBase)
     TW_MESSAGE_MAP_END()
 
-    CVdkObject& Root() { return root_; }
     void StartBar(HWND progress)
     {
         progress_ = progress;
@@ -81,21 +80,15 @@ public:
 
     void OnFinalMessage(HWND) override { delete this; }
 
-private:
-    LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&)
-    {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Hwnd(), &paint);
-        if (dc)
-            PaintLayout(dc);
-        EndPaint(Hwnd(), &paint);
-        return 0;
-    }
-
     // Transparent parts of the layout show what was on the screen under the
     // window when it was painted, so the splash may have any outline.
     void PaintLayout(HDC dc)
     {
+        HDC screen = GetDC(nullptr);
+        if (!screen) {
+            PaintStandard(Hwnd(), dc);
+            return;
+        }
         RECT client = {};
         GetClientRect(Hwnd(), &client);
         for (HWND child = GetWindow(Hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -106,25 +99,17 @@ private:
             MapWindowPoints(nullptr, Hwnd(), reinterpret_cast<POINT*>(&area), 2);
             ExcludeClipRect(dc, area.left, area.top, area.right, area.bottom);
         }
-        HDC screen = GetDC(nullptr);
-        win::MemoryDC memory(dc, client);
-        if (screen) {
+        {
+            CKeptBitmapDC memory(dc, client, &keptBitmap_);
             POINT origin = {0, 0};
             ClientToScreen(Hwnd(), &origin);
             BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
-            ReleaseDC(nullptr, screen);
+            root_.Paint(Hwnd(), memory);
         }
-        root_.Paint(Hwnd(), memory);
+        ReleaseDC(nullptr, screen);
     }
 
-    LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
-
-    LRESULT OnSize(UINT, WPARAM, LPARAM lParam, BOOL&)
-    {
-        root_.Layout(SIZE{LOWORD(lParam), HIWORD(lParam)});
-        return 0;
-    }
-
+private:
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&)
     {
         if (!progress_)
@@ -146,7 +131,6 @@ private:
         return 0;
     }
 
-    CVdkObject root_{VDK_KIND_CONTAINER};
     DWORD startTick_ = 0;
     int barWidth_ = 0;
     HWND progress_ = nullptr;

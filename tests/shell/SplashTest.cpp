@@ -8,7 +8,9 @@
 #include "Splash.h"
 #include "TestImages.h"
 #include "TestSupport.h"
+#include "VdkControl.h"
 #include "VdkPackWriter.h"
+#include <commctrl.h>
 
 namespace {
 
@@ -184,6 +186,52 @@ TEST_F(SplashPackage, LayoutWithoutSplashImageShowsNothing)
     ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
     ASSERT_TRUE(WaitForSplashThread(10000));
     EXPECT_EQ(nullptr, SplashWindow());
+}
+
+// The skinned progress bar is another library's; a standard one with the
+// same id stands in, so the splash's own part (range, timer) shows.
+bool MakeStandardProgress(CVdkControl&, const VdkControlCreation& creation, HWND* window)
+{
+    *window = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, creation.host,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(creation.id)),
+                              GetModuleHandleA(nullptr), nullptr);
+    return *window != nullptr;
+}
+
+TEST_F(SplashPackage, BarSpansTheControlAndMovesWithTime)
+{
+    const std::string layout = dir_.Path() + "\\bar";
+    dir_.WriteFile("bar\\MainSplashTW.txt",
+                   "[Splash]\ntype = image\nsrc = splash.png\n"
+                   "[Bar]\ntype = Progress\nid = 101\nx = 10\ny = 100\nwidth = 200\nheight = 8\n");
+    const std::string png = testimg::RgbaPng(240, 150, std::vector<uint8_t>(240 * 150 * 4, 0xFF));
+    dir_.WriteFile("bar\\HiColor\\splash.png", png);
+    dir_.WriteFile("bar\\LoColor\\splash.png", png);
+    const std::string install = dir_.MakeDir("bar-install");
+    ASSERT_EQ(S_OK, VdkPackFolder(layout.c_str(), (install + "\\splash.vdk").c_str()));
+    test::WriteString("GlobalProperties", "InstallDir", install.c_str());
+    const VdkControlCreator previous = VdkSetControlCreator(VDK_CONTROL_PROGRESS, MakeStandardProgress);
+
+    ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
+    HWND splash = WaitForSplashWindow(10000);
+    ASSERT_NE(nullptr, splash);
+    HWND bar = GetDlgItem(splash, kSplashProgressId);
+    ASSERT_NE(nullptr, bar);
+    RECT client = {};
+    GetClientRect(bar, &client);
+    PBRANGE range = {};
+    SendMessageA(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(0, range.iLow);
+    EXPECT_EQ(client.right, range.iHigh);
+    EXPECT_GT(range.iHigh, 0);
+    // 2 s of a nominal 120 s: a 200-pixel bar stands at 3 or more.
+    Sleep(2200);
+    EXPECT_GE(SendMessageA(bar, PBM_GETPOS, 0, 0), MulDiv(1500, range.iHigh, 120000));
+    EXPECT_LT(SendMessageA(bar, PBM_GETPOS, 0, 0), range.iHigh);
+
+    ShowSplash(FALSE, &record_, "");
+    EXPECT_TRUE(WaitForSplashThread(10000));
+    VdkSetControlCreator(VDK_CONTROL_PROGRESS, previous);
 }
 
 } // namespace
