@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "VdkControl.h"
 #include "VdkDocument.h"
 #include "VdkObject.h"
 #include "VdkPackage.h"
@@ -295,6 +296,19 @@ protected:
             << image.height;
     }
 
+    // Whether the engine makes an element of `type`: a control kind also
+    // needs its window class (or a handed-over window).
+    template <class Keys> static bool MakesElement(const std::string& type, const Keys& keys)
+    {
+        const std::unique_ptr<CVdkObject> element = VdkCreateObject(type.c_str());
+        if (!element)
+            return false;
+        if (element->GetKind() != VDK_KIND_CONTROL || !Key(keys, "windowproc").empty())
+            return true;
+        const BYTE kind = static_cast<const CVdkControl&>(*element).GetControlKind();
+        return kind == VDK_CONTROL_WINDOW || VdkGetControlCreator(kind) != nullptr;
+    }
+
     // The layout builds on a host window of the main window's size, and
     // every section of a kind the engine makes, inside a parent that was
     // made, becomes an element that is found by its name.
@@ -311,7 +325,7 @@ protected:
             const std::string type = Key(keys, "type");
             const std::string parent = Key(keys, "parent");
             bool expected = Key(keys, "available") != "0" && !section.GetName().empty() &&
-                            (type.empty() || VdkCreateObject(type.c_str()) != nullptr) &&
+                            (type.empty() || MakesElement(type, keys)) &&
                             (parent.empty() || made[parent]);
             made[section.GetName()] = expected;
             if (!expected)
