@@ -16,6 +16,7 @@
 #include "StartupRecord.h"
 #include "SystemServices.h"
 #include "TestSupport.h"
+#include "VdkControl.h"
 #include "WindowTemplates.h"
 #include "resource.h"
 
@@ -704,6 +705,23 @@ TEST_F(MainWindowTest, ShellMessagesAnsweredByTheMainWindow)
     BYTE tooltips = 9;
     CPropertySet(0, kMainSetName).GetBinary(kTooltipsValueName, &tooltips, 1);
     EXPECT_EQ(tooltips, 0);
+}
+
+TEST_F(MainWindowTest, SettingsStateEnablesTheSettingsControl)
+{
+    auto main = MakeMain();
+    CVdkObject* settings = main->Root().FindByName("Settings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(settings->GetKind(), VDK_KIND_CONTROL);
+    HWND window = static_cast<CVdkControl*>(settings)->GetWindow();
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetParent(window), main->Hwnd());
+    SendMessageA(main->Hwnd(), WM_SHELL_SETTINGSSTATE, 0, 0);
+    EXPECT_FALSE(IsWindowEnabled(window));
+    EXPECT_FALSE(main->IsAdministrator()); // an administrator's flag follows wParam
+    SendMessageA(main->Hwnd(), WM_SHELL_SETTINGSSTATE, 1, 0);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_TRUE(main->IsAdministrator());
 }
 
 TEST_F(MainWindowTest, SkinCallbacksSendHelpAndSettingsCommandsOnRealCallsOnly)

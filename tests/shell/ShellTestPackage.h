@@ -1,7 +1,8 @@
 // The product's skin package of the shell test program (the package name
 // is read once per run, so every test shares one): "ProductName" is
 // "ShellTest" and "InstallDir" the folder answered here.
-//   /MainUITW.txt   a header band of 60 pixels in 0x1B7FA3
+//   /MainUITW.txt   a header band of 60 pixels in 0x1B7FA3 and a "Settings"
+//                   control element (a static window at 700, 10)
 //   /settings.ini   "ClientArea.y" 60
 //   /Host.txt       100 by 50: red on the left 40 pixels, green to the right
 #pragma once
