@@ -127,3 +127,13 @@
 #define IDM_SOCKET_REPAIR      40084
 #define IDM_COMMENTS           40086
 #define IDM_FETCHWISE          40088
+/* Start-up messages of the shell (StartupStrings.rc). */
+#define IDS_ADMIN_REQUIRED_CAPTION 47
+#define IDS_ADMIN_REQUIRED_TOOL    48
+#define IDS_ADMIN_REQUIRED_SETTINGS 49
+#define IDS_OS_UPGRADED            52
+#define IDS_FIRST_RUN_UPDATE       517
+#define IDS_COMPAT_MODE_FOUND      611
+#define IDS_COMPAT_MODE_NOT_REMOVED 612
+#define IDS_COMPAT_MODE_REMOVED    613
+#define IDS_SKIN_UNUSABLE          640

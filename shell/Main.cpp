@@ -1,16 +1,13 @@
 #include <windows.h>
-#include <commctrl.h>
-#include <objbase.h>
-#include <ole2.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "CommandLine.h"
 #include "MainWindow.h"
+#include "ShellStartup.h"
+#include "Splash.h"
 #include "StartupRecord.h"
-#include "VdkGlobalSkin.h"
-#include "WindowTemplates.h"
 #include "Wizard.h"
 
 namespace {
@@ -19,9 +16,44 @@ struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
 };
 
+constexpr char kHomePage[] = " ";
+
+// CMainWindow as start-up drives it.
+class ShellMainWindow : public IShellMainWindow {
+public:
+    int Create(HINSTANCE instance) override { return main_.Create(instance); }
+    int ShowPropertiesPage(const char* pageName, bool settings, const char* argument,
+                           bool quitAfter) override
+    {
+        return main_.ShowPropertiesPage(pageName, settings, argument, quitAfter);
+    }
+    void LaunchTool(const char* name) override
+    {
+        main_.LaunchTool(name, "");
+        // The home page is the category pane itself: when launching left no
+        // pane active, it is shown.
+        if (lstrcmpA(name, kHomePage) == 0 && !main_.ActivePane())
+            main_.ActivatePane(main_.GetWizButtons(), TRUE);
+    }
+    void Run(bool show) override { main_.Run(show); }
+
+private:
+    CMainWindow main_;
+};
+
+std::unique_ptr<IShellMainWindow> MakeMainWindow()
+{
+    return std::make_unique<ShellMainWindow>();
+}
+
+void HideSplash()
+{
+    ShowSplash(FALSE, &StartupRecord(), nullptr);
+}
+
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {
     // Before anything else: the switches go into the start-up record. The
     // copy of the line is declared first, so it is freed last.
@@ -29,26 +61,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     ParseCommandLine(&StartupRecord(), &lineCopy, &commandLine);
     std::unique_ptr<char, FreeDeleter> ownedLine(lineCopy);
 
-    CoInitialize(nullptr);
-    InitCommonControls();
-    win::AppModule::Instance().Init(instance);
-    OleInitialize(nullptr);
-    vdkInitGlobalSkin();
+    // Wizards open in the main window's wizard pane.
     RegisterWizardPane();
-
-    int exitCode = 0;
-    {
-        CMainWindow main;
-        if (main.Create(instance) == 0) {
-            main.ActivatePane(main.GetWizButtons(), TRUE);
-            main.Run(StartupRecord().switchV != 0);
-        } else {
-            exitCode = 1;
-        }
-    }
-
-    OleUninitialize();
-    win::AppModule::Instance().Term();
-    CoUninitialize();
-    return exitCode;
+    // Showing the main window hides the splash.
+    SetHideSplashFunction(HideSplash);
+    StartupSeams seams = DefaultStartupSeams();
+    seams.makeMainWindow = MakeMainWindow;
+    return RunShell(instance, previous, commandLine, show, seams);
 }

@@ -5,6 +5,7 @@ tw_native_library(tw_native_shell
     ${TW_SOURCE_ROOT}/shell/framework/ResizeGeometry.cpp
     ${TW_SOURCE_ROOT}/shell/mainwindow/WindowPlacement.cpp
     ${TW_SOURCE_ROOT}/shell/startup/CommandLine.cpp
+    ${TW_SOURCE_ROOT}/shell/startup/PageRequest.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ModuleValue.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolCategory.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolLibraryCache.cpp
@@ -20,6 +21,7 @@ tw_native_tests(shell
     ${TW_SOURCE_ROOT}/tests/shell/ResizeGeometryTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/WindowPlacementTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/CommandLineTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/PageRequestTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ModuleValueTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/PackedDateTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ToolLibraryCacheTest.cpp
