@@ -24,3 +24,14 @@ TW_ZTDLGSUP_API int TW_CALL ZTMessageBox(HWND owner, const char* text, const cha
 
 // Type of ZTMessageBox for callers that look it up by name.
 typedef int(TW_CALL* PFN_ZTMessageBox)(HWND owner, const char* text, const char* caption, UINT flags);
+
+// Gives a dialog the suite's look: its background and its static and
+// button controls are painted in one background colour. False when the
+// dialog could not be subclassed.
+TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog);
+
+// Attaches a tooltip to control `controlId` of `owner` (one tooltip window
+// per owner, made on first use). `text` is the tip, or a string id of
+// `instance` made with MAKEINTRESOURCEA; a new text replaces the control's
+// old one. False when no tooltip could be attached.
+TW_ZTDLGSUP_API BOOL TW_CALL ZTSetTooltip(HINSTANCE instance, HWND owner, UINT controlId, const char* text);

@@ -2,7 +2,6 @@
 #pragma once
 
 #define IDI_TIDEWELL 1
-#define IDI_QUILLET  1
 
 /* Strings of the application services (ServicesStrings.rc). */
 #define IDS_PDF_READER_NOT_FOUND 518

@@ -3,6 +3,8 @@
 #define TW_BUILDING_ZTDLGSUP
 #include "ZTDlgSup.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -86,4 +88,93 @@ TW_ZTDLGSUP_API int TW_CALL ZTMessageBox(HWND owner, const char* text, const cha
         }
     }
     return ScriptedAnswer(flags);
+}
+
+namespace {
+
+// The one background of the suite's dialogs.
+const COLORREF kDialogBackground = RGB(0xF4, 0xF6, 0xF8);
+const char kTooltipProperty[] = "ZT_TOOLTIP";
+
+HBRUSH DialogBrush()
+{
+    // Kept for the process's life: every subclassed dialog paints with it.
+    static HBRUSH brush = CreateSolidBrush(kDialogBackground);
+    return brush;
+}
+
+LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                    DWORD_PTR)
+{
+    switch (message) {
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(dialog, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, DialogBrush());
+        return 1;
+    }
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        SetBkColor(reinterpret_cast<HDC>(wParam), kDialogBackground);
+        return reinterpret_cast<LRESULT>(DialogBrush());
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(dialog, DialogSubclassProc, id);
+        break;
+    }
+    return DefSubclassProc(dialog, message, wParam, lParam);
+}
+
+} // namespace
+
+TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog)
+{
+    if (!IsWindow(dialog))
+        return FALSE;
+    if (!SetWindowSubclass(dialog, DialogSubclassProc, 1, 0))
+        return FALSE;
+    InvalidateRect(dialog, nullptr, TRUE);
+    return TRUE;
+}
+
+TW_ZTDLGSUP_API BOOL TW_CALL ZTSetTooltip(HINSTANCE instance, HWND owner, UINT controlId, const char* text)
+{
+    HWND control = GetDlgItem(owner, static_cast<int>(controlId));
+    if (!control)
+        return FALSE;
+    std::string tip;
+    if (IS_INTRESOURCE(text)) {
+        char buffer[1024] = {};
+        const int length = LoadStringA(instance, static_cast<UINT>(reinterpret_cast<UINT_PTR>(text)), buffer,
+                                       sizeof buffer);
+        tip.assign(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    } else {
+        tip = text;
+    }
+    HWND tooltip = static_cast<HWND>(GetPropA(owner, kTooltipProperty));
+    if (!IsWindow(tooltip)) {
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+        // Owned by `owner`, so it goes when the owner goes.
+        tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr);
+        if (!tooltip)
+            return FALSE;
+        SetPropA(owner, kTooltipProperty, tooltip);
+    }
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.hinst = instance;
+    tool.lpszText = const_cast<char*>(tip.c_str());
+    // A new text replaces the old one of the same control.
+    if (SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) {
+        tool.lpszText = const_cast<char*>(tip.c_str());
+        SendMessageA(tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        return TRUE;
+    }
+    tool.lpszText = const_cast<char*>(tip.c_str());
+    return SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) ? TRUE : FALSE;
 }

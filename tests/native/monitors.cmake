@@ -1,6 +1,24 @@
-tw_native_library(tw_native_alarms
-  SOURCES ${TW_SOURCE_ROOT}/monitors/alarms/AlarmText.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/monitors/alarms)
-tw_native_tests(alarms
-  SOURCES ${TW_SOURCE_ROOT}/tests/monitors/AlarmTextTest.cpp
-  LIBS tw_native_alarms)
+# The windows.h-free sources of the monitor bar: geometry, text fitting,
+# the stored panel record, monitor lists, the counter engine and its files,
+# the counter-path splitter and the alarm pop-ups' texts.
+tw_native_library(tw_native_monitors
+  SOURCES
+    ${TW_SOURCE_ROOT}/monitors/core/BarGeometry.cpp
+    ${TW_SOURCE_ROOT}/monitors/core/FitText.cpp
+    ${TW_SOURCE_ROOT}/monitors/core/PanelRecord.cpp
+    ${TW_SOURCE_ROOT}/monitors/core/MonitorList.cpp
+    ${TW_SOURCE_ROOT}/monitors/core/CounterPath.cpp
+    ${TW_SOURCE_ROOT}/monitors/core/CounterEngine.cpp
+    ${TW_SOURCE_ROOT}/monitors/alarms/AlarmText.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/monitors/core ${TW_SOURCE_ROOT}/monitors/alarms)
+
+tw_native_tests(monitors
+  SOURCES
+    ${TW_SOURCE_ROOT}/tests/monitors/BarGeometryTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/PanelRecordTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/CounterEngineTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/CounterFilesTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/AlarmTextTest.cpp
+  LIBS tw_native_monitors)
+
+tw_native_fuzz(monitorfiles SOURCES FuzzMonitorFiles.cpp LIBS tw_native_monitors)

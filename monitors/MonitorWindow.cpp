@@ -1,0 +1,171 @@
+// Monitor windows ("SenWin"): one black row of a panel per monitor.
+#include <windows.h>
+
+#include <memory>
+
+#include "BarState.h"
+#include "ZTDlgSup.h"
+
+namespace quillet {
+
+namespace {
+
+// Creation block of a monitor window.
+struct SenWinCreation {
+    std::string name;
+    HWND panel = nullptr;
+    HINSTANCE instance = nullptr;
+    int x = 0, y = 0;
+    int controlId = 0;
+};
+
+// Depth of the pointer-carrying messages that this thread is sending
+// through SendPointerMessage.
+thread_local int t_pointerSends = 0;
+
+// The pointer-carrying messages act only when sent by this program on the
+// window's own thread: the class name is visible to every program, and a
+// posted message, or one from another thread or process, could carry any
+// number as a pointer.
+bool FromOwnThread(HWND window)
+{
+    return t_pointerSends > 0 && InSendMessageEx(nullptr) == ISMEX_NOSEND &&
+           GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+HWND CreateSenWin(const SenWinCreation& block)
+{
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = SenWinWndProc;
+    wc.hInstance = block.instance;
+    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hIconSm = wc.hIcon;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kMonitorClass;
+    // Registered before every creation; a class that exists already makes
+    // the call fail, which is fine.
+    RegisterClassExA(&wc);
+    HWND window = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, block.x, block.y,
+                                  kMonitorWidth, kMonitorHeight, block.panel,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(block.controlId)), block.instance,
+                                  nullptr);
+    if (!window)
+        return nullptr;
+    if (!Bar().platformNt) {
+        // The sensor engine creates its sensor here; without it there is
+        // no engine to show, and the window goes again.
+        if (!SendPointerMessage(window, SBM_CREATESENSOR, reinterpret_cast<WPARAM>(&block), 0)) {
+            if (IsWindow(window))
+                DestroyWindow(window);
+            return nullptr;
+        }
+    }
+    if (!block.name.empty())
+        ZTSetTooltip(block.instance, block.panel, static_cast<UINT>(block.controlId), block.name.c_str());
+    return window;
+}
+
+void OnPaint(HWND window)
+{
+    HWND parent = GetParent(window);
+    const int id = GetDlgCtrlID(window);
+    if (Bar().platformNt) {
+        const std::string label = PaintCounterMonitor(window);
+        if (!label.empty())
+            ZTSetTooltip(Bar().instance, parent, static_cast<UINT>(id), label.c_str());
+    }
+    // Whatever could be drawn, the window is valid now, so an empty monitor
+    // is not asked to paint again and again.
+    ValidateRect(window, nullptr);
+}
+
+} // namespace
+
+LRESULT SendPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++t_pointerSends;
+    const LRESULT result = SendMessageA(window, message, wParam, lParam);
+    --t_pointerSends;
+    return result;
+}
+
+HWND AddMonitorWindow(const char* name, int panel)
+{
+    BarState& g = Bar();
+    if (panel < 0 || panel >= g.panelCount || !g.panels[panel].window)
+        return nullptr;
+    SenWinCreation block;
+    block.name = name ? name : "";
+    block.panel = g.panels[panel].window;
+    block.instance = g.instance;
+    block.x = 23;
+    block.y = 0;
+    block.controlId = g.nextMonitorId;
+    HWND window = CreateSenWin(block);
+    if (!window)
+        return nullptr;
+    ++g.nextMonitorId;
+    g.panels[panel].monitors.push_back(reinterpret_cast<uintptr_t>(window));
+    return window;
+}
+
+LRESULT CALLBACK SenWinWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    BarState& g = Bar();
+    switch (message) {
+    case WM_CREATE:
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        return 0;
+    case WM_DESTROY:
+        return 0;
+    case WM_PAINT:
+        OnPaint(window);
+        return 0;
+    case WM_COMMAND: {
+        const int panel = PanelIndexOf(GetParent(window));
+        if (LOWORD(wParam) == IDM_REMOVEMONITOR) {
+            if (g.platformNt)
+                RemoveCounterOfWindow(window);
+            g.currentMonitor = window;
+            PostMessageA(GetParent(window), SBM_REMOVEMONITOR, 0, 0);
+        } else {
+            RunCommand(window, LOWORD(wParam), panel);
+        }
+        return 0;
+    }
+    case WM_RBUTTONDOWN: {
+        ReleaseCapture();
+        PauseAutoHide();
+        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(window, &p);
+        ShowMenu(window, BuildMonitorMenu(), p.x, p.y);
+        ResumeAutoHide();
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        // Monitors are dragged only with the sensor engine.
+        return 0;
+    case WM_MOUSEMOVE:
+        return DefWindowProcA(window, message, wParam, lParam);
+    case SBM_DESTROYSENSOR:
+        // No sensor model is kept by this program yet.
+        return 0;
+    case SBM_CREATESENSOR:
+    case SBM_SAVESENSOR:
+    case SBM_LOADSENSOR:
+        // These carry pointers for the sensor engine, which is not part of
+        // the program yet: there is nothing to create, load or save.
+        return 0;
+    case SBM_SENSORNOTIFY:
+        // A report for a window without a model is ignored.
+        return FromOwnThread(window) ? 1 : 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+} // namespace quillet

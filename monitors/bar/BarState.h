@@ -1,0 +1,201 @@
+// BarState: the process-wide state of the one monitor bar, its drawing
+// resources, and the operations that the bar, its panels, its monitor
+// windows and the counter engine call on each other.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "BarGeometry.h"
+#include "MonitorList.h"
+#include "PanelRecord.h"
+#include "QuilletMessages.h"
+
+namespace quillet {
+
+// A GDI object owned for the process's run; deleted by Reset or at exit.
+template <typename T> class GdiOwner {
+public:
+    GdiOwner() = default;
+    ~GdiOwner() { Reset(); }
+    GdiOwner(const GdiOwner&) = delete;
+    GdiOwner& operator=(const GdiOwner&) = delete;
+    void Reset(T object = nullptr)
+    {
+        if (object_)
+            DeleteObject(object_);
+        object_ = object;
+    }
+    T Get() const { return object_; }
+    operator T() const { return object_; }
+
+private:
+    T object_ = nullptr;
+};
+
+class IconOwner {
+public:
+    IconOwner() = default;
+    ~IconOwner() { Reset(); }
+    IconOwner(const IconOwner&) = delete;
+    IconOwner& operator=(const IconOwner&) = delete;
+    void Reset(HICON icon = nullptr)
+    {
+        if (icon_)
+            DestroyIcon(icon_);
+        icon_ = icon;
+    }
+    operator HICON() const { return icon_; }
+
+private:
+    HICON icon_ = nullptr;
+};
+
+// One panel: its stored fields, its window and its monitor windows in row
+// order.
+struct PanelRecord {
+    PanelFields fields;
+    HWND window = nullptr;
+    MonitorList monitors;
+};
+
+struct BarResources {
+    GdiOwner<HBITMAP> meterFill, meterFrame, alarmFill;
+    GdiOwner<HBITMAP> glyphHide, glyphRotate, glyphClose;
+    IconOwner programIcon, diode, diodeAlarm, panelHidden, panelShown;
+    GdiOwner<HFONT> labelFont, turnedLabelFont, valueFont, turnedValueFont;
+    bool labelFontIsStock = false, valueFontIsStock = false;
+    int labelHeight = 0, valueHeight = 0;
+    GdiOwner<HPEN> light, light2, dark;
+    GdiOwner<HPEN> frameLight[3], frameDark[3];
+    GdiOwner<HPEN> glowDark, glowLight, barGrey;
+    GdiOwner<HBRUSH> barBrush;
+};
+
+struct BarState {
+    HINSTANCE instance = nullptr;
+    HWND bar = nullptr;
+    HWND desktop = nullptr;
+    int platformNt = 0;
+    int panelCount = 0;
+    PanelRecord panels[kMaxPanels];
+    int vertical = 0;
+    int tabLength = kTabLength;
+    int endStripLength = 60;
+    int shownTabs = 4;
+    bool edgeSnap = true, showTabText = false, showGripGlow = true, fullWindowDrag = true;
+    bool alwaysOnTop = true, autoHide = true;
+    int dockState = 0;
+    UINT_PTR autoHideTimer = 0;
+    bool autoHidePaused = false;
+    bool dragging = false;
+    POINT grab = {};
+    HWND previousCapture = nullptr;
+    bool moved = false;
+    int menuPoint = 0;
+    bool flip = false;
+    HWND currentMonitor = nullptr;
+    HWND dragSource = nullptr;
+    int insertPanel = 0, insertRow = 0;
+    int nextMonitorId = 0;
+    bool trayAdded = false;
+    bool saved = false;
+    WNDPROC buttonProc = nullptr;
+    BarResources res;
+};
+
+BarState& Bar();
+// Back to the start values (tests run several bars in one process).
+void ResetBarState(HINSTANCE instance);
+
+// Start-up and settings (BarStartup.cpp).
+int CheckPlatform();
+void LoadBarResources();
+void DeleteBarResources();
+bool RegisterBarClasses();
+void ReadBarSettings(int* left, int* top, int* length);
+void ApplyBarSettings();
+void CreateDefaultPanels();
+void SaveOnExit();
+// Steps of the program's start up to the message loop: the bar window, or
+// null when the program should end (a running bar was found, or a class
+// could not be registered).
+HWND StartBar(HINSTANCE instance, bool* alreadyRunning);
+int RunQuillet(HINSTANCE instance);
+// Clean-up after the message loop: timer, resources, classes, OLE.
+void EndBar();
+std::string ProductName();
+// String `id` of the program, at most `limit` characters.
+std::string LoadQuilletString(UINT id, int limit = 50);
+
+// The bar window (BarWindow.cpp, BarPaint.cpp).
+LRESULT CALLBACK SensorBarWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK BarButtonWndProc(HWND, UINT, WPARAM, LPARAM);
+void PauseAutoHide();
+void ResumeAutoHide();
+void RestartAutoHide();
+void AutoHideTick();
+void AddTrayIcon();
+void RemoveTrayIcon();
+void HideBar();
+void ShowBar();
+int HitTestTab(HWND bar);
+void PaintBar(HWND bar, HDC dc, bool frame);
+void PlaceBarButtons(HWND bar);
+void PlacePanels(HWND bar);
+void TurnBar();
+int BarLength(HWND bar);
+void SizeBarToFullLength(bool erase);
+Rect WindowRectOf(HWND window);
+void BlitGlyph(HDC dc, HBITMAP glyph, int x, int y, COLORREF colour);
+void DrawBarButton(const DRAWITEMSTRUCT* item);
+// Number of leading characters of `text` that fit `width` pixels in `dc`.
+int FitText(HDC dc, const char* text, int width);
+
+// Menus and commands (BarMenus.cpp). The menu builders answer the HMENU;
+// the caller destroys it.
+HMENU BuildTrayMenu();
+HMENU BuildBarMenu(int tab);
+HMENU BuildPanelMenu();
+HMENU BuildMonitorMenu();
+void ShowMenu(HWND owner, HMENU menu, int x, int y);
+// A command of the menus for `panel` (-1: none) from `source` (the bar, a
+// panel or a monitor window).
+void RunCommand(HWND source, UINT id, int panel);
+bool ShowHelp(HWND window, DWORD contextId);
+int QuilletMessageBox(HWND owner, UINT textId, bool productCaption, UINT flags);
+
+// Panels (PanelWindow.cpp, PanelDialogs.cpp).
+LRESULT CALLBACK PanelWndProc(HWND, UINT, WPARAM, LPARAM);
+HWND CreatePanelWindow(int index, int x, int y);
+void CreatePanelsAtStart();
+void LayoutPanel(int index);
+int LoadPanelSensors(HWND panel, int index);
+int RemovePanel(int index);
+void PaintPanelTab(HWND panel, HDC dc);
+void PlacePanelsBehindBar();
+int PanelIndexOf(HWND panel);
+INT_PTR CALLBACK AddPanelDlgProc(HWND, UINT, WPARAM, LPARAM);
+INT_PTR CALLBACK RenamePanelDlgProc(HWND, UINT, WPARAM, LPARAM);
+
+// Monitor windows (MonitorWindow.cpp).
+LRESULT CALLBACK SenWinWndProc(HWND, UINT, WPARAM, LPARAM);
+HWND AddMonitorWindow(const char* name, int panel);
+// Sends a message that carries a pointer to a monitor window of this
+// thread; the window acts on such messages only when they come this way.
+LRESULT SendPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The counter engine's place in the program (CounterBinding.cpp).
+void StartCounterEngine();
+void StopCounterEngine();
+void SampleCountersTick();
+void BrowseCounters(int panel);
+void RemoveCounterOfWindow(HWND monitor);
+void RemovePanelCounters(int panel);
+bool UnloadDelayLoadedLibraries();
+// Paints a counter monitor; the counter painter of the monitor settings
+// fills this in. Answers the label for the tooltip ("" when none).
+std::string PaintCounterMonitor(HWND monitor);
+
+} // namespace quillet

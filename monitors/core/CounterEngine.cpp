@@ -1,0 +1,459 @@
+#include "CounterEngine.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "CounterPath.h"
+
+namespace quillet {
+
+namespace {
+
+// Copies `text` (at most `length` bytes of it) into a field, cut to fit.
+void CopyField(char* field, size_t size, const char* text, size_t length)
+{
+    const size_t n = length < size - 1 ? length : size - 1;
+    std::memcpy(field, text, n);
+    std::memset(field + n, 0, size - n);
+}
+
+void CopyField(char* field, size_t size, const std::string& text)
+{
+    CopyField(field, size, text.data(), text.size());
+}
+
+// A double as a float, held to the float's range instead of overflowing.
+float ToFloat(double value)
+{
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+// The decimal number at the start of `text`; 0 when there is none, held to
+// the int range.
+long ToInt(const std::string& text)
+{
+    errno = 0;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > 0x7FFFFFFFL)
+        value = 0x7FFFFFFFL;
+    if (value < -0x7FFFFFFFL - 1)
+        value = -0x7FFFFFFFL - 1;
+    return value;
+}
+
+bool IsNullPath(const char* text)
+{
+    static const char kNull[] = "(null)";
+    for (size_t i = 0; i < sizeof kNull; ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != kNull[i])
+            return false;
+    }
+    return true;
+}
+
+void CounterNameOf(const char* path, char* name)
+{
+    CounterPathParts parts;
+    if (SplitCounterPath(path, parts))
+        CopyField(name, kCounterNameSize, parts.counter);
+    else
+        std::memset(name, 0, kCounterNameSize);
+}
+
+class FileLines : public LineSource {
+public:
+    explicit FileLines(std::FILE* file) : file_(file) {}
+    bool NextLine(std::string& line, size_t limit) override
+    {
+        line.clear();
+        int c = std::fgetc(file_);
+        if (c == EOF)
+            return false;
+        for (; c != EOF; c = std::fgetc(file_)) {
+            if (c == '\n')
+                return true;
+            if (line.size() + 1 < limit)
+                line += static_cast<char>(c);
+        }
+        return true;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+const char kCounterFile[] = "\\Selvin.ini";
+const char kAlarmFile[] = "\\SelvinAl.ini";
+
+} // namespace
+
+bool StringLines::NextLine(std::string& line, size_t limit)
+{
+    line.clear();
+    if (at_ >= text_.size())
+        return false;
+    size_t end = text_.find('\n', at_);
+    const size_t next = end == std::string::npos ? text_.size() : end + 1;
+    if (end == std::string::npos)
+        end = text_.size();
+    const size_t keep = limit > 0 ? limit - 1 : 0;
+    line.assign(text_, at_, end - at_ < keep ? end - at_ : keep);
+    at_ = next;
+    return true;
+}
+
+void CounterEngine::ClearTable()
+{
+    for (int i = 0; i < kMaxCounters; ++i) {
+        records_[i] = CounterMonitor();
+        previousValue_[i] = 0;
+        previousAverage_[i] = 0;
+        sampleNumber_[i] = 0;
+    }
+    count_ = 0;
+}
+
+void CounterEngine::Start(const std::string& installDir)
+{
+    ClearTable();
+    updateRate_ = kDefaultUpdateRate;
+    repaintCounter_ = 0;
+    popupOpen_ = false;
+    queryOpen_ = source_.OpenQuery();
+    if (installDir.empty())
+        return;
+    if (ReadCounterIni(installDir + kCounterFile))
+        AttachReadCounters();
+    ReadAlarmIni(installDir + kAlarmFile);
+}
+
+void CounterEngine::Stop(const std::string& installDir)
+{
+    if (!installDir.empty()) {
+        WriteCounterIni(installDir + kCounterFile);
+        WriteAlarmIni(installDir + kAlarmFile);
+    }
+    if (queryOpen_)
+        source_.CloseQuery();
+    queryOpen_ = false;
+    source_.Unload();
+}
+
+bool CounterEngine::PanelExists(int panel)
+{
+    return panel >= 0 && panel < host_.PanelCount();
+}
+
+void CounterEngine::AddCounterToRecord(int index)
+{
+    CounterMonitor& record = records_[index];
+    record.counter = source_.AddCounter(record.path, static_cast<uintptr_t>(index));
+    CounterNameOf(record.path, record.name);
+    // A record naming a panel that does not exist keeps its path and alarms
+    // (they are written back) but gets no window.
+    if (PanelExists(record.panel))
+        record.window = host_.AttachCounterWindow(record.panel, index);
+}
+
+void CounterEngine::AddBrowsedCounters(const char* buffer, size_t size)
+{
+    size_t at = 0;
+    for (int taken = 0; buffer && taken < kBrowsedPerCall && at < size; ++taken) {
+        const char* text = buffer + at;
+        const size_t length = strnlen(text, size - at);
+        if (length == 0)
+            break;
+        at += length + 1;
+        if (IsNullPath(std::string(text, length).c_str()))
+            continue;
+        // The table is full: further choices are ignored.
+        if (count_ >= kMaxCounters)
+            continue;
+        const int index = count_;
+        records_[index] = CounterMonitor();
+        previousValue_[index] = previousAverage_[index] = 0;
+        sampleNumber_[index] = 0;
+        CopyField(records_[index].path, kCounterPathSize, text, length);
+        records_[index].panel = targetPanel_;
+        ++count_;
+        AddCounterToRecord(index);
+    }
+}
+
+int CounterEngine::TestCounterAlarms(int index)
+{
+    CounterMonitor& record = records_[index];
+    const float tested = record.style == 1 ? record.average : record.value;
+    if (static_cast<int32_t>(record.alarmCount) <= 0)
+        return 0;
+    int any = 0;
+    const uint32_t live = record.alarmCount < kMaxCounterAlarms ? record.alarmCount : kMaxCounterAlarms;
+    for (uint32_t a = 0; a < live; ++a) {
+        CounterAlarm& alarm = record.alarms[a];
+        alarm.triggered = alarm.thresholdType == 0 ? tested > alarm.limit : tested < alarm.limit;
+        any |= alarm.triggered;
+    }
+    return any;
+}
+
+void CounterEngine::SampleCounters()
+{
+    if (source_.Collect()) {
+        for (int i = 0; i < count_; ++i) {
+            CounterMonitor& record = records_[i];
+            double d = 0;
+            if (record.counter && source_.FormattedValue(record.counter, &d)) {
+                const uint32_t n = sampleNumber_[i];
+                const float p = previousValue_[i];
+                const float a = previousAverage_[i];
+                record.value = ToFloat(d);
+                record.delta = ToFloat(d - p);
+                record.average = ToFloat((static_cast<double>(n) * a + d) / (n + 1.0));
+                const int any = TestCounterAlarms(i);
+                record.anyTriggered = static_cast<uint32_t>(any);
+                const bool hasPanel = PanelExists(record.panel);
+                if (any) {
+                    if (hasPanel) {
+                        host_.SetPanelAlarm(record.panel, 1);
+                        host_.RepaintBar();
+                    }
+                    for (uint32_t s = 0; s < record.alarmCount && s < kMaxCounterAlarms; ++s) {
+                        const CounterAlarm& alarm = record.alarms[s];
+                        if (!alarm.triggered || popupOpen_)
+                            continue;
+                        if (alarm.action == 0 || alarm.action == 2)
+                            popupOpen_ = host_.OpenAlarmList();
+                        else if (alarm.action == 1)
+                            popupOpen_ = host_.OpenLaunchPrompt(alarm.program, static_cast<int>(alarm.priority),
+                                                                record.name);
+                    }
+                } else if (hasPanel && host_.PanelAlarm(record.panel) == 1) {
+                    host_.SetPanelAlarm(record.panel, 0);
+                    host_.RepaintBar();
+                }
+                previousValue_[i] = ToFloat(d);
+                previousAverage_[i] = record.average;
+                if (repaintCounter_ == 0 && record.window)
+                    host_.RepaintMonitor(record.window);
+            }
+        }
+        for (int i = 0; i < count_; ++i) {
+            if (records_[i].historyLength == 0)
+                records_[i].historyLength = kHistoryLength;
+            sampleNumber_[i] = (sampleNumber_[i] + 1) % records_[i].historyLength;
+        }
+    }
+    if (updateRate_ <= 0)
+        updateRate_ = kDefaultUpdateRate;
+    repaintCounter_ = (repaintCounter_ + 1) % updateRate_;
+}
+
+int CounterEngine::FindByWindow(uintptr_t window) const
+{
+    if (!window)
+        return -1;
+    for (int i = 0; i < kMaxCounters; ++i) {
+        if (records_[i].window == window)
+            return i;
+    }
+    return -1;
+}
+
+void CounterEngine::RemoveAt(int index)
+{
+    if (records_[index].counter)
+        source_.RemoveCounter(records_[index].counter);
+    for (int i = index; i + 1 < kMaxCounters; ++i) {
+        records_[i] = records_[i + 1];
+        previousValue_[i] = previousValue_[i + 1];
+        previousAverage_[i] = previousAverage_[i + 1];
+        sampleNumber_[i] = sampleNumber_[i + 1];
+    }
+    const int last = (count_ > 0 ? count_ : 1) - 1;
+    records_[last] = CounterMonitor();
+    previousValue_[last] = previousAverage_[last] = 0;
+    sampleNumber_[last] = 0;
+    if (count_ > 0)
+        --count_;
+}
+
+void CounterEngine::RemoveCounter(uintptr_t window)
+{
+    const int index = FindByWindow(window);
+    if (index >= 0)
+        RemoveAt(index);
+}
+
+void CounterEngine::RemovePanelCounters(int panel)
+{
+    for (int i = 0; i < count_;) {
+        if (records_[i].panel == panel) {
+            RemoveAt(i);
+            continue;
+        }
+        if (records_[i].panel > panel)
+            --records_[i].panel;
+        ++i;
+    }
+}
+
+std::string CounterEngine::CounterIniText() const
+{
+    std::string text;
+    char line[32];
+    for (const CounterMonitor& record : records_) {
+        if (!record.path[0])
+            continue;
+        std::snprintf(line, sizeof line, "%d,", static_cast<int>(record.panel));
+        text += line;
+        text += record.path;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string CounterEngine::AlarmIniText() const
+{
+    // Alarms name their counter by its line in the "Selvin.ini" of the same
+    // save, which leaves out records without a path: a table position would
+    // hand the alarms of later records to the wrong counter after a reload.
+    std::string text;
+    char line[400];
+    int lineNumber = 0;
+    for (int i = 0; i < count_; ++i) {
+        const CounterMonitor& record = records_[i];
+        if (!record.path[0])
+            continue;
+        for (uint32_t a = 0; a < record.alarmCount && a < kMaxCounterAlarms; ++a) {
+            const CounterAlarm& alarm = record.alarms[a];
+            std::snprintf(line, sizeof line, "%d,%d,%d,%d,%f,", lineNumber, static_cast<int>(alarm.thresholdType),
+                          static_cast<int>(alarm.priority), static_cast<int>(alarm.action),
+                          static_cast<double>(alarm.limit));
+            text += line;
+            text.append(alarm.program, strnlen(alarm.program, kAlarmProgramSize));
+            text += '\n';
+        }
+        ++lineNumber;
+    }
+    return text;
+}
+
+void CounterEngine::ReadCounterLines(LineSource& lines)
+{
+    std::string line;
+    int read = 0;
+    while (read < kMaxCounters && lines.NextLine(line, kCounterLineLimit)) {
+        CounterMonitor& record = records_[read];
+        record = CounterMonitor();
+        previousValue_[read] = previousAverage_[read] = 0;
+        sampleNumber_[read] = 0;
+        record.panel = static_cast<int32_t>(ToInt(line));
+        const size_t comma = line.rfind(',');
+        if (comma != std::string::npos) {
+            std::string path = line.substr(comma + 1);
+            if (!path.empty() && path.back() == '\r')
+                path.pop_back();
+            if (!IsNullPath(path.c_str()))
+                CopyField(record.path, kCounterPathSize, path);
+        }
+        ++read;
+    }
+    count_ = read;
+}
+
+void CounterEngine::AttachReadCounters()
+{
+    for (int i = 0; i < count_; ++i) {
+        if (records_[i].path[0])
+            AddCounterToRecord(i);
+    }
+}
+
+void CounterEngine::ReadAlarmLines(LineSource& lines)
+{
+    std::string line;
+    while (lines.NextLine(line, kAlarmLineLimit)) {
+        std::string fields[6];
+        size_t at = 0;
+        int field = 0;
+        for (; field < 5; ++field) {
+            const size_t comma = line.find(',', at);
+            if (comma == std::string::npos)
+                break;
+            fields[field] = line.substr(at, comma - at);
+            at = comma + 1;
+        }
+        // Fewer than five fields before the program: not an alarm line.
+        if (field < 5)
+            continue;
+        const size_t end = line.find_first_of(",\r", at);
+        fields[5] = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const long index = ToInt(fields[0]);
+        // Lines naming no record that was read, and a sixth alarm of a
+        // record, are dropped.
+        if (index < 0 || index >= count_)
+            continue;
+        CounterMonitor& record = records_[index];
+        if (record.alarmCount >= kMaxCounterAlarms)
+            continue;
+        CounterAlarm& alarm = record.alarms[record.alarmCount];
+        alarm = CounterAlarm();
+        alarm.thresholdType = static_cast<uint32_t>(ToInt(fields[1]));
+        alarm.priority = static_cast<uint32_t>(ToInt(fields[2]));
+        alarm.action = static_cast<uint32_t>(ToInt(fields[3]));
+        alarm.limit = ToFloat(std::strtod(fields[4].c_str(), nullptr));
+        CopyField(alarm.program, kAlarmProgramSize, fields[5]);
+        ++record.alarmCount;
+    }
+}
+
+bool CounterEngine::ReadCounterIni(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return false;
+    FileLines lines(file);
+    ReadCounterLines(lines);
+    std::fclose(file);
+    return true;
+}
+
+bool CounterEngine::ReadAlarmIni(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return false;
+    FileLines lines(file);
+    ReadAlarmLines(lines);
+    std::fclose(file);
+    return true;
+}
+
+bool CounterEngine::WriteCounterIni(const std::string& path) const
+{
+    return WriteText(path, CounterIniText());
+}
+
+bool CounterEngine::WriteAlarmIni(const std::string& path) const
+{
+    return WriteText(path, AlarmIniText());
+}
+
+} // namespace quillet

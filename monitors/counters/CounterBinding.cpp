@@ -1,0 +1,183 @@
+// The counter engine's place in the program: its source (pdh.dll, or a
+// source that tests put in its place), its host on the bar's windows, the
+// sampling timer, the browser command and the engine's start and stop.
+#include <windows.h>
+
+#include <memory>
+
+#include "BarState.h"
+#include "CounterBinding.h"
+#include "PdhSource.h"
+#include "PropertySet.h"
+#include "QuilletResource.h"
+
+namespace quillet {
+
+namespace {
+
+class BarHost : public CounterEngineHost {
+public:
+    uintptr_t AttachCounterWindow(int panel, int index) override
+    {
+        BarState& g = Bar();
+        // The tooltip shows the counter's label once the monitor is painted.
+        HWND window = AddMonitorWindow("Threads", panel);
+        if (!window)
+            return 0;
+        CounterEngine* engine = ActiveCounterEngine();
+        if (engine) {
+            engine->Record(index).window = reinterpret_cast<uintptr_t>(window);
+            engine->Record(index).panel = panel;
+        }
+        InvalidateRect(g.bar, nullptr, TRUE);
+        LayoutPanel(panel);
+        ShowWindow(g.panels[panel].window, SW_SHOWNOACTIVATE);
+        g.panels[panel].fields.visible = 1;
+        return reinterpret_cast<uintptr_t>(window);
+    }
+    int PanelCount() override { return Bar().panelCount; }
+    int PanelAlarm(int panel) override { return Bar().panels[panel].fields.alarms; }
+    void SetPanelAlarm(int panel, int value) override { Bar().panels[panel].fields.alarms = value; }
+    void RepaintBar() override { InvalidateRect(Bar().bar, nullptr, TRUE); }
+    void RepaintMonitor(uintptr_t window) override
+    {
+        InvalidateRect(reinterpret_cast<HWND>(window), nullptr, FALSE);
+    }
+    bool OpenAlarmList() override { return g_popups.alarmList && g_popups.alarmList(); }
+    bool OpenLaunchPrompt(const char* program, int priority, const char* title) override
+    {
+        return g_popups.launchPrompt && g_popups.launchPrompt(program, priority, title);
+    }
+
+    AlarmPopupHooks g_popups;
+};
+
+struct Binding {
+    PdhSource pdh;
+    CounterSource* testSource = nullptr;
+    BarHost host;
+    std::unique_ptr<CounterEngine> engine;
+};
+
+Binding& TheBinding()
+{
+    static Binding binding;
+    return binding;
+}
+
+std::string InstallDir()
+{
+    char dir[260] = {};
+    CPropertySet global(1, "GlobalProperties");
+    global.GetString("InstallDir", dir, sizeof dir);
+    dir[sizeof dir - 1] = '\0';
+    return dir;
+}
+
+CounterSource& Source()
+{
+    Binding& b = TheBinding();
+    return b.testSource ? *b.testSource : static_cast<CounterSource&>(b.pdh);
+}
+
+} // namespace
+
+void SetCounterSourceForTesting(CounterSource* source)
+{
+    TheBinding().testSource = source;
+}
+
+void SetAlarmPopupHooks(const AlarmPopupHooks& hooks)
+{
+    TheBinding().host.g_popups = hooks;
+}
+
+CounterEngine* ActiveCounterEngine()
+{
+    return TheBinding().engine.get();
+}
+
+void StartCounterEngine()
+{
+    Binding& b = TheBinding();
+    b.engine = std::make_unique<CounterEngine>(Source(), b.host);
+    SetTimer(Bar().bar, kSampleTimer, kSampleMs, nullptr);
+    b.engine->Start(InstallDir());
+}
+
+void StopCounterEngine()
+{
+    Binding& b = TheBinding();
+    if (!b.engine)
+        return;
+    b.engine->Stop(InstallDir());
+    KillTimer(Bar().bar, kSampleTimer);
+    b.engine.reset();
+}
+
+bool UnloadDelayLoadedLibraries()
+{
+    return TheBinding().pdh.Unload();
+}
+
+void SampleCountersTick()
+{
+    if (CounterEngine* engine = ActiveCounterEngine())
+        engine->SampleCounters();
+}
+
+void BrowseCounters(int panel)
+{
+    Binding& b = TheBinding();
+    if (!b.engine)
+        return;
+    b.engine->SetTargetPanel(panel);
+    BrowseHook hook = b.testSource ? TestBrowseHook() : nullptr;
+    if (hook) {
+        hook(*b.engine);
+        return;
+    }
+    if (b.testSource || !b.pdh.CanBrowse()) {
+        QuilletMessageBox(Bar().bar, IDS_NO_COUNTER_BROWSER, true, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    CounterEngine* engine = b.engine.get();
+    b.pdh.Browse(Bar().bar, [engine](const char* buffer, size_t size) { engine->AddBrowsedCounters(buffer, size); });
+}
+
+void RemoveCounterOfWindow(HWND monitor)
+{
+    if (CounterEngine* engine = ActiveCounterEngine())
+        engine->RemoveCounter(reinterpret_cast<uintptr_t>(monitor));
+}
+
+void RemovePanelCounters(int panel)
+{
+    if (CounterEngine* engine = ActiveCounterEngine())
+        engine->RemovePanelCounters(panel);
+}
+
+std::string PaintCounterMonitor(HWND monitor)
+{
+    CounterEngine* engine = ActiveCounterEngine();
+    if (!engine)
+        return std::string();
+    const int index = engine->FindByWindow(reinterpret_cast<uintptr_t>(monitor));
+    if (index < 0)
+        return std::string();
+    // The meter and its figures are drawn by the counter monitor's painter;
+    // until then the monitor shows its black face and its label.
+    return engine->Record(index).name;
+}
+
+} // namespace quillet
+
+namespace quillet {
+
+BrowseHook& TestBrowseHookSlot()
+{
+    static BrowseHook hook;
+    return hook;
+}
+
+} // namespace quillet

@@ -1,0 +1,50 @@
+/* Resource ids of Quillet (Quillet.rc) and its code. */
+#pragma once
+
+/* Icons: the program, the tab's diode without and with an alarm, and the
+   panel's hidden and shown marks. */
+#define IDI_QUILLET_PROGRAM 101
+#define IDI_DIODE           102
+#define IDI_DIODE_ALARM     103
+#define IDI_PANEL_HIDDEN    104
+#define IDI_PANEL_SHOWN     105
+
+/* Monitor bitmaps, 50 x 18, and the bar buttons' glyphs, 8 x 8. */
+#define IDB_METER_FILL   114
+#define IDB_METER_FRAME  115
+#define IDB_ALARM_FILL   117
+#define IDB_GLYPH_HIDE   416
+#define IDB_GLYPH_ROTATE 418
+#define IDB_GLYPH_CLOSE  422
+
+/* Panel dialogs and their controls. */
+#define IDD_RENAMEPANEL   120
+#define IDD_ADDPANEL      121
+#define IDC_PANEL_LIST    1011
+#define IDC_PANEL_NAME    1016
+#define IDC_PANEL_PROMPT  1017
+#define IDC_PANEL_HELP    1062
+
+/* Strings. */
+#define IDS_SYSTEM_MONITORS      1
+#define IDS_RENAME_PREFIX        16
+#define IDS_RENAME_SUFFIX        17
+#define IDS_MAX_PANELS_ALLOWED   21
+#define IDS_CAPTION_FORMAT       22
+#define IDS_REMOVE_PANEL_ASK     23
+#define IDS_NO_MONITORS          24
+#define IDS_LAST_PANEL           25
+#define IDS_MENU_SETTINGS        26
+#define IDS_MENU_ADD_MONITOR     27
+#define IDS_MENU_ADD_PANEL       28
+#define IDS_MENU_REMOVE_PANEL    29
+#define IDS_MENU_RENAME_PANEL    30
+#define IDS_MENU_MONITOR_SETTINGS 34
+#define IDS_MENU_REMOVE_MONITOR  35
+#define IDS_MENU_EXIT            67
+#define IDS_MENU_HELP            72
+#define IDS_MONITOR_NOT_CREATED  73
+#define IDS_PANEL_RESOURCES      75
+#define IDS_PANEL_HARDWARE       76
+#define IDS_MAX_PANELS           77
+#define IDS_NO_COUNTER_BROWSER   90
