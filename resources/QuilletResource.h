@@ -48,3 +48,23 @@
 #define IDS_PANEL_HARDWARE       76
 #define IDS_MAX_PANELS           77
 #define IDS_NO_COUNTER_BROWSER   90
+
+/* Alarm pop-ups: launch prompt, warning, alarm list, and their controls. */
+#define IDD_ALARM_LAUNCH  130
+#define IDD_ALARM_WARNING 131
+#define IDD_ALARM_LIST    132
+#define IDC_ALARM_LIST    1045
+#define IDC_ALARM_TEXT    1057
+
+/* Alarm texts. */
+#define IDS_THRESHOLD_OVER        37
+#define IDS_THRESHOLD_UNDER       38
+#define IDS_LIST_PRIORITY_LOW     39
+#define IDS_LIST_PRIORITY_MEDIUM  40
+#define IDS_LIST_PRIORITY_HIGH    41
+#define IDS_CORRECTIVE_NOT_VALID  78
+#define IDS_PRIORITY_HIGH         92
+#define IDS_PRIORITY_MEDIUM       93
+#define IDS_PRIORITY_LOW          94
+#define IDS_ALARM_LAUNCH_TEXT     96
+#define IDS_ALARM_WARNING_TEXT    97
