@@ -68,3 +68,31 @@
 #define IDS_PRIORITY_LOW          94
 #define IDS_ALARM_LAUNCH_TEXT     96
 #define IDS_ALARM_WARNING_TEXT    97
+
+/* The bar's settings dialog and its controls. */
+#define IDD_BARSETTINGS       108
+#define IDC_SET_EDGESNAP      1006
+#define IDC_SET_ONTOP         1009
+#define IDC_SET_ADDPANEL      1010
+#define IDC_SET_REMOVEPANEL   1012
+#define IDC_SET_STARTUP       1013
+#define IDC_SET_OPTIONS       1014
+#define IDC_SET_RENAMEPANEL   1015
+#define IDC_SET_HINT          1017
+#define IDC_SET_AUTOHIDE      1035
+#define IDC_SET_TABTEXT       1036
+#define IDC_SET_GRIPGLOW      1037
+#define IDC_SET_EFFECTS       1044
+#define IDC_SET_FULLDRAG      1047
+#define IDC_SET_PANELS_LABEL  1050
+#define IDC_SET_HELP          1065
+
+/* Tooltips of the settings dialog. */
+#define IDS_TIP_PANELS    2
+#define IDS_TIP_EDGESNAP  5
+#define IDS_TIP_ONTOP     6
+#define IDS_TIP_STARTUP   7
+#define IDS_TIP_AUTOHIDE  18
+#define IDS_TIP_TABTEXT   19
+#define IDS_TIP_GRIPGLOW  20
+#define IDS_TIP_FULLDRAG  66

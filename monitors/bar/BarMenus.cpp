@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "BarSettingsDialog.h"
 #include "BarState.h"
 #include "QuilletResource.h"
 #include "ScopedWin.h"
@@ -151,8 +152,10 @@ void RunCommand(HWND source, UINT id, int panel)
     const bool fromBar = source == g.bar;
     switch (id) {
     case IDM_SETTINGS:
+        DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_BARSETTINGS), g.bar, SettingsDlgProc, 1);
+        break;
     case IDM_MONITORSETTINGS:
-        // The settings dialogs are not part of the bar yet.
+        // The monitor settings dialog is not part of the bar yet.
         break;
     case IDM_ADDPANEL:
         if (g.panelCount >= kMaxPanels) {
