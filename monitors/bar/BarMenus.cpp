@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "BarSettingsDialog.h"
+#include "CounterSettingsDialog.h"
 #include "BarState.h"
 #include "QuilletResource.h"
 #include "ScopedWin.h"
@@ -155,7 +156,11 @@ void RunCommand(HWND source, UINT id, int panel)
         DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_BARSETTINGS), g.bar, SettingsDlgProc, 1);
         break;
     case IDM_MONITORSETTINGS:
-        // The monitor settings dialog is not part of the bar yet.
+        // The sensor engine's dialog comes with that engine; the counter
+        // engine's edits the record shown by this monitor window.
+        if (g.platformNt)
+            DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_SENSORSETTINGS), source, CounterSettingsDlgProc,
+                            reinterpret_cast<LPARAM>(source));
         break;
     case IDM_ADDPANEL:
         if (g.panelCount >= kMaxPanels) {

@@ -169,7 +169,7 @@ INT_PTR CALLBACK SettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             if (Bar().panelCount < kMaxPanels) {
                 DialogBoxParamA(Bar().instance, MAKEINTRESOURCEA(IDD_ADDPANEL), dialog, AddPanelDlgProc, 0);
             } else {
-                QuilletMessageBox(dialog, IDS_MAX_PANELS_ALLOWED, true, MB_OK);
+                QuilletMessageBox(dialog, IDS_MAX_PANELS_ALLOWED, false, MB_OK);
             }
             UpdatePanelButtons(dialog);
             return TRUE;

@@ -10,7 +10,9 @@ tw_native_library(tw_native_monitors
     ${TW_SOURCE_ROOT}/monitors/core/CounterPath.cpp
     ${TW_SOURCE_ROOT}/monitors/core/CounterEngine.cpp
     ${TW_SOURCE_ROOT}/monitors/alarms/AlarmText.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/monitors/core ${TW_SOURCE_ROOT}/monitors/alarms)
+    ${TW_SOURCE_ROOT}/monitors/settings/CounterSettingsText.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/monitors/core ${TW_SOURCE_ROOT}/monitors/alarms
+    ${TW_SOURCE_ROOT}/monitors/settings)
 
 tw_native_tests(monitors
   SOURCES
@@ -19,6 +21,7 @@ tw_native_tests(monitors
     ${TW_SOURCE_ROOT}/tests/monitors/CounterEngineTest.cpp
     ${TW_SOURCE_ROOT}/tests/monitors/CounterFilesTest.cpp
     ${TW_SOURCE_ROOT}/tests/monitors/AlarmTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/CounterSettingsTextTest.cpp
   LIBS tw_native_monitors)
 
 tw_native_fuzz(monitorfiles SOURCES FuzzMonitorFiles.cpp LIBS tw_native_monitors)
