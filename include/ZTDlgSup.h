@@ -30,6 +30,9 @@ typedef int(TW_CALL* PFN_ZTMessageBox)(HWND owner, const char* text, const char*
 // dialog could not be subclassed.
 TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog);
 
+// The one background colour that ZTSubclassDialog paints dialogs in.
+TW_ZTDLGSUP_API COLORREF TW_CALL ZTGetBackgroundColor();
+
 // Attaches a tooltip to control `controlId` of `owner` (one tooltip window
 // per owner, made on first use). `text` is the tip, or a string id of
 // `instance` made with MAKEINTRESOURCEA; a new text replaces the control's

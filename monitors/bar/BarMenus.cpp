@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "BarSettingsDialog.h"
+#include "CounterSettingsDialog.h"
 #include "BarState.h"
 #include "QuilletResource.h"
 #include "ScopedWin.h"
@@ -151,8 +153,14 @@ void RunCommand(HWND source, UINT id, int panel)
     const bool fromBar = source == g.bar;
     switch (id) {
     case IDM_SETTINGS:
+        DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_BARSETTINGS), g.bar, SettingsDlgProc, 1);
+        break;
     case IDM_MONITORSETTINGS:
-        // The settings dialogs are not part of the bar yet.
+        // The sensor engine's dialog comes with that engine; the counter
+        // engine's edits the record shown by this monitor window.
+        if (g.platformNt)
+            DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_SENSORSETTINGS), source, CounterSettingsDlgProc,
+                            reinterpret_cast<LPARAM>(source));
         break;
     case IDM_ADDPANEL:
         if (g.panelCount >= kMaxPanels) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "AlarmPopups.h"
 #include "BarState.h"
 #include "PropertySet.h"
 #include "QuilletResource.h"
@@ -369,6 +370,7 @@ HWND StartBar(HINSTANCE instance, bool* alreadyRunning)
         return nullptr;
     }
     ResetBarState(instance);
+    InstallAlarmPopups();
     BarState& g = Bar();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -425,6 +427,10 @@ int RunQuillet(HINSTANCE instance)
     }
     MSG msg = {};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        // The alarm pop-ups are modeless dialogs: Enter, Esc and Tab reach
+        // them through the dialog manager.
+        if (HandleAlarmPopupMessage(&msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

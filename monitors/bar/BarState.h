@@ -197,8 +197,8 @@ void BrowseCounters(int panel);
 void RemoveCounterOfWindow(HWND monitor);
 void RemovePanelCounters(int panel);
 bool UnloadDelayLoadedLibraries();
-// Paints a counter monitor; the counter painter of the monitor settings
-// fills this in. Answers the label for the tooltip ("" when none).
+// Paints a counter monitor (CounterSettingsDialog.cpp). Answers the label
+// for the tooltip ("" when none).
 std::string PaintCounterMonitor(HWND monitor);
 
 } // namespace quillet

@@ -157,18 +157,6 @@ void RemovePanelCounters(int panel)
         engine->RemovePanelCounters(panel);
 }
 
-std::string PaintCounterMonitor(HWND monitor)
-{
-    CounterEngine* engine = ActiveCounterEngine();
-    if (!engine)
-        return std::string();
-    const int index = engine->FindByWindow(reinterpret_cast<uintptr_t>(monitor));
-    if (index < 0)
-        return std::string();
-    // The meter and its figures are drawn by the counter monitor's painter;
-    // until then the monitor shows its black face and its label.
-    return engine->Record(index).name;
-}
 
 } // namespace quillet
 

@@ -177,6 +177,11 @@ TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog)
     return TRUE;
 }
 
+TW_ZTDLGSUP_API COLORREF TW_CALL ZTGetBackgroundColor()
+{
+    return kDialogBackground;
+}
+
 TW_ZTDLGSUP_API BOOL TW_CALL ZTSetTooltip(HINSTANCE instance, HWND owner, UINT controlId, const char* text)
 {
     HWND control = GetDlgItem(owner, static_cast<int>(controlId));

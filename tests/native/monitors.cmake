@@ -1,6 +1,6 @@
 # The windows.h-free sources of the monitor bar: geometry, text fitting,
 # the stored panel record, monitor lists, the counter engine and its files,
-# and the counter-path splitter.
+# the counter-path splitter and the alarm pop-ups' texts.
 tw_native_library(tw_native_monitors
   SOURCES
     ${TW_SOURCE_ROOT}/monitors/core/BarGeometry.cpp
@@ -9,7 +9,10 @@ tw_native_library(tw_native_monitors
     ${TW_SOURCE_ROOT}/monitors/core/MonitorList.cpp
     ${TW_SOURCE_ROOT}/monitors/core/CounterPath.cpp
     ${TW_SOURCE_ROOT}/monitors/core/CounterEngine.cpp
-  INCLUDES ${TW_SOURCE_ROOT}/monitors/core)
+    ${TW_SOURCE_ROOT}/monitors/alarms/AlarmText.cpp
+    ${TW_SOURCE_ROOT}/monitors/settings/CounterSettingsText.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/monitors/core ${TW_SOURCE_ROOT}/monitors/alarms
+    ${TW_SOURCE_ROOT}/monitors/settings)
 
 tw_native_tests(monitors
   SOURCES
@@ -17,6 +20,8 @@ tw_native_tests(monitors
     ${TW_SOURCE_ROOT}/tests/monitors/PanelRecordTest.cpp
     ${TW_SOURCE_ROOT}/tests/monitors/CounterEngineTest.cpp
     ${TW_SOURCE_ROOT}/tests/monitors/CounterFilesTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/AlarmTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/CounterSettingsTextTest.cpp
   LIBS tw_native_monitors)
 
 tw_native_fuzz(monitorfiles SOURCES FuzzMonitorFiles.cpp LIBS tw_native_monitors)

@@ -1,0 +1,32 @@
+// A counter monitor's settings dialog "Sensor Settings" (dialog 107), the
+// alarm-control routines it shares with the sensor engine's dialog, and the
+// painting of a counter monitor.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "CounterEngine.h"
+
+namespace quillet {
+
+// Opened modally by a monitor window, with that window as owner and as the
+// creation parameter.
+INT_PTR CALLBACK CounterSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+void EnableAlarmControls(HWND dialog, bool on);
+void ClearAlarmControls(HWND dialog);
+// Enables New, Delete and Delete All by the number of alarms listed.
+int UpdateAlarmButtons(HWND dialog);
+int FillCounterAlarmList(HWND dialog, int count, const CounterAlarm* alarms);
+void ShowCounterAlarm(HWND dialog, const CounterAlarm& alarm);
+
+// Asks the user for a program file; true with the chosen file in `path`
+// (260 bytes). Tests replace the chooser (null restores the open-file
+// dialog).
+bool ChooseProgram(HWND owner, char* path);
+using ProgramChooserFn = bool (*)(HWND owner, char* path);
+void SetProgramChooserForTesting(ProgramChooserFn chooser);
+
+} // namespace quillet
