@@ -376,7 +376,7 @@ bool OpenSensorAlarmPopup(HWND monitorWindow, SensorSettings* model, int action,
     return CreatePopup(state, action == 2);
 }
 
-std::string DefaultCorrectiveMeasure(const char* monitorName)
+std::string DefaultCorrectiveMeasure(const char* monitorName, size_t size)
 {
     char mainProgram[256] = {};
     CPropertySet global(1, "GlobalProperties");
@@ -384,7 +384,7 @@ std::string DefaultCorrectiveMeasure(const char* monitorName)
         mainProgram[0] = '\0';
     }
     mainProgram[sizeof mainProgram - 1] = '\0';
-    return CorrectiveMeasureFor(mainProgram, monitorName);
+    return CorrectiveMeasureFor(mainProgram, monitorName, size);
 }
 
 void SetRunProgramForTesting(RunProgramFn run)

@@ -59,8 +59,9 @@ bool HandleAlarmPopupMessage(MSG* message);
 size_t OpenAlarmPopupCount();
 
 // The default corrective measure for a monitor: "MainProgram" of
-// "GlobalProperties", with the disk cleaner for a free-space monitor.
-std::string DefaultCorrectiveMeasure(const char* monitorName);
+// "GlobalProperties", with the disk cleaner for a free-space monitor, fitted
+// to a field of `size` bytes (the alarm's program field by default).
+std::string DefaultCorrectiveMeasure(const char* monitorName, size_t size = 260);
 
 // How the launch prompt runs the program; tests replace it (null restores
 // ShellExecuteA).

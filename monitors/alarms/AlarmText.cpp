@@ -51,13 +51,19 @@ size_t EscapeMarkup(const char* text, char* out, size_t size)
     return length;
 }
 
-std::string CorrectiveMeasureFor(const std::string& mainProgram, const char* monitorName)
+std::string CorrectiveMeasureFor(const std::string& mainProgram, const char* monitorName, size_t size)
 {
-    std::string measure = mainProgram;
+    static const char kCleaner[] = " sweepfold";
+    if (size == 0) {
+        return std::string();
+    }
+    std::string measure = mainProgram.substr(0, size - 1);
     if (monitorName != nullptr) {
         const std::string name = monitorName;
-        if (name.find(":\\ % free") != std::string::npos || name.find(":\\% Free") != std::string::npos) {
-            measure += " sweepfold";
+        const bool freeSpace =
+            name.find(":\\ % free") != std::string::npos || name.find(":\\% Free") != std::string::npos;
+        if (freeSpace && measure.size() + sizeof kCleaner - 1 <= size - 1) {
+            measure += kCleaner;
         }
     }
     return measure;

@@ -15,8 +15,10 @@ size_t EscapeMarkup(const char* text, char* out, size_t size);
 
 // The corrective measure proposed for a monitor: the suite's main program,
 // followed by " sweepfold" (the disk-cleaning module) for a monitor of a
-// drive's free space (its name holds ":\ % free" or ":\% Free").
-std::string CorrectiveMeasureFor(const std::string& mainProgram, const char* monitorName);
+// drive's free space (its name holds ":\ % free" or ":\% Free"). The result
+// fits a field of `size` bytes with its terminator: the program is cut to
+// fit, and " sweepfold" is added only when it fits whole.
+std::string CorrectiveMeasureFor(const std::string& mainProgram, const char* monitorName, size_t size);
 
 // Whether a file or folder of that name exists; supplied by the caller.
 class PathProbe {

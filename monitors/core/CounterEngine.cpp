@@ -238,7 +238,9 @@ void CounterEngine::SampleCounters()
                         const CounterAlarm& alarm = record.alarms[s];
                         if (!alarm.triggered || popupOpen_)
                             continue;
-                        if (alarm.action == 0 || alarm.action == 2)
+                        // "Diode alert only" (0) and unknown actions only
+                        // light the diode.
+                        if (alarm.action == 2)
                             popupOpen_ = host_.OpenAlarmList();
                         else if (alarm.action == 1)
                             popupOpen_ = host_.OpenLaunchPrompt(alarm.program, static_cast<int>(alarm.priority),

@@ -313,7 +313,10 @@ std::string StartupShortcutPath()
         return std::string();
     }
     const std::string name = LoadQuilletString(IDS_SYSTEM_MONITORS) + " " + ProductName();
-    return std::string(folder) + "\\" + name + ".lnk";
+    const std::string path = std::string(folder) + "\\" + name + ".lnk";
+    // A longer name would be cut by the file calls and name another file:
+    // nothing is made or deleted then.
+    return path.size() < MAX_PATH ? path : std::string();
 }
 
 } // namespace quillet

@@ -26,7 +26,8 @@ HRESULT GetSpecialFolderPath(HWND owner, char* path, int csidl);
 HRESULT StrRetToPath(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, char* path);
 
 // The start-up shortcut's file name, "System Monitors <product>.lnk", in
-// the user's Startup folder; "" when that folder cannot be found.
+// the user's Startup folder; "" when that folder cannot be found or the
+// name would not fit a path.
 std::string StartupShortcutPath();
 
 } // namespace quillet

@@ -24,13 +24,24 @@ constexpr int kProgramLimit = 259;
 
 ProgramChooserFn g_chooser = nullptr;
 
-// The dialog's working state: which record it edits and a copy of that
-// record's alarms, which OK and Apply store back.
+// The dialog's working state: the monitor window whose record it edits and
+// a copy of that record's alarms, which OK and Apply store back. The record
+// is looked up by its window each time, so a counter removed while the
+// dialog is open, or another dialog editing another monitor, can never make
+// this one write a different record.
 struct CounterDialogState {
-    int index = -1;
+    HWND monitor = nullptr;
     int count = 0;
     CounterAlarm alarms[kMaxCounterAlarms];
 };
+
+// The record shown by `monitor`, or null when no counter has that window.
+CounterMonitor* RecordOf(HWND monitor)
+{
+    CounterEngine* engine = ActiveCounterEngine();
+    const int index = engine != nullptr ? engine->FindByWindow(reinterpret_cast<uintptr_t>(monitor)) : -1;
+    return index >= 0 ? &engine->Record(index) : nullptr;
+}
 
 CounterDialogState* StateOf(HWND dialog)
 {
@@ -141,7 +152,7 @@ void InitDialog(HWND dialog, HWND monitor)
         return;
     }
     auto* state = new CounterDialogState();
-    state->index = index;
+    state->monitor = monitor;
     CounterMonitor& record = engine->Record(index);
     state->count = static_cast<int>(record.alarmCount < kMaxCounterAlarms ? record.alarmCount : kMaxCounterAlarms);
     std::memcpy(state->alarms, record.alarms, sizeof state->alarms);
@@ -259,8 +270,9 @@ void DeleteAllAlarms(HWND dialog, CounterDialogState& state)
 void Store(HWND dialog, CounterDialogState& state)
 {
     CounterEngine* engine = ActiveCounterEngine();
-    if (engine == nullptr || state.index >= engine->Count()) {
-        return;
+    CounterMonitor* stored = RecordOf(state.monitor);
+    if (engine == nullptr || stored == nullptr) {
+        return; // the counter went while the dialog was open
     }
     const int selected = SelectedAlarm(dialog);
     if (selected >= 0 && selected < state.count) {
@@ -280,7 +292,7 @@ void Store(HWND dialog, CounterDialogState& state)
             }
         }
     }
-    CounterMonitor& record = engine->Record(state.index);
+    CounterMonitor& record = *stored;
     std::memcpy(record.alarms, state.alarms, sizeof record.alarms);
     record.alarmCount = static_cast<uint32_t>(state.count);
 
@@ -427,10 +439,8 @@ INT_PTR CALLBACK CounterSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam
             DeleteAllAlarms(dialog, *state);
             return TRUE;
         case IDC_SS_UPDATENOW:
-            if (CounterEngine* engine = ActiveCounterEngine()) {
-                if (state->index < engine->Count()) {
-                    ShowTestedValue(dialog, engine->Record(state->index));
-                }
+            if (const CounterMonitor* record = RecordOf(state->monitor)) {
+                ShowTestedValue(dialog, *record);
             }
             return TRUE;
         case IDC_SS_BROWSE: {

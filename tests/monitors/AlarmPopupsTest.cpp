@@ -14,7 +14,9 @@
 #include "AlarmPopups.h"
 #include "BarState.h"
 #include "CounterBinding.h"
+#include "PropertySet.h"
 #include "QuilletResource.h"
+#include "ZTDlgSup.h"
 
 namespace {
 
@@ -183,9 +185,10 @@ public:
     bool Collect() override { return true; }
     bool FormattedValue(uintptr_t, double* value) override
     {
-        *value = 0;
+        *value = reading;
         return true;
     }
+    double reading = 0;
     bool Unload() override { return true; }
 
 private:
@@ -232,6 +235,73 @@ TEST_F(AlarmPopupsTest, AlarmListShowsTriggeredAlarmsUnderTheirCounter)
     EXPECT_FALSE(IsWindow(popup));
     StopCounterEngine();
     SetCounterSourceForTesting(nullptr);
+}
+
+TEST_F(AlarmPopupsTest, CounterAlarmsOpenOnePromptAtATime)
+{
+    ScriptedCounters source;
+    source.reading = 100;
+    SetCounterSourceForTesting(&source);
+    StartCounterEngine();
+    InstallAlarmPopups();
+    CounterEngine* engine = ActiveCounterEngine();
+    ASSERT_NE(engine, nullptr);
+    const char paths[] = "\\A\\One\0\\B\\Two\0\0";
+    engine->AddBrowsedCounters(paths, sizeof paths);
+    ASSERT_EQ(engine->Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        CounterMonitor& record = engine->Record(i);
+        record.alarmCount = 1;
+        record.alarms[0] = CounterAlarm{10.0f, 0, 1, 1, 0, {}};
+        lstrcpyA(record.alarms[0].program, i == 0 ? "C:\\first.exe" : "C:\\second.exe");
+    }
+    engine->SampleCounters();
+    ASSERT_EQ(OpenAlarmPopupCount(), 1u);
+    HWND first = FindPopup();
+    EXPECT_NE(PopupText(first).find("C:\\first.exe"), std::string::npos);
+    engine->SampleCounters();
+    EXPECT_EQ(OpenAlarmPopupCount(), 1u) << "one pop-up at a time";
+
+    SendMessageA(first, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(engine->PopupOpen()) << "closing the prompt clears the engine's flag";
+    engine->SampleCounters();
+    ASSERT_EQ(OpenAlarmPopupCount(), 1u);
+    EXPECT_NE(FindPopup(), first);
+    SendMessageA(FindPopup(), WM_COMMAND, IDCANCEL, 0);
+    StopCounterEngine();
+    SetCounterSourceForTesting(nullptr);
+    SetAlarmPopupHooks(AlarmPopupHooks());
+}
+
+TEST_F(AlarmPopupsTest, RendererIsReleasedOnCloseAndItsAbsenceLeavesAnEmptyText)
+{
+    CPropertySet answers(1, "MarkupRenderer");
+    ASSERT_TRUE(OpenCounterLaunchPrompt("C:\\a.exe", 2, "CPU"));
+    HWND popup = FindPopup();
+    DWORD live = 0;
+    ASSERT_TRUE(answers.GetDword("Live Objects", &live));
+    EXPECT_EQ(live, 1u);
+    // The text area is painted in the dialogs' one background colour.
+    UpdateWindow(popup);
+    HWND edit = GetDlgItem(popup, IDC_ALARM_TEXT);
+    RECT client;
+    GetClientRect(edit, &client);
+    RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    HDC dc = GetDC(edit);
+    const COLORREF corner = GetPixel(dc, client.right - 3, client.bottom - 3);
+    ReleaseDC(edit, dc);
+    EXPECT_EQ(corner, ZTGetBackgroundColor());
+    SendMessageA(popup, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(answers.GetDword("Live Objects", &live));
+    EXPECT_EQ(live, 0u) << "closing released the renderer";
+
+    answers.SetDword("Factory Result", static_cast<DWORD>(E_FAIL));
+    ASSERT_TRUE(OpenCounterLaunchPrompt("C:\\a.exe", 2, "CPU"));
+    popup = FindPopup();
+    EXPECT_EQ(PopupText(popup), "");
+    SendMessageA(popup, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(g_runs.size(), 1u) << "the prompt still works";
+    answers.SetDword("Factory Result", 0);
 }
 
 } // namespace

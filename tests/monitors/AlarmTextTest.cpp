@@ -49,12 +49,19 @@ TEST(AlarmText, EscapeDoublesPercentAndBackslashAndNeverSplitsAPair)
 TEST(AlarmText, CorrectiveMeasureAddsTheCleanerForFreeSpaceMonitors)
 {
     const std::string main = "C:\\Suite\\Tidewell.exe";
-    EXPECT_EQ(CorrectiveMeasureFor(main, "C:\\ % free"), main + " sweepfold");
-    EXPECT_EQ(CorrectiveMeasureFor(main, "Drive D:\\% Free space"), main + " sweepfold");
-    EXPECT_EQ(CorrectiveMeasureFor(main, "C:\\ % FREE"), main) << "case counts";
-    EXPECT_EQ(CorrectiveMeasureFor(main, "\\Processor(_Total)\\% Processor Time"), main);
-    EXPECT_EQ(CorrectiveMeasureFor(main, nullptr), main);
-    EXPECT_EQ(CorrectiveMeasureFor("", "C:\\ % free"), " sweepfold");
+    EXPECT_EQ(CorrectiveMeasureFor(main, "C:\\ % free", 260), main + " sweepfold");
+    EXPECT_EQ(CorrectiveMeasureFor(main, "Drive D:\\% Free space", 260), main + " sweepfold");
+    EXPECT_EQ(CorrectiveMeasureFor(main, "C:\\ % FREE", 260), main) << "case counts";
+    EXPECT_EQ(CorrectiveMeasureFor(main, "\\Processor(_Total)\\% Processor Time", 260), main);
+    EXPECT_EQ(CorrectiveMeasureFor(main, nullptr, 260), main);
+    EXPECT_EQ(CorrectiveMeasureFor("", "C:\\ % free", 260), " sweepfold");
+    // A 255-character program leaves no room for the cleaner in 260 bytes.
+    const std::string longest(255, 'p');
+    EXPECT_EQ(CorrectiveMeasureFor(longest, "C:\\ % free", 260), longest);
+    EXPECT_EQ(CorrectiveMeasureFor(std::string(249, 'p'), "C:\\ % free", 260).size(), 259u)
+        << "fits exactly";
+    EXPECT_EQ(CorrectiveMeasureFor(std::string(300, 'p'), nullptr, 260).size(), 259u);
+    EXPECT_EQ(CorrectiveMeasureFor(main, "C:\\ % free", 0), "");
 }
 
 TEST(AlarmText, SplitCommandTable)

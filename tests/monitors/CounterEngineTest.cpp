@@ -91,6 +91,19 @@ TEST_F(EngineFixture, AlarmThresholdsNeverFireOnEquality)
     EXPECT_TRUE(host.popups.empty()); // action 3 only lights the diode
 }
 
+TEST_F(EngineFixture, DiodeOnlyAndUnknownActionsOpenNothing)
+{
+    Browse(0, {"\\Memory\\Available Bytes"});
+    source.values[engine->Record(0).counter] = 100;
+    for (uint32_t action : {0u, 5u}) {
+        SetAlarm(0, 0, 10.0f, 0, action);
+        engine->SampleCounters();
+        EXPECT_EQ(1u, engine->Record(0).anyTriggered) << action;
+        EXPECT_EQ(1, host.alarms[0]) << action;
+        EXPECT_TRUE(host.popups.empty()) << action;
+    }
+}
+
 TEST_F(EngineFixture, FailedReadsKeepValuesAndOnlyMoveCounters)
 {
     Browse(1, {"\\System\\System Up Time"});

@@ -228,6 +228,22 @@ TEST_F(CounterSettingsTest, DeletingAlarmsKeepsASensibleSelection)
     EXPECT_FALSE(Enabled(IDC_SS_DELETEALL));
 }
 
+TEST_F(CounterSettingsTest, CounterRemovedWhileOpenIsNotWrittenAnother)
+{
+    const char more[] = "\\Memory\\Pages/sec\0\0";
+    engine_->AddBrowsedCounters(more, sizeof more);
+    ASSERT_EQ(engine_->Count(), 2);
+    Open();
+    Command(IDC_SS_NEWALARM);
+    // The edited counter goes; the other one moves to its place in the table.
+    engine_->RemoveCounter(reinterpret_cast<uintptr_t>(monitor_));
+    ASSERT_EQ(engine_->Count(), 1);
+    Command(IDC_SS_APPLY);
+    Command(IDOK);
+    EXPECT_EQ(engine_->Record(0).alarmCount, 0u) << "the other counter keeps its alarms";
+    EXPECT_EQ(engine_->UpdateRate(), 3660);
+}
+
 TEST_F(CounterSettingsTest, WindowWithoutACounterStoresNothing)
 {
     HWND stranger = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

@@ -1,11 +1,14 @@
 // libFuzzer target: parses arbitrary mark-up text and checks what the parser
 // promises (one paragraph at least, sizes and colours in range, no empty
-// or repeated-attribute runs).
+// or repeated-attribute runs); then escapes the same text as the alarm
+// pop-ups do and checks that the parser gives back exactly its characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "AlarmText.h"
 #include "MarkupText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -32,6 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Codes and escapes only ever shorten the text.
     if (characters > text.size()) {
+        std::abort();
+    }
+
+    const std::string plain(text.c_str());
+    std::vector<char> escaped(plain.size() * 2 + 1);
+    if (EscapeMarkup(plain.c_str(), escaped.data(), escaped.size()) != plain.size()) {
+        std::abort();
+    }
+    const std::vector<MarkupParagraph> back = ParseMarkup(escaped.data());
+    std::string joined;
+    for (const MarkupRun& r : back.front().runs) {
+        joined += r.text;
+    }
+    if (back.size() != 1 || joined != plain) {
         std::abort();
     }
     return 0;

@@ -18,4 +18,4 @@ tw_native_tests(platform
   LIBS tw_native_htmlkit tw_native_markup)
 
 tw_native_fuzz(html SOURCES FuzzHtml.cpp LIBS tw_native_htmlkit)
-tw_native_fuzz(markup SOURCES FuzzMarkup.cpp LIBS tw_native_markup)
+tw_native_fuzz(markup SOURCES FuzzMarkup.cpp LIBS tw_native_markup tw_native_monitors)
