@@ -8,6 +8,7 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkControlPlacement.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkTabRegistry.cpp
+    ${TW_SOURCE_ROOT}/skin/controls/VdkStateRect.cpp
   INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls)
 
 # Image decoding and checks, with the system's libpng.
@@ -25,6 +26,7 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkCallTextTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkControlPlacementTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkTabRegistryTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkStateRectTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
   LIBS tw_native_skin tw_native_images)
