@@ -396,9 +396,9 @@ TEST_F(ButtonTest, LabelTextAndColour)
         return red;
     };
     EXPECT_EQ(countRed(), 0);
-    EXPECT_EQ(SendMessageA(window, WM_VDK_GETVALUE, 0, 0), RGB(0, 128, 0));
-    EXPECT_EQ(SendMessageA(window, WM_VDK_SETVALUE, 0x0000FF, 0), RGB(0, 128, 0));
-    EXPECT_EQ(SendMessageA(window, WM_VDK_GETVALUE, 0, 0), 0x0000FF);
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(window, WM_VDK_GETVALUE, 0, 0)), RGB(0, 128, 0));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(window, WM_VDK_SETVALUE, 0x0000FF, 0)), RGB(0, 128, 0));
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(window, WM_VDK_GETVALUE, 0, 0)), 0x0000FFu);
     EXPECT_GT(countRed(), 20);
 }
 
