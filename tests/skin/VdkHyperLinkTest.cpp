@@ -466,4 +466,24 @@ TEST_F(HyperLinkTest, FontsAndMessages)
     EXPECT_GT(link->GetLabelRect().right, 0);
 }
 
+TEST_F(HyperLinkTest, ImageElementAroundTheLinkIsPaintedUnderIt)
+{
+    // The image handler's bitmap is black; "bgcolor" (green) is painted
+    // first, so black at the corner shows the image was drawn over it.
+    host_.Load("[Back]\ntype = image\nsrc = call TwTestImage bitmap\nbounds = 10, 10, 250, 60\n"
+               "[Inner]\ntype = HyperLink\ntext = \" x\"\nbgcolor = 0, 255, 0\nparent = Back\n"
+               "[Alone]\ntype = HyperLink\ntext = \" x\"\nbgcolor = 0, 255, 0\nbounds = 10, 80, 250, 120\n");
+    CVdkHyperLinkWnd* inner = Link("Inner");
+    CVdkHyperLinkWnd* alone = Link("Alone");
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(alone, nullptr);
+    const SIZE size = ClientSize(inner->Hwnd());
+    test::Canvas canvas(size.cx, size.cy);
+    Render(inner, canvas);
+    EXPECT_EQ(canvas.Pixel(0, 0), RGB(0, 0, 0));
+    Render(alone, canvas);
+    EXPECT_EQ(canvas.Pixel(0, 0), RGB(0, 255, 0));
+    FreeTestImages();
+}
+
 } // namespace
