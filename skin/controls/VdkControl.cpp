@@ -5,6 +5,7 @@
 #include "VdkButton.h"
 #include "VdkControlPlacement.h"
 #include "VdkHandlers.h"
+#include "VdkHyperLink.h"
 #include "VdkMessages.h"
 #include "VdkText.h"
 #include "VdkValues.h"
@@ -16,7 +17,7 @@ namespace {
 std::atomic<VdkControlCreator> g_creators[8] = {
     {nullptr}, // 0: resolved through "WindowClass"
     {&CVdkButtonWnd::Create}, // 1: skinned button
-    {nullptr}, // 2: skinned hyperlink
+    {VdkCreateHyperLink}, // 2: skinned hyperlink
     {nullptr}, // 3: skinned check box
     {nullptr}, // 4: skinned radio button
     {nullptr}, // 5: skinned static
