@@ -306,6 +306,10 @@ TEST_F(ProgressTest, WithoutSlicesOnlyBackgroundAndText)
         }
     }
     EXPECT_GT(blue, 1000);
+    // The whole window, frame included, shows what lies under it.
+    for (POINT p : {POINT{0, 0}, POINT{99, 0}, POINT{0, 19}, POINT{99, 19}})
+        EXPECT_EQ(RGB(0, 0, 255), WindowPixel(bar, p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(0, GetWindowLongA(bar, GWL_EXSTYLE) & WS_EX_STATICEDGE);
     EXPECT_GT(yellow, 10);
     // An empty "text" gives no window text.
     ASSERT_NE(Bar("Empty"), nullptr);
