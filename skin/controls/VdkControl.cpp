@@ -7,6 +7,7 @@
 #include "VdkHandlers.h"
 #include "VdkHyperLink.h"
 #include "VdkMessages.h"
+#include "VdkProgress.h"
 #include "VdkText.h"
 #include "VdkValues.h"
 
@@ -21,7 +22,7 @@ std::atomic<VdkControlCreator> g_creators[8] = {
     {nullptr}, // 3: skinned check box
     {nullptr}, // 4: skinned radio button
     {nullptr}, // 5: skinned static
-    {nullptr}, // 6: skinned progress bar
+    {VdkCreateProgress}, // 6: skinned progress bar
     {nullptr}, // 7: skinned group box
 };
 

@@ -8,6 +8,7 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/layout/VdkCallText.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkControlPlacement.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkTabRegistry.cpp
+    ${TW_SOURCE_ROOT}/skin/controls/VdkProgressMath.cpp
     ${TW_SOURCE_ROOT}/skin/package/VdkCompoundCheck.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkStateRect.cpp
   INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls ${TW_SOURCE_ROOT}/skin/package)
@@ -28,6 +29,7 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkControlPlacementTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkTabRegistryTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkStateRectTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkProgressMathTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkCompoundCheckTest.cpp
