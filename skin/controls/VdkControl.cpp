@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "VdkButton.h"
 #include "VdkControlPlacement.h"
 #include "VdkHandlers.h"
 #include "VdkMessages.h"
@@ -14,7 +15,7 @@ namespace {
 // creation makes no element (its window class is not part of the engine).
 std::atomic<VdkControlCreator> g_creators[8] = {
     {nullptr}, // 0: resolved through "WindowClass"
-    {nullptr}, // 1: skinned button
+    {&CVdkButtonWnd::Create}, // 1: skinned button
     {nullptr}, // 2: skinned hyperlink
     {nullptr}, // 3: skinned check box
     {nullptr}, // 4: skinned radio button

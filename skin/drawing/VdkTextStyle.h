@@ -51,6 +51,7 @@ public:
     WORD GetAlign() const { return align_; }
     BYTE GetFlags() const { return flags_; }
     COLORREF GetColor() const { return color_; }
+    void SetColor(COLORREF color) { color_ = color; }
     COLORREF GetSelectedColor() const { return selectedColor_; }
     COLORREF Get3dColor1() const { return color3d1_; }
     COLORREF Get3dColor2() const { return color3d2_; }

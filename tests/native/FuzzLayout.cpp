@@ -7,6 +7,7 @@
 #include "VdkDocument.h"
 #include "VdkCallText.h"
 #include "VdkGeometry.h"
+#include "VdkStateRect.h"
 #include "VdkValues.h"
 
 namespace {
@@ -39,6 +40,11 @@ void ReadValue(const std::string& section, const std::string& value)
 
     sink = static_cast<int>(VdkExpandMacroTextWith(kValues, section.c_str(), text).size());
     sink = static_cast<int>(VdkExpandMacrosWith(kValues, section.c_str(), text).size());
+
+    // A button strip's state rectangle, in an image of 120 x 360 pixels.
+    VdkStateRect stateRect;
+    if (VdkParseStateRect(text, 120, 360, &stateRect))
+        sink = stateRect.right - stateRect.left;
 
     // The readers of element keys and "call" values.
     sink = VdkIsCallValue(text);

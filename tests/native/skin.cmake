@@ -9,6 +9,7 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/controls/VdkControlPlacement.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkTabRegistry.cpp
     ${TW_SOURCE_ROOT}/skin/package/VdkCompoundCheck.cpp
+    ${TW_SOURCE_ROOT}/skin/controls/VdkStateRect.cpp
   INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls ${TW_SOURCE_ROOT}/skin/package)
 
 # Image decoding and checks, with the system's libpng.
@@ -26,6 +27,7 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkCallTextTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkControlPlacementTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkTabRegistryTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkStateRectTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkCompoundCheckTest.cpp
