@@ -850,7 +850,8 @@ TW_EXPORT int TW_CALL WizButtonOnUpDown(VdkCallArgs* args)
 
 void RegisterCategoryPane()
 {
-    ShellPaneFactory factory = {};
+    // Keeps what other modules registered.
+    ShellPaneFactory factory = GetShellPaneFactory();
     factory.makeCategoryPane = MakeCategoryPane;
     SetShellPaneFactory(factory);
 }
