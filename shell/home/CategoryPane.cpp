@@ -399,6 +399,15 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
     }
 
     mainClient_ = Find("MainClient");
+    // The one-click card and the scroll buttons are shown by the pane
+    // itself, never because the category area around them is shown.
+    for (const char* name : {"OneClickButton", "UpButton", "DownButton"}) {
+        CVdkObject* element = Find(name);
+        if (element && element->GetKind() == VDK_KIND_CONTROL) {
+            CVdkControl* control = static_cast<CVdkControl*>(element);
+            control->SetControlFlags(control->GetControlFlags() | VDK_CONTROL_KEEP_HIDDEN);
+        }
+    }
     ShowCategoryArea(-1);
 
     const bool restricted = !(main && main->IsAdministrator());

@@ -313,6 +313,11 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
     Pump();
     ASSERT_EQ(2u, pane->ModuleButtons().size());
     EXPECT_EQ("Platterly", pane->ModuleButtons()[0]->name);
+    // The one-click card stays hidden under the list when the category
+    // area is shown.
+    HWND oneClick = FindButtonWindow(&pane->Root(), "OneClickButton");
+    ASSERT_NE(oneClick, nullptr);
+    EXPECT_FALSE(IsWindowVisible(oneClick));
     PumpUntil([] { return false; }, 300);
     SaveShot(main_->Hwnd(), "category-pane-disks");
 
