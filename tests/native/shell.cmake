@@ -33,3 +33,4 @@ tw_native_tests(shell
 
 tw_native_fuzz(commandline SOURCES FuzzCommandLine.cpp LIBS tw_native_shell)
 tw_native_fuzz(modulevalue SOURCES FuzzModuleValue.cpp LIBS tw_native_shell)
+tw_native_fuzz(skinformat SOURCES FuzzSkinFormat.cpp LIBS tw_native_shell)
