@@ -236,6 +236,34 @@ TEST_F(CategoryPaneTest, ReadsModulesIntoOrderedRecordsWithControlIds)
     EXPECT_TRUE(pane->ModuleButtons().empty());
 }
 
+TEST_F(CategoryPaneTest, CategoryCommandsWalkTheColumnWithoutWrapping)
+{
+    AddModule("Sweepfold", Tool("1,1,1,1,1,"));
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    // Only Home, CleanUp and Disks are left in the column.
+    EXPECT_EQ(nullptr, FindButtonWindow(&pane->Root(), "Security"));
+    EXPECT_NE(nullptr, FindButtonWindow(&pane->Root(), "CleanUp"));
+    struct Step {
+        UINT command;
+        int category;
+    };
+    const Step steps[] = {
+        {40077, -1}, // previous on the first does nothing
+        {40078, 1},  {40078, 3},
+        {40078, 3},  // next on the last does nothing
+        {40077, 1},  {40069, -1}, // first
+        {40062, 3},  // Disks by the command table
+        {40059, 3},  // Security has no modules: nothing
+    };
+    for (const Step& step : steps) {
+        pane->OnCategoryCommand(step.command);
+        Pump();
+        EXPECT_EQ(step.category, pane->GetCurrentCategory()) << step.command;
+    }
+}
+
 TEST_F(CategoryPaneTest, NoUsableModuleShowsTheBoxAndFails)
 {
     AddModule("Admins", Tool("7,1,1,5,0,"));
