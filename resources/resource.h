@@ -137,3 +137,9 @@
 #define IDS_COMPAT_MODE_NOT_REMOVED 612
 #define IDS_COMPAT_MODE_REMOVED    613
 #define IDS_SKIN_UNUSABLE          640
+
+/* Category pane (CategoryPane.rc) */
+#define IDS_INTERNAL_ERROR     2
+#define IDS_RESTRICTED_TITLE   50
+#define IDS_RESTRICTED_TEXT    51
+#define IDS_ACTIVE_FIX_MODE    624

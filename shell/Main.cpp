@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CategoryPane.h"
 #include "CommandLine.h"
 #include "MainWindow.h"
 #include "ShellStartup.h"
@@ -63,6 +64,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     // Wizards open in the main window's wizard pane.
     RegisterWizardPane();
+    // The home page is the category pane.
+    RegisterCategoryPane();
     // Showing the main window hides the splash.
     SetHideSplashFunction(HideSplash);
     StartupSeams seams = DefaultStartupSeams();

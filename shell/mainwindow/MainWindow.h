@@ -108,6 +108,8 @@ public:
     int GetStoredMode() const { return mode_; }
     int GetHomeNavState() const { return homeNavState_; }
     int GetCurrentCategory() const { return currentCategory_; }
+    // The category pane keeps the main window's copy of its category.
+    void SetCurrentCategory(int category) { currentCategory_ = category; }
     bool IsAdministrator() const { return isAdministrator_ != 0; }
     bool QuitAfter() const { return quitAfter_ != 0; }
     bool UpdaterRunning() const { return updaterRunning_ != 0; }

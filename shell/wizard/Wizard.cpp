@@ -624,7 +624,8 @@ std::unique_ptr<IWizardPane> MakeWizard()
 
 void RegisterWizardPane()
 {
-    ShellPaneFactory factory = {};
+    // Keeps what other modules registered.
+    ShellPaneFactory factory = GetShellPaneFactory();
     factory.makeWizard = MakeWizard;
     SetShellPaneFactory(factory);
 }

@@ -29,6 +29,13 @@ public:
     void CenterVertically(const RECT& rect);
 
     const VdkImageHandle& GetImage() const { return image_; }
+    // Replaces the image record (an image of the cache, not owned) and the
+    // part of it to draw.
+    void SetImage(const VdkImageHandle& image, const RECT& source)
+    {
+        image_ = image;
+        source_ = source;
+    }
     const RECT& GetSourceRect() const { return source_; }
 
 protected:

@@ -10,11 +10,13 @@ tw_native_library(tw_native_shell
     ${TW_SOURCE_ROOT}/shell/modules/ToolCategory.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolLibraryCache.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ToolModuleText.cpp
+    ${TW_SOURCE_ROOT}/shell/modules/ModuleList.cpp
     ${TW_SOURCE_ROOT}/shell/home/PackedDate.cpp
     ${TW_SOURCE_ROOT}/shell/wizard/WizBarLogic.cpp
   INCLUDES ${TW_SOURCE_ROOT}/shell/framework ${TW_SOURCE_ROOT}/shell/mainwindow
     ${TW_SOURCE_ROOT}/shell/startup ${TW_SOURCE_ROOT}/shell/modules ${TW_SOURCE_ROOT}/shell/home
-    ${TW_SOURCE_ROOT}/shell/wizard)
+    ${TW_SOURCE_ROOT}/shell/wizard
+  LIBS tw_native_skin)
 
 tw_native_tests(shell
   SOURCES
@@ -23,6 +25,7 @@ tw_native_tests(shell
     ${TW_SOURCE_ROOT}/tests/shell/CommandLineTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/PageRequestTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ModuleValueTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/ModuleListTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/PackedDateTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ToolLibraryCacheTest.cpp
     ${TW_SOURCE_ROOT}/tests/wizard/WizBarLogicTest.cpp
@@ -30,3 +33,4 @@ tw_native_tests(shell
 
 tw_native_fuzz(commandline SOURCES FuzzCommandLine.cpp LIBS tw_native_shell)
 tw_native_fuzz(modulevalue SOURCES FuzzModuleValue.cpp LIBS tw_native_shell)
+tw_native_fuzz(skinformat SOURCES FuzzSkinFormat.cpp LIBS tw_native_shell)

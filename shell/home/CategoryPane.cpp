@@ -1,0 +1,866 @@
+#include "CategoryPane.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "MainWindow.h"
+#include "PropertySet.h"
+#include "ShellMessages.h"
+#include "ShellTrust.h"
+#include "TwExport.h"
+#include "VdkCallArgs.h"
+#include "VdkControl.h"
+#include "VdkDocument.h"
+#include "VdkImage.h"
+#include "VdkImageElement.h"
+#include "VdkMessages.h"
+#include "VdkPackage.h"
+#include "VdkTextElement.h"
+#include "VdkValues.h"
+#include "ZTDlgSup.h"
+#include "resource.h"
+
+namespace {
+
+// The pane object made last (the skin callbacks check it is the main
+// window's).
+CWizButtons* g_livePane = nullptr;
+
+constexpr char kPaneClass[] = "ZTCATEGORIES";
+constexpr char kPaneLayout[] = "/WizbuttonsTW.txt";
+constexpr char kButtonLayout[] = "/WizToolButton.txt";
+constexpr char kButtonTexts[] = "/WizToolButton.ini";
+constexpr UINT_PTR kModuleSubclassId = 0x4D4F44; // "MOD"
+constexpr int kDefaultSpacing = 4;
+constexpr int kDefaultButtonHeight = 53;
+constexpr char kDefragTool[] = "Spindal";
+constexpr char kRepairTool[] = "Platterly";
+
+// Ids of the navigation commands of the accelerator tables.
+constexpr UINT kPreviousCategoryCommand = 40077;
+constexpr UINT kNextCategoryCommand = 40078;
+constexpr UINT kFirstCategoryCommand = 40069;
+
+std::string LoadText(UINT id)
+{
+    char text[512] = {};
+    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
+    return text;
+}
+
+// The window of a skinned button element (control kind 1) that answers
+// WM_VDK_GETOBJECT, or null.
+HWND ButtonWindowOf(const CVdkObject* element)
+{
+    if (!element || element->GetKind() != VDK_KIND_CONTROL)
+        return nullptr;
+    const CVdkControl* control = static_cast<const CVdkControl*>(element);
+    HWND window = control->GetWindow();
+    if (control->GetControlKind() != VDK_CONTROL_BUTTON || !window || !IsWindow(window) ||
+        !SendMessageA(window, WM_VDK_GETOBJECT, 0, 0))
+        return nullptr;
+    return window;
+}
+
+// The window of any control element, or null.
+HWND ControlWindowOf(const CVdkObject* element)
+{
+    if (!element || element->GetKind() != VDK_KIND_CONTROL)
+        return nullptr;
+    return static_cast<const CVdkControl*>(element)->GetWindow();
+}
+
+int SectionInt(const CVdkObject* element, const char* key, int fallback)
+{
+    if (!element)
+        return fallback;
+    const std::string* value = element->GetSection().Find(key);
+    if (!value || value->empty())
+        return fallback;
+    return ParseIntValue(value->c_str());
+}
+
+std::string SectionText(const CVdkObject* element, const char* key)
+{
+    return element ? element->GetSection().Get(key) : std::string();
+}
+
+void ClickWindowCentre(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    const LPARAM centre = MAKELPARAM(client.right / 2, client.bottom / 2);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    SendMessageA(window, WM_LBUTTONUP, 0, centre);
+    SetFocus(window);
+}
+
+bool IsNextToButton(CVdkObject* element, CVdkObject* neighbour)
+{
+    if (!element)
+        return false;
+    if (ButtonWindowOf(element) || (element->GetKind() == VDK_KIND_CONTROL &&
+                                    static_cast<CVdkControl*>(element)->GetControlKind() == VDK_CONTROL_BUTTON))
+        return true;
+    return element->GetChildCount() == 0 && neighbour && neighbour->GetKind() == VDK_KIND_CONTROL &&
+           static_cast<CVdkControl*>(neighbour)->GetControlKind() == VDK_CONTROL_BUTTON;
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+int HeightOf(const CVdkObject* element)
+{
+    return element->GetRect().bottom - element->GetRect().top;
+}
+
+} // namespace
+
+// --- Layout helpers ----------------------------------------------------------------------------
+
+void SetLayoutText(CVdkObject* root, const char* name, const char* text)
+{
+    CVdkObject* element = root && name ? root->FindByName(name) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_TEXT)
+        return;
+    CVdkText* textElement = static_cast<CVdkText*>(element);
+    textElement->SetText(nullptr, text ? text : "", true);
+    const RECT outer = textElement->GetOuterRect();
+    textElement->SetRect(outer);
+}
+
+void SetLayoutImage(CVdkObject* root, const char* package, const char* name, const char* image)
+{
+    CVdkObject* element = root && name ? root->FindByName(name) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_IMAGE || !image)
+        return;
+    std::string path = image;
+    if (!path.empty() && path[0] != '/')
+        path.insert(path.begin(), '/');
+    RECT source = {0, 0, 0x7FFFFFFF, 0x7FFFFFFF};
+    const VdkImageHandle loaded = VdkLoadImageFile(package, path.c_str(), 0, &source);
+    static_cast<CVdkImage*>(element)->SetImage(loaded, source);
+}
+
+HWND FindButtonWindow(const CVdkObject* root, const char* name)
+{
+    return root && name ? ButtonWindowOf(root->FindByName(name)) : nullptr;
+}
+
+// --- CModule -----------------------------------------------------------------------------------
+
+CModule::~CModule()
+{
+    DestroyButton();
+}
+
+HWND CModule::CreateButton(HWND parent)
+{
+    if (button_)
+        return button_;
+    root_.DeleteChildren();
+    context_ = nullptr;
+    const std::string package = VdkGetPackageName();
+    if (!VdkLoadLayout(&root_, package.c_str(), kButtonLayout, parent))
+        return nullptr;
+    context_ = root_.FindByName("Context");
+    HWND window = ButtonWindowOf(root_.FindByName("bg.button"));
+    if (!window)
+        return nullptr;
+    if (!SetWindowSubclass(window, SubclassProc, kModuleSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+        return nullptr;
+    button_ = window;
+    SetWindowLongPtrA(window, GWLP_ID, controlId);
+    const LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+    if (style & 0x0B)
+        SetWindowLongPtrA(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(0x0B));
+    ShowWindow(window, SW_HIDE);
+    if (!title.empty() && !description.empty() && !image.empty()) {
+        SetLayoutText(&root_, "Title", title.c_str());
+        SetLayoutText(&root_, "Description", description.c_str());
+        SetLayoutImage(&root_, package.c_str(), "Logo", image.c_str());
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    if (context_)
+        context_->Layout(SIZE{client.right, client.bottom});
+    return window;
+}
+
+void CModule::DestroyButton()
+{
+    if (button_) {
+        RemoveWindowSubclass(button_, SubclassProc, kModuleSubclassId);
+        button_ = nullptr;
+    }
+    // The button's window goes with its control element.
+    context_ = nullptr;
+    root_.DeleteChildren();
+}
+
+LRESULT CModule::OnPaint(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    LRESULT result = 0;
+    if (dc) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr;
+        if (memory && bitmap) {
+            HGDIOBJ previous = SelectObject(memory, bitmap);
+            result = DefSubclassProc(window, WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);
+            if (context_)
+                context_->Paint(window, memory);
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, previous);
+        } else {
+            result = DefSubclassProc(window, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        }
+        if (bitmap)
+            DeleteObject(bitmap);
+        if (memory)
+            DeleteDC(memory);
+    }
+    EndPaint(window, &ps);
+    return result;
+}
+
+LRESULT CALLBACK CModule::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR data)
+{
+    CModule* module = reinterpret_cast<CModule*>(data);
+    if (message == WM_PAINT && !wParam)
+        return module->OnPaint(window);
+    if (message == WM_SIZE && module->context_)
+        module->context_->Layout(SIZE{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, SubclassProc, kModuleSubclassId);
+        if (module->button_ == window)
+            module->button_ = nullptr;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// --- Navigation column -------------------------------------------------------------------------
+
+void ClickContextButton(bool first, bool forward, CVdkObject* context, HWND current)
+{
+    if (!context)
+        return;
+    std::vector<HWND> buttons;
+    for (size_t i = 0; i < context->GetChildCount(); ++i) {
+        HWND window = ButtonWindowOf(context->GetChild(i));
+        if (window && IsWindowVisible(window))
+            buttons.push_back(window);
+    }
+    if (buttons.empty())
+        return;
+    HWND target = nullptr;
+    if (first) {
+        target = buttons.front();
+    } else {
+        auto at = std::find(buttons.begin(), buttons.end(), current);
+        if (at == buttons.end())
+            return;
+        if (forward && at + 1 != buttons.end())
+            target = *(at + 1);
+        else if (!forward && at != buttons.begin())
+            target = *(at - 1);
+    }
+    if (target)
+        ClickWindowCentre(target);
+}
+
+void PruneContextButtons(CVdkObject* context, ICategoryPane* pane)
+{
+    if (!context || !pane)
+        return;
+    for (;;) {
+        CVdkObject* failing = nullptr;
+        size_t failingIndex = 0;
+        bool firstSeen = false;
+        for (size_t i = 0; i < context->GetChildCount() && !failing; ++i) {
+            CVdkObject* child = context->GetChild(i);
+            if (child->GetKind() != VDK_KIND_CONTROL ||
+                static_cast<CVdkControl*>(child)->GetControlKind() != VDK_CONTROL_BUTTON)
+                continue;
+            if (!firstSeen) {
+                firstSeen = true; // the home button stays without a test
+                continue;
+            }
+            if (!ButtonWindowOf(child))
+                continue;
+            if (pane->FindCategory(child->GetSection().GetName().c_str()) < 0) {
+                failing = child;
+                failingIndex = i;
+            }
+        }
+        if (!failing)
+            return;
+        CVdkObject* before = failingIndex > 0 ? context->GetChild(failingIndex - 1) : nullptr;
+        CVdkObject* after =
+            failingIndex + 1 < context->GetChildCount() ? context->GetChild(failingIndex + 1) : nullptr;
+        CVdkObject* beforeBefore = failingIndex > 1 ? context->GetChild(failingIndex - 2) : nullptr;
+        CVdkObject* afterAfter =
+            failingIndex + 2 < context->GetChildCount() ? context->GetChild(failingIndex + 2) : nullptr;
+        const bool beforeNext = IsNextToButton(before, beforeBefore);
+        const bool afterNext = IsNextToButton(after, afterAfter);
+        const bool removeBefore = before && before->GetKind() != VDK_KIND_CONTROL &&
+                                  (before->GetChildCount() == 0 || (!beforeNext && !afterNext));
+        const bool removeAfter = after && after->GetChildCount() == 0 && !beforeNext;
+        int height = HeightOf(failing);
+        if (removeBefore)
+            height += HeightOf(before);
+        if (removeAfter)
+            height += HeightOf(after);
+        for (size_t i = failingIndex + 1; i < context->GetChildCount(); ++i) {
+            CVdkObject* child = context->GetChild(i);
+            child->SetY(child->GetY() - height);
+        }
+        std::vector<CVdkObject*> removed = {failing};
+        if (removeBefore)
+            removed.push_back(before);
+        if (removeAfter)
+            removed.push_back(after);
+        for (CVdkObject* element : removed) {
+            context->RemoveChild(element);
+            delete element; // a control element destroys its window
+        }
+    }
+}
+
+void StackButtons(CVdkObject* element, HWND window)
+{
+    const std::string* value = element ? element->GetSection().Find("btnheight") : nullptr;
+    if (!value)
+        return;
+    const int height = ParseIntValue(value->c_str());
+    int y = 0;
+    for (size_t i = 0; i < element->GetChildCount(); ++i) {
+        CVdkObject* child = element->GetChild(i);
+        if (!child->IsVisible())
+            continue;
+        child->SetY(y);
+        y += child->GetHeight() ? child->GetHeight() : height;
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    element->Layout(SIZE{client.right, client.bottom});
+}
+
+// --- CWizButtons -------------------------------------------------------------------------------
+
+CWizButtons::~CWizButtons()
+{
+    if (g_livePane == this)
+        g_livePane = nullptr;
+    DestroyModuleButtons();
+    modules_.clear();
+    if (hwnd_ && IsWindow(hwnd_))
+        DestroyWindow(hwnd_);
+}
+
+int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
+{
+    main_ = main;
+    g_livePane = this;
+    SetClassName(kPaneClass);
+    SetDialog(TRUE);
+    SetBackground(NoBackgroundBrush());
+    SetStyle(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    const DWORD error = CBaseWindow::Create(instance, main ? main->Hwnd() : nullptr, 0, 0, 0, 776, 532);
+    if (error)
+        return static_cast<int>(error);
+
+    package_ = VdkGetPackageName();
+    if (!VdkLoadLayout(&root_, package_.c_str(), kPaneLayout, hwnd_))
+        return E_FAIL;
+    std::unique_ptr<CVdkDocument> texts = VdkLoadDocument(package_.c_str(), kButtonTexts);
+    if (!texts)
+        return E_FAIL;
+    // Sections of the button texts number the buttons: a later section of
+    // the same name takes the later number.
+    std::map<std::string, int> orderOf;
+    for (size_t i = 0; i < texts->GetSectionCount(); ++i) {
+        std::string key = texts->GetSection(i).GetName();
+        key = LowerAscii(key);
+        orderOf[key] = static_cast<int>(i + 1);
+    }
+
+    mainClient_ = Find("MainClient");
+    // The one-click card and the scroll buttons are shown by the pane
+    // itself, never because the category area around them is shown.
+    for (const char* name : {"OneClickButton", "UpButton", "DownButton"}) {
+        CVdkObject* element = Find(name);
+        if (element && element->GetKind() == VDK_KIND_CONTROL) {
+            CVdkControl* control = static_cast<CVdkControl*>(element);
+            control->SetControlFlags(control->GetControlFlags() | VDK_CONTROL_KEEP_HIDDEN);
+        }
+    }
+    ShowCategoryArea(-1);
+
+    const bool restricted = !(main && main->IsAdministrator());
+    CPropertySet global;
+    const std::string productName = global.GetStdString("ProductName").c_str();
+
+    CPropertySet values(1, "Modules");
+    char name[256];
+    DWORD word = 0;
+    DWORD size = 0;
+    int idCounter = kFirstModuleIdBase;
+    for (bool more = values.GetFirstValueName(name, &word, &size, sizeof name); more;
+         more = values.GetNextValueName(name, &word, &size, sizeof name)) {
+        const std::string text = values.GetStdString(name).c_str();
+        uint8_t category = static_cast<uint8_t>(std::atoi(text.c_str()));
+        GetToolCategory(category, name);
+        const int tested = TestedCategory(category);
+        if (!*CategoryTable[tested] || !Find(CategoryTable[tested]))
+            continue;
+        std::unique_ptr<CModule> module(new CModule);
+        if (module->Parse(name, text.c_str(), idCounter, restricted) != 0)
+            continue;
+        module->LoadIniTexts(texts.get());
+        auto found = orderOf.find(LowerAscii(module->name));
+        if (found != orderOf.end())
+            module->order = found->second;
+        module->ReplaceProductName(productName);
+        markers_[tested] = true;
+        names_[tested] = CategoryTable[tested];
+        modules_.push_back(std::move(module));
+        ++idCounter;
+    }
+
+    if (modules_.empty()) {
+        const std::string caption = LoadText(restricted ? IDS_RESTRICTED_TITLE : IDS_APP_TITLE);
+        const std::string message = LoadText(restricted ? IDS_RESTRICTED_TEXT : IDS_INTERNAL_ERROR);
+        ZTMessageBox(nullptr, message.c_str(), caption.c_str(),
+                     restricted ? MB_ICONINFORMATION : MB_ICONERROR);
+        return -1;
+    }
+    CVdkObject* context = Find("Context");
+    PruneContextButtons(context, this);
+    StackButtons(context, hwnd_);
+    UpdateProblemsButton();
+    std::sort(modules_.begin(), modules_.end(),
+              [](const std::unique_ptr<CModule>& a, const std::unique_ptr<CModule>& b) {
+                  return CompareModules(*a, *b);
+              });
+    SetCategoryButtonState(-1, true);
+    return 0;
+}
+
+BOOL CWizButtons::PreTranslateMessage(MSG* msg)
+{
+    if (!hwnd_ || !IsWindowVisible(hwnd_))
+        return FALSE;
+    return IsDialogMessageA(hwnd_, msg);
+}
+
+void CWizButtons::OnActivate(WPARAM, LPARAM) {}
+
+int CWizButtons::FindCategory(const char* name)
+{
+    if (!name)
+        return -1;
+    for (int i = 0; i < kCategoryCount; ++i)
+        if (!names_[i].empty() && lstrcmpiA(names_[i].c_str(), name) == 0)
+            return i;
+    return -1;
+}
+
+CModule* CWizButtons::FindModule(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (const std::unique_ptr<CModule>& module : modules_)
+        if (lstrcmpiA(module->name.c_str(), name) == 0)
+            return module.get();
+    return nullptr;
+}
+
+void CWizButtons::SetCategoryButtonState(int category, bool selected)
+{
+    const char* name = category < 0 ? "Home" : category < kCategoryCount ? CategoryTable[category] : "";
+    if (!*name)
+        return;
+    if (HWND window = FindButtonWindow(&root_, name))
+        SendMessageA(window, WM_VDK_SETSTATE, selected ? 1 : 0, selected ? 1 : 0);
+}
+
+void CWizButtons::ShowCategoryArea(int category)
+{
+    if (mainClient_)
+        mainClient_->SetVisible(category >= 0);
+    if (CVdkObject* modules = Find("CategoryModules"))
+        modules->SetVisible(!buttons_.empty());
+    if (hwnd_)
+        InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void CWizButtons::ShowModuleButtons(bool show)
+{
+    for (CModule* module : buttons_)
+        ShowWindow(module->Button(), show ? SW_SHOWNA : SW_HIDE);
+}
+
+void CWizButtons::DestroyModuleButtons()
+{
+    scrolled_ = 0;
+    for (CModule* module : buttons_)
+        module->DestroyButton();
+    buttons_.clear();
+}
+
+void CWizButtons::SelectCategory(int category)
+{
+    if (category < -1 || category >= kCategoryCount)
+        category = -1;
+    SetCategoryButtonState(current_, false);
+    current_ = category;
+    SetCategoryButtonState(category, true);
+    if (main_)
+        main_->SetCurrentCategory(category);
+    HWND mainWindow = main_ ? main_->Hwnd() : nullptr;
+    RECT client = {};
+    GetClientRect(hwnd_, &client);
+    const LPARAM size = MAKELPARAM(client.right, client.bottom);
+
+    if (category == kReportsCategory) {
+        // No reports page can be hosted yet: the (empty) module list.
+        ShowModuleButtons(false);
+        DestroyModuleButtons();
+        ShowCategoryArea(category);
+        return;
+    }
+    ShowModuleButtons(false);
+    DestroyModuleButtons();
+    if (category < 0) {
+        ShowCategoryArea(-1);
+        PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+        if (mainWindow) {
+            PostMessageA(mainWindow, WM_SHELL_NAVSTATE, 0, 0);
+            PostMessageA(mainWindow, WM_SHELL_SETTINGSSTATE, 1, 0);
+        }
+        return;
+    }
+    if (mainWindow) {
+        PostMessageA(mainWindow, WM_SHELL_NAVSTATE, 1, 0);
+        PostMessageA(mainWindow, WM_SHELL_SETTINGSSTATE, 1, 0);
+    }
+    const bool settingsShown = main_ && (main_->Properties() || main_->GetMode() == kModeProperties);
+    if (!settingsShown) {
+        for (const std::unique_ptr<CModule>& module : modules_) {
+            if (module->category != category || module->invisible)
+                continue;
+            if (module->oneClick) {
+                CVdkObject* oneClick = mainClient_ ? mainClient_->FindByName("OneClickButton") : nullptr;
+                if (!oneClick)
+                    continue;
+                SetLayoutText(mainClient_, "Title", module->title.c_str());
+                SetLayoutText(mainClient_, "Description", module->description.c_str());
+                SetLayoutImage(mainClient_, package_.c_str(), "Logo", module->image.c_str());
+                if (HWND window = ControlWindowOf(oneClick))
+                    SetWindowLongPtrA(window, GWLP_ID, module->controlId);
+                continue;
+            }
+            if (module->CreateButton(hwnd_))
+                buttons_.push_back(module.get());
+        }
+    }
+    ShowCategoryArea(category);
+    PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+}
+
+void CWizButtons::LayoutModuleList()
+{
+    CVdkObject* list = Find("CategoryModules");
+    CVdkObject* up = Find("UpButton");
+    CVdkObject* down = Find("DownButton");
+    if (buttons_.empty() || !list || !up || !down)
+        return;
+    const int spacing = SectionInt(list, "button.spacing", kDefaultSpacing);
+    const int height = SectionInt(list, "button.cy", kDefaultButtonHeight);
+    const RECT& u = up->GetRect();
+    const RECT& d = down->GetRect();
+    const ModuleListPlan plan = PlanModuleList(static_cast<int>(buttons_.size()), height, spacing,
+                                               ModuleListRect{u.left, u.top, u.right, u.bottom},
+                                               ModuleListRect{d.left, d.top, d.right, d.bottom}, scrolled_ != 0);
+    up->SetVisible(plan.showUp);
+    down->SetVisible(plan.showDown);
+    if (plan.hidden > 0) {
+        const std::string format = SectionText(down, plan.hidden > 1 ? "text.fmt2" : "text.fmt1");
+        const std::string caption = FormatSkinNumber(format.c_str(), plan.hidden);
+        if (HWND window = ControlWindowOf(plan.showUp ? up : down))
+            SetWindowTextA(window, caption.c_str());
+    }
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        HWND window = buttons_[i]->Button();
+        const ModuleSlot& slot = plan.slots[i];
+        if (!slot.visible) {
+            ShowWindow(window, SW_HIDE);
+            continue;
+        }
+        SetWindowPos(window, nullptr, plan.x, slot.y, plan.width, plan.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        InvalidateRect(window, nullptr, FALSE);
+    }
+}
+
+void CWizButtons::ScrollModules(bool down)
+{
+    scrolled_ = down ? 1 : 0;
+    LayoutModuleList();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+int CWizButtons::LaunchModule(const char* name, const char* argument)
+{
+    (void)argument; // the module starts with its own parameter text
+    if (!name)
+        return -1;
+    char copy[200] = {};
+    lstrcpynA(copy, name, sizeof copy);
+    const char* parameters = nullptr;
+    if (lstrcmpiA(copy, "Wizard5") == 0) {
+        lstrcpynA(copy, "Wizard4", sizeof copy);
+        parameters = "5";
+    } else if (lstrcmpiA(copy, "Wizard6") == 0) {
+        lstrcpynA(copy, "Wizard1", sizeof copy);
+        parameters = "6";
+    }
+    CModule* module = FindModule(copy);
+    if (!module)
+        return -1;
+    if (!main_)
+        return 0;
+    return main_->RunWizard(module->name.c_str(), parameters ? parameters : module->parameters.c_str());
+}
+
+void CWizButtons::UpdateProblemsButton()
+{
+    CVdkObject* button = Find(CategoryTable[kProblemsCategory]);
+    HWND window = ButtonWindowOf(button);
+    if (window) {
+        if (HMODULE library = LoadLibraryA("Gaugewell.dll")) {
+            typedef int(TW_CALL * CallFunction)(VdkCallArgs*);
+            auto isFixing =
+                reinterpret_cast<CallFunction>(reinterpret_cast<void*>(GetProcAddress(library, "IsActivelyFixing")));
+            auto getTotal =
+                reinterpret_cast<CallFunction>(reinterpret_cast<void*>(GetProcAddress(library, "GetProblemTotal")));
+            auto getInfo = reinterpret_cast<CallFunction>(
+                reinterpret_cast<void*>(GetProcAddress(library, "GetSmartProblemInfo")));
+            UINT_PTR fixing = 0;
+            if (isFixing) {
+                VdkCallArgs args = {};
+                args.element = reinterpret_cast<UINT_PTR>(&root_);
+                if (isFixing(&args))
+                    fixing = args.result;
+            }
+            if (getTotal) {
+                VdkCallArgs args = {};
+                args.element = reinterpret_cast<UINT_PTR>(&root_);
+                char* count = getTotal(&args) ? reinterpret_cast<char*>(args.result) : nullptr;
+                if (count) {
+                    const std::string format = SectionText(button, "text.fmt");
+                    if (!format.empty() && IsSkinFormat(format.c_str(), 's')) {
+                        char suffix[64] = {};
+                        if (!(std::atoi(count) == 0 && fixing))
+                            wsprintfA(suffix, "(%.48s)", count);
+                        SetWindowTextA(window, FormatSkinText(format.c_str(), suffix).c_str());
+                        InvalidateRect(window, nullptr, FALSE);
+                        // The quick-status panel that shows the info text is not built yet.
+                        if (getInfo) {
+                            VdkCallArgs infoArgs = {};
+                            infoArgs.element = reinterpret_cast<UINT_PTR>(&root_);
+                            if (getInfo(&infoArgs) && infoArgs.result)
+                                std::free(reinterpret_cast<void*>(infoArgs.result));
+                        }
+                    }
+                    std::free(count);
+                }
+            }
+            FreeLibrary(library);
+        }
+    }
+    if (FindCategory(CategoryTable[kProblemsCategory]) == current_)
+        RefreshElement(CategoryTable[kProblemsCategory]);
+}
+
+void CWizButtons::RefreshCurrentCategory()
+{
+    RefreshElement(current_ < 0 ? "Home" : CategoryTable[current_]);
+}
+
+void CWizButtons::RefreshElement(const char* name)
+{
+    if (HWND window = FindButtonWindow(&root_, name))
+        SendMessageA(window, WM_VDK_CLICK, 0, 0);
+}
+
+void CWizButtons::OnCategoryCommand(UINT command)
+{
+    if (main_ && main_->Properties() && main_->Properties()->GetHwnd()) {
+        main_->Properties()->OnContextCommand(command);
+        return;
+    }
+    CVdkObject* context = Find("Context");
+    HWND current = FindButtonWindow(&root_, current_ < 0 ? "Home" : CategoryTable[current_]);
+    if (command == kPreviousCategoryCommand || command == kNextCategoryCommand) {
+        ClickContextButton(false, command == kNextCategoryCommand, context, current);
+        return;
+    }
+    if (command == kFirstCategoryCommand) {
+        ClickContextButton(true, false, context, current);
+        return;
+    }
+    for (int i = 0; i < kCategoryCount; ++i)
+        if (CategoryCommandTable[i] && CategoryCommandTable[i] == command && !names_[i].empty()) {
+            SelectCategory(FindCategory(names_[i].c_str()));
+            return;
+        }
+}
+
+void CWizButtons::OnSelectCategoryMessage(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == 1) {
+        // A name pointer is read only from a send within this thread.
+        if (!lParam || !IsTrustedShellMessage(hwnd_, WM_SHELL_SELECTCATEGORY, wParam, lParam))
+            return;
+        char name[200] = {};
+        lstrcpynA(name, reinterpret_cast<const char*>(lParam), sizeof name);
+        SelectCategory(FindCategory(name));
+        return;
+    }
+    const LONG_PTR category = static_cast<LONG_PTR>(lParam);
+    SelectCategory(category >= -1 && category < kCategoryCount ? static_cast<int>(category) : -1);
+}
+
+void CWizButtons::OnModuleCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDOK && !lParam) {
+        HWND focus = GetFocus();
+        if (focus && IsWindowVisible(focus) && IsWindowEnabled(focus)) {
+            PostMessageA(focus, WM_KEYDOWN, VK_SPACE, 0);
+            PostMessageA(focus, WM_KEYUP, VK_SPACE, 0);
+        }
+        return;
+    }
+    CModule* module = nullptr;
+    for (const std::unique_ptr<CModule>& candidate : modules_)
+        if (candidate->controlId == LOWORD(wParam))
+            module = candidate.get();
+    if (!module || !main_)
+        return;
+    if (lstrcmpiA(module->name.c_str(), kDefragTool) == 0) {
+        const std::string text = LoadText(IDS_DEFRAG_WARNING);
+        const std::string caption = LoadText(IDS_DEFRAG_WARNING_CAPTION);
+        if (ZTMessageBox(main_->Hwnd(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+            RepairBeforeDefragFlag = true;
+            main_->LaunchTool(kRepairTool, "");
+            return;
+        }
+    }
+    main_->RunWizard(module->name.c_str(), module->parameters.c_str());
+}
+
+LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled)
+{
+    switch (message) {
+    case WM_DESTROY:
+        DestroyModuleButtons();
+        return NotHandled(handled);
+    case WM_SIZE:
+        LayoutModuleList();
+        return NotHandled(handled);
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && item->hwndItem)
+            InvalidateRect(item->hwndItem, nullptr, FALSE);
+        handled = 1;
+        return 1;
+    }
+    case WM_COMMAND:
+        OnModuleCommand(wParam, lParam);
+        handled = 1;
+        return 0;
+    case WM_SHELL_SELECTCATEGORY:
+        OnSelectCategoryMessage(wParam, lParam);
+        handled = 1;
+        return 0;
+    default:
+        return NotHandled(handled);
+    }
+}
+
+// --- Skin callbacks ----------------------------------------------------------------------------
+
+namespace {
+
+// The common steps of the callbacks: 0 for no block or a block already
+// served; the query answers 1 with the modes stored.
+bool BeginCallback(VdkCallArgs* args, int& answer)
+{
+    if (!args || args->modes) {
+        answer = 0;
+        return false;
+    }
+    args->modes = VDK_CALL_EVENT;
+    answer = 1;
+    return args->element || args->args;
+}
+
+// The main window's category pane when it is this class.
+CWizButtons* PaneOfMainWindow()
+{
+    CMainWindow* main = GetMainWindow();
+    if (!main || !main->GetWizButtons())
+        return nullptr;
+    return g_livePane && main->CategoryPane() == static_cast<ICategoryPane*>(g_livePane) ? g_livePane : nullptr;
+}
+
+std::unique_ptr<ICategoryPane> MakeCategoryPane()
+{
+    return std::unique_ptr<ICategoryPane>(new CWizButtons());
+}
+
+} // namespace
+
+TW_EXPORT int TW_CALL KXOnClickWizButton(VdkCallArgs* args)
+{
+    int answer = 0;
+    if (!BeginCallback(args, answer) || !args->args)
+        return answer;
+    if (CMainWindow* main = GetMainWindow())
+        if (ICategoryPane* pane = main->GetWizButtons())
+            SendMessageA(pane->GetHwnd(), WM_SHELL_SELECTCATEGORY, 1, static_cast<LPARAM>(args->args));
+    return answer;
+}
+
+TW_EXPORT int TW_CALL WizButtonOnUpDown(VdkCallArgs* args)
+{
+    int answer = 0;
+    if (!BeginCallback(args, answer) || !args->args)
+        return answer;
+    if (CWizButtons* pane = PaneOfMainWindow())
+        pane->ScrollModules(lstrcmpiA(reinterpret_cast<const char*>(args->args), "DownButton") == 0);
+    return answer;
+}
+
+void RegisterCategoryPane()
+{
+    // Keeps what other modules registered.
+    ShellPaneFactory factory = GetShellPaneFactory();
+    factory.makeCategoryPane = MakeCategoryPane;
+    SetShellPaneFactory(factory);
+}

@@ -1,0 +1,374 @@
+// The category pane on the default skin package: modules read from
+// "Modules", category buttons, module buttons and their scrolling, and
+// module buttons that open the sample tool in the main window's wizard.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "CategoryPane.h"
+#include "MainWindow.h"
+#include "PropertySet.h"
+#include "ShellMessages.h"
+#include "ShellSeams.h"
+#include "ShellTrust.h"
+#include "TestSupport.h"
+#include "VdkCallArgs.h"
+#include "VdkControl.h"
+#include "Wizard.h"
+
+TW_EXTERN_C int TW_CALL KXOnClickWizButton(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL WizButtonOnUpDown(VdkCallArgs* args);
+
+namespace {
+
+bool g_admin = true;
+bool TestAdmin()
+{
+    return g_admin;
+}
+HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > ms)
+            return false;
+        Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+int CallExport(int(TW_CALL* function)(VdkCallArgs*), const char* argument)
+{
+    VdkCallArgs args = {};
+    args.args = reinterpret_cast<UINT_PTR>(argument);
+    return function(&args);
+}
+
+std::string WindowText(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void SaveShot(HWND window, const char* name)
+{
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("TW_WIZARD_SHOTS", folder, sizeof folder))
+        return;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = ((width * 3 + 3) & ~3), size = stride * height;
+    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + size), 0, 0,
+                             static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
+    const std::string path = std::string(folder) + "\\" + name + ".bmp";
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+        std::fwrite(bits, size, 1, out);
+        std::fclose(out);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+class CategoryPaneTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The default skin package, built beside the test program.
+        CPropertySet global;
+        ASSERT_TRUE(global.SetString("ProductName", "Tidewell"));
+        ASSERT_TRUE(global.SetString("InstallDir", test::BinDir().c_str()));
+        WatchPostedShellMessages();
+    }
+    void SetUp() override
+    {
+        temp_.reset(new test::TempDir());
+        log_ = temp_->Path() + "\\boxes.log";
+        env_.reset(new test::ScopedEnv("TW_DLGSUP_LOG", log_.c_str()));
+        answers_.reset(new test::ScopedEnv("TW_DLGSUP_ANSWERS", "7"));
+        CPropertySet modules(1, "Modules");
+        char name[256];
+        DWORD word = 0, size = 0;
+        while (modules.GetFirstValueName(name, &word, &size, sizeof name))
+            modules.DeleteValue(name);
+        g_admin = true;
+        SetShellSeams(ShellSeams{TestAdmin, nullptr, NoShellExecute, nullptr});
+        RegisterWizardPane();
+        RegisterCategoryPane();
+    }
+    void TearDown() override
+    {
+        if (main_) {
+            DestroyWindow(main_->Hwnd());
+            Pump();
+            main_.reset();
+        }
+        ResetShellSeams();
+        ResetShellPaneFactory();
+        answers_.reset();
+        env_.reset();
+    }
+    static void AddModule(const char* name, const std::string& text)
+    {
+        CPropertySet(1, "Modules").SetString(name, text.c_str());
+    }
+    static std::string Tool(const char* fields, const char* state = "")
+    {
+        return std::string(fields) + test::BinDir() + "\\SampleTool.dll," + state;
+    }
+    CWizButtons* MakeMain()
+    {
+        main_.reset(new CMainWindow());
+        if (main_->Create(GetModuleHandleA(nullptr)) != 0)
+            return nullptr;
+        ShowWindow(main_->Hwnd(), SW_SHOW);
+        ICategoryPane* pane = main_->GetWizButtons();
+        if (!pane)
+            return nullptr;
+        main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+        Pump();
+        return static_cast<CWizButtons*>(pane);
+    }
+    std::string Boxes() const
+    {
+        std::ifstream in(log_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::unique_ptr<test::TempDir> temp_;
+    std::string log_;
+    std::unique_ptr<test::ScopedEnv> env_;
+    std::unique_ptr<test::ScopedEnv> answers_;
+    std::unique_ptr<CMainWindow> main_;
+};
+
+TEST_F(CategoryPaneTest, ReadsModulesIntoOrderedRecordsWithControlIds)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    AddModule("Beta", Tool("7,0,1,5,1,")); // not listed: rejected after its first comma
+    AddModule("Gamma", Tool("7,1,1,2,1,"));
+    AddModule("Hidden", Tool("7,1,1,1,1,", "invisible"));
+    AddModule("Nine", Tool("9,1,1,1,1,"));     // category 9 has no name
+    AddModule("Sockmend", Tool("1,1,1,1,1,")); // the tool table puts it under Utilities
+    AddModule("Twenty", Tool("20,1,1,1,1,"));  // tested as 0, keeps 20
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+
+    // Values come in store order: Alpha, Beta, Gamma, Hidden, ...
+    std::map<std::string, int> ids;
+    for (const auto& module : pane->Modules())
+        ids[module->name] = module->controlId;
+    EXPECT_EQ(0u, ids.count("Beta"));
+    EXPECT_EQ(0u, ids.count("Nine"));
+    EXPECT_EQ(801, ids["Alpha"]);
+    EXPECT_EQ(804, ids["Gamma"]); // Beta's first comma moved it up by one
+    EXPECT_EQ(806, ids["Hidden"]);
+    EXPECT_EQ(808, ids["Sockmend"]); // Nine was skipped before its comma was looked at
+    EXPECT_EQ(810, ids["Twenty"]);
+    // Sorted by category, then order: Hidden has no button texts, so its
+    // order stays 1; Sockmend's section number in the texts orders it.
+    std::vector<std::string> order;
+    for (const auto& module : pane->Modules())
+        order.push_back(module->name);
+    ASSERT_EQ(5u, order.size());
+    EXPECT_EQ("Hidden", order[0]);
+    EXPECT_EQ("Twenty", order[4]);
+    EXPECT_EQ(7, pane->FindCategory("Utilities"));
+    EXPECT_EQ(0, pane->FindCategory("Security")); // marked by the tested category
+    EXPECT_EQ(-1, pane->FindCategory("Disks"));
+
+    // Utilities lists its visible modules; Security lists nothing (20 is
+    // nobody's category).
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Utilities"));
+    Pump();
+    EXPECT_EQ(7, pane->GetCurrentCategory());
+    EXPECT_EQ(7, main_->GetCurrentCategory());
+    ASSERT_EQ(3u, pane->ModuleButtons().size());
+    for (CModule* module : pane->ModuleButtons()) {
+        EXPECT_NE("Hidden", module->name);
+        EXPECT_TRUE(IsWindowVisible(module->Button()));
+        EXPECT_EQ(module->controlId, GetDlgCtrlID(module->Button()));
+    }
+    EXPECT_EQ("Gamma", pane->ModuleButtons()[0]->name);
+    EXPECT_EQ("Alpha", pane->ModuleButtons()[1]->name);
+    EXPECT_EQ("Sockmend", pane->ModuleButtons()[2]->name);
+    pane->SelectCategory(0);
+    Pump();
+    EXPECT_TRUE(pane->ModuleButtons().empty());
+}
+
+TEST_F(CategoryPaneTest, CategoryCommandsWalkTheColumnWithoutWrapping)
+{
+    AddModule("Sweepfold", Tool("1,1,1,1,1,"));
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    // Only Home, CleanUp and Disks are left in the column.
+    EXPECT_EQ(nullptr, FindButtonWindow(&pane->Root(), "Security"));
+    EXPECT_NE(nullptr, FindButtonWindow(&pane->Root(), "CleanUp"));
+    struct Step {
+        UINT command;
+        int category;
+    };
+    const Step steps[] = {
+        {40077, -1}, // previous on the first does nothing
+        {40078, 1},  {40078, 3},
+        {40078, 3},  // next on the last does nothing
+        {40077, 1},  {40069, -1}, // first
+        {40062, 3},  // Disks by the command table
+        {40059, 3},  // Security has no modules: nothing
+    };
+    for (const Step& step : steps) {
+        pane->OnCategoryCommand(step.command);
+        Pump();
+        EXPECT_EQ(step.category, pane->GetCurrentCategory()) << step.command;
+    }
+}
+
+TEST_F(CategoryPaneTest, NoUsableModuleShowsTheBoxAndFails)
+{
+    AddModule("Admins", Tool("7,1,1,5,0,"));
+    g_admin = false;
+    main_.reset(new CMainWindow());
+    // The main window cannot make its pane.
+    EXPECT_NE(0, main_->Create(GetModuleHandleA(nullptr)));
+    EXPECT_NE(std::string::npos, Boxes().find("Restricted User|There are currently no Tools"));
+}
+
+TEST_F(CategoryPaneTest, LongListsScrollAndSelectionMessagesAreChecked)
+{
+    const char* names[] = {"Quick Scan", "Custom Scan", "Fathomer", "Active Defense", "Email Defense",
+                           "Traffic Guard", "Privacy Shield", "Fetchwise", "Quarantine", "Wizard0"};
+    int order = 1;
+    for (const char* name : names)
+        AddModule(name, Tool(("0,1,1," + std::to_string(order++) + ",1,").c_str()));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "security"));
+    Pump();
+    ASSERT_EQ(10u, pane->ModuleButtons().size());
+    HWND down = FindButtonWindow(&pane->Root(), "DownButton");
+    HWND up = FindButtonWindow(&pane->Root(), "UpButton");
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(up, nullptr);
+    EXPECT_TRUE(IsWindowVisible(down));
+    EXPECT_FALSE(IsWindowVisible(up));
+    int shown = 0;
+    for (CModule* module : pane->ModuleButtons())
+        shown += IsWindowVisible(module->Button()) ? 1 : 0;
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 10);
+    EXPECT_EQ(std::to_string(10 - shown) + " more tools", WindowText(down));
+    SaveShot(main_->Hwnd(), "category-pane-security");
+
+    // The scroll button's callback, in any case.
+    EXPECT_EQ(1, CallExport(WizButtonOnUpDown, "downbutton"));
+    Pump();
+    EXPECT_TRUE(pane->Scrolled());
+    EXPECT_TRUE(IsWindowVisible(up));
+    EXPECT_FALSE(IsWindowVisible(down));
+    EXPECT_FALSE(IsWindowVisible(pane->ModuleButtons()[0]->Button()));
+    EXPECT_TRUE(IsWindowVisible(pane->ModuleButtons()[9]->Button()));
+    EXPECT_EQ(1, CallExport(WizButtonOnUpDown, "UpButton"));
+    EXPECT_FALSE(pane->Scrolled());
+    EXPECT_EQ(1, CallExport(WizButtonOnUpDown, nullptr)); // no argument: nothing
+    VdkCallArgs served = {};
+    served.modes = 1;
+    EXPECT_EQ(0, WizButtonOnUpDown(&served));
+    EXPECT_EQ(0, KXOnClickWizButton(nullptr));
+
+    // A category number outside -1..12 selects home; a posted name is refused.
+    SendMessageA(pane->GetHwnd(), WM_SHELL_SELECTCATEGORY, 0, 20);
+    EXPECT_EQ(-1, pane->GetCurrentCategory());
+    EXPECT_TRUE(pane->ModuleButtons().empty());
+    static const char kSecurity[] = "Security";
+    PostMessageA(pane->GetHwnd(), WM_SHELL_SELECTCATEGORY, 1, reinterpret_cast<LPARAM>(kSecurity));
+    Pump();
+    EXPECT_EQ(-1, pane->GetCurrentCategory());
+    SendMessageA(pane->GetHwnd(), WM_SHELL_SELECTCATEGORY, 1, reinterpret_cast<LPARAM>(kSecurity));
+    EXPECT_EQ(0, pane->GetCurrentCategory());
+    SendMessageA(pane->GetHwnd(), WM_SHELL_SELECTCATEGORY, 1, reinterpret_cast<LPARAM>("Nowhere"));
+    EXPECT_EQ(-1, pane->GetCurrentCategory());
+}
+
+TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
+{
+    AddModule("Wizard1", Tool("4,1,1,1,1,"));
+    AddModule("Spindal", Tool("3,1,1,2,1,"));
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+    EXPECT_EQ("Platterly", pane->ModuleButtons()[0]->name);
+    // The one-click card stays hidden under the list when the category
+    // area is shown.
+    HWND oneClick = FindButtonWindow(&pane->Root(), "OneClickButton");
+    ASSERT_NE(oneClick, nullptr);
+    EXPECT_FALSE(IsWindowVisible(oneClick));
+    PumpUntil([] { return false; }, 300);
+    SaveShot(main_->Hwnd(), "category-pane-disks");
+
+    // Spindal: No (7) runs Spindal itself.
+    HWND spindal = pane->ModuleButtons()[1]->Button();
+    SendMessageA(pane->GetHwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(spindal), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(spindal));
+    EXPECT_NE(std::string::npos, Boxes().find("Spindal Warning|We strongly recommend"));
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Spindal", main_->Wizard()->GetModuleName());
+    EXPECT_EQ(main_->ActivePane(), static_cast<CBaseChild*>(main_->Wizard()));
+    EXPECT_FALSE(RepairBeforeDefragFlag);
+
+    // Back home; "Wizard6" starts Wizard1, and an unknown name gives -1.
+    main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+    EXPECT_EQ(0, pane->LaunchModule("wizard6", ""));
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Wizard1", main_->Wizard()->GetModuleName());
+    EXPECT_EQ(-1, pane->LaunchModule("Nothing", ""));
+    // A command id of no module does nothing.
+    main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+    SendMessageA(pane->GetHwnd(), WM_COMMAND, 999, 0);
+    EXPECT_STREQ("Wizard1", main_->Wizard()->GetModuleName());
+}
+
+} // namespace
