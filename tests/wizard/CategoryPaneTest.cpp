@@ -371,4 +371,52 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
     EXPECT_STREQ("Wizard1", main_->Wizard()->GetModuleName());
 }
 
+TEST_F(CategoryPaneTest, ProblemsCaptionFollowsTheStatusMonitor)
+{
+    // The status monitor's stand-in answers from the set "Gaugewell".
+    CPropertySet gaugewell(1, "Gaugewell");
+    const auto clear = [&gaugewell] {
+        gaugewell.DeleteValue("Mode");
+        gaugewell.DeleteValue("Problem Total");
+        gaugewell.DeleteValue("Problem Info");
+    };
+    clear();
+    AddModule("GaugewellUI", Tool("12,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    HWND problems = FindButtonWindow(&pane->Root(), "Problems");
+    ASSERT_NE(problems, nullptr);
+    // No count yet: the layout's caption stays.
+    EXPECT_EQ("Problems", WindowText(problems));
+
+    struct Case {
+        int mode; // -1: no "Mode" block (active scan)
+        const char* total;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {-1, "3", "Problems (3)"},
+        {1, "0", "Problems (0)"},
+        {0, "0", "Problems "},     // no count while fixing is on
+        {0, "2", "Problems (2)"},  // fixing, but problems left
+        {2, "!", "Problems (!)"},
+        {1, nullptr, "Problems (!)"}, // no count: the caption stays
+    };
+    for (const Case& c : cases) {
+        clear();
+        if (c.mode >= 0) {
+            const DWORD mode = static_cast<DWORD>(c.mode);
+            ASSERT_TRUE(gaugewell.SetBinary("Mode", &mode, sizeof mode));
+        }
+        if (c.total) {
+            ASSERT_TRUE(gaugewell.SetString("Problem Total", c.total));
+        }
+        ASSERT_TRUE(gaugewell.SetString("Problem Info", "Two problems need attention"));
+        pane->UpdateProblemsButton();
+        Pump();
+        EXPECT_EQ(c.caption, WindowText(problems)) << c.mode << " " << (c.total ? c.total : "-");
+    }
+    clear();
+}
+
 } // namespace
