@@ -626,7 +626,6 @@ void CWizButtons::ScrollModules(bool down)
 
 int CWizButtons::LaunchModule(const char* name, const char* argument)
 {
-    (void)argument; // the module starts with its own parameter text
     if (!name)
         return -1;
     char copy[200] = {};
@@ -644,7 +643,10 @@ int CWizButtons::LaunchModule(const char* name, const char* argument)
         return -1;
     if (!main_)
         return 0;
-    return main_->RunWizard(module->name.c_str(), parameters ? parameters : module->parameters.c_str());
+    // The page gets the launch argument, then "5"/"6" or the module's own
+    // parameter text.
+    return main_->RunWizard(module->name.c_str(), argument,
+                            parameters ? parameters : module->parameters.c_str());
 }
 
 void CWizButtons::UpdateProblemsButton()

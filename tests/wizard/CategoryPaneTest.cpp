@@ -419,4 +419,54 @@ TEST_F(CategoryPaneTest, ProblemsCaptionFollowsTheStatusMonitor)
     clear();
 }
 
+TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
+{
+    AddModule("Wizard1", Tool("4,1,1,1,1,"));
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    AddModule("Deepscan", "3,1,1,2,1," + test::BinDir() + "\\SampleTool.dll;mode=deep,");
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    struct Case {
+        const char* name;
+        const char* argument;
+        const char* module;
+        const char* parameters;
+    };
+    const Case cases[] = {
+        {"Wizard6", "scan=C:", "Wizard1", "Parameters: scan=C:, 6"},
+        {"wizard6", "", "Wizard1", "Parameters: 6"},
+        {"Deepscan", "drive=D", "Deepscan", "Parameters: drive=D, mode=deep"},
+        {"deepscan", nullptr, "Deepscan", "Parameters: mode=deep"},
+        {"Platterly", "drive=D", "Platterly", "Parameters: drive=D"},
+        {"Platterly", "", "Platterly", "Parameters: (none)"},
+    };
+    for (const Case& c : cases) {
+        main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+        ASSERT_EQ(0, pane->LaunchModule(c.name, c.argument)) << c.name;
+        ASSERT_NE(main_->Wizard(), nullptr);
+        EXPECT_STREQ(c.module, main_->Wizard()->GetModuleName());
+        char text[256] = {};
+        GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
+        EXPECT_STREQ(c.parameters, text) << c.name << " " << (c.argument ? c.argument : "(null)");
+    }
+    // A module button starts the module with its own parameters only.
+    main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+    HWND deep = nullptr;
+    for (CModule* module : pane->ModuleButtons()) {
+        if (module->name == "Deepscan")
+            deep = module->Button();
+    }
+    ASSERT_NE(deep, nullptr);
+    SendMessageA(pane->GetHwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(deep), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(deep));
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Deepscan", main_->Wizard()->GetModuleName());
+    char text[256] = {};
+    GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
+    EXPECT_STREQ("Parameters: mode=deep", text);
+}
+
 } // namespace
