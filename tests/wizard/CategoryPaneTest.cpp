@@ -469,4 +469,48 @@ TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
     EXPECT_STREQ("Parameters: mode=deep", text);
 }
 
+TEST_F(CategoryPaneTest, HiddenDefaultButtonTakesTheFocusAndButton2HasTheHandCursor)
+{
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    HWND button = pane->DefaultButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(pane->GetHwnd(), GetParent(button));
+    char className[32] = {};
+    GetClassNameA(button, className, sizeof className);
+    EXPECT_STREQ("Button", className);
+
+    // Losing the focus hides it; restoring shows it with the focus.
+    HWND other = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main_->Hwnd(), nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetFocus(other);
+    EXPECT_FALSE(IsWindowVisible(button));
+    SendMessageA(pane->GetHwnd(), WM_SHELL_DEFBUTTON_RESTORE, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(button));
+    EXPECT_EQ(button, GetFocus());
+    SetFocus(other);
+    EXPECT_FALSE(IsWindowVisible(button));
+    DestroyWindow(other);
+    // Focus given to the pane goes on to it.
+    SetFocus(pane->GetHwnd());
+    EXPECT_EQ(button, GetFocus());
+
+    // "button2": the system button with the program's cursor 200.
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    ASSERT_TRUE(GetClassInfoExA(instance, "button2", &wc));
+    EXPECT_EQ(LoadCursorA(instance, MAKEINTRESOURCEA(200)), wc.hCursor);
+    WNDCLASSEXA system = {};
+    system.cbSize = sizeof system;
+    ASSERT_TRUE(GetClassInfoExA(nullptr, "BUTTON", &system));
+    EXPECT_EQ(system.lpfnWndProc, wc.lpfnWndProc);
+    HWND hand = CreateWindowA("button2", "Go", WS_CHILD, 0, 0, 40, 20, pane->GetHwnd(), nullptr, instance, nullptr);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(static_cast<LRESULT>(BST_UNCHECKED), SendMessageA(hand, BM_GETCHECK, 0, 0));
+    DestroyWindow(hand);
+}
+
 } // namespace
