@@ -10,6 +10,7 @@
 #include <unknwn.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "ComServer.h"
@@ -60,6 +61,17 @@ public:
             return std::string();
         text[sizeof text - 1] = '\0';
         return text;
+    }
+    // A byte block of exactly `size` bytes; false (buffer untouched) when it
+    // is missing or of another size.
+    bool Bytes(const char* name, void* buffer, DWORD size) const
+    {
+        BYTE block[64] = {};
+        DWORD got = sizeof block;
+        if (!set_ || size > sizeof block || FAILED(set_->GetBinary(name, block, &got)) || got != size)
+            return false;
+        memcpy(buffer, block, size);
+        return true;
     }
     void SetDword(const char* name, DWORD value) const
     {

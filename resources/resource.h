@@ -143,3 +143,5 @@
 #define IDS_RESTRICTED_TITLE   50
 #define IDS_RESTRICTED_TEXT    51
 #define IDS_ACTIVE_FIX_MODE    624
+// The hand cursor of the "button2" class.
+#define IDC_HAND_BUTTON        200

@@ -365,6 +365,7 @@ CWizButtons::~CWizButtons()
 {
     if (g_livePane == this)
         g_livePane = nullptr;
+    defButton_.Detach();
     DestroyModuleButtons();
     modules_.clear();
     if (hwnd_ && IsWindow(hwnd_))
@@ -409,6 +410,11 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
         }
     }
     ShowCategoryArea(-1);
+
+    defButton_.SetStyle(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    if (defButton_.Create(instance, hwnd_, "BUTTON", 0, 0, 0, 0, 0) == 0)
+        SetWindowTextA(defButton_.Hwnd(), "");
+    RegisterHandButtonClass(instance);
 
     const bool restricted = !(main && main->IsAdministrator());
     CPropertySet global;
@@ -626,7 +632,6 @@ void CWizButtons::ScrollModules(bool down)
 
 int CWizButtons::LaunchModule(const char* name, const char* argument)
 {
-    (void)argument; // the module starts with its own parameter text
     if (!name)
         return -1;
     char copy[200] = {};
@@ -644,7 +649,10 @@ int CWizButtons::LaunchModule(const char* name, const char* argument)
         return -1;
     if (!main_)
         return 0;
-    return main_->RunWizard(module->name.c_str(), parameters ? parameters : module->parameters.c_str());
+    // The page gets the launch argument, then "5"/"6" or the module's own
+    // parameter text.
+    return main_->RunWizard(module->name.c_str(), argument,
+                            parameters ? parameters : module->parameters.c_str());
 }
 
 void CWizButtons::UpdateProblemsButton()
@@ -774,9 +782,40 @@ void CWizButtons::OnModuleCommand(WPARAM wParam, LPARAM lParam)
     main_->RunWizard(module->name.c_str(), module->parameters.c_str());
 }
 
+void RegisterHandButtonClass(HINSTANCE instance)
+{
+    HCURSOR cursor = LoadCursorA(instance, MAKEINTRESOURCEA(IDC_HAND_BUTTON));
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    if (!cursor || !GetClassInfoExA(nullptr, "BUTTON", &wc))
+        return;
+    WNDCLASSEXA existing = {};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExA(instance, "button2", &existing))
+        return;
+    wc.style |= CS_GLOBALCLASS;
+    wc.hInstance = instance;
+    wc.hCursor = cursor;
+    wc.lpszClassName = "button2";
+    RegisterClassExA(&wc);
+}
+
+LRESULT CWizButtons::OnAfterDefault(UINT message, WPARAM, LPARAM, LRESULT& handled)
+{
+    // Focus given to the pane goes on to the hidden default button.
+    if (message == WM_SETFOCUS && defButton_.Hwnd())
+        SendMessageA(defButton_.Hwnd(), WM_SHELL_DEFBUTTON_SHOW, 0, 0);
+    return NotHandled(handled);
+}
+
 LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled)
 {
     switch (message) {
+    case WM_SHELL_DEFBUTTON_RESTORE:
+        if (defButton_.Hwnd())
+            SendMessageA(defButton_.Hwnd(), WM_SHELL_DEFBUTTON_SHOW, 0, 0);
+        handled = 1;
+        return 0;
     case WM_DESTROY:
         DestroyModuleButtons();
         return NotHandled(handled);

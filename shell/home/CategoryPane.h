@@ -14,6 +14,7 @@
 #include "ModuleList.h"
 #include "ShellPanes.h"
 #include "VdkHostWindow.h"
+#include "WizBar.h"
 
 class CVdkDocument;
 
@@ -80,6 +81,10 @@ public:
     const std::vector<CModule*>& ModuleButtons() const { return buttons_; }
     bool Scrolled() const { return scrolled_ != 0; }
 
+    // The hidden button that takes the focus back from the pane's children.
+    HWND DefaultButton() const { return defButton_.Hwnd(); }
+
+    LRESULT OnAfterDefault(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled) override;
     // The host template's hooks.
     LRESULT OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled);
     void PaintLayout(HDC dc) { PaintStandard(hwnd_, dc); }
@@ -103,7 +108,13 @@ private:
     CVdkObject* mainClient_ = nullptr;
     CMainWindow* main_ = nullptr;
     std::string package_;
+    CDefButton defButton_;
 };
+
+// Registers "button2": the system button class with the program's hand
+// cursor (resource 200), for skinned buttons that ask for it. Nothing when
+// the cursor or the system class cannot be found.
+void RegisterHandButtonClass(HINSTANCE instance);
 
 // The skinned button's window of a control element named `name` below
 // `root`, or null.

@@ -158,6 +158,11 @@ int CMainWindow::LaunchTool(const char* name, const char* argument)
 
 int CMainWindow::RunWizard(const char* module, const char* parameters)
 {
+    return RunWizard(module, nullptr, parameters);
+}
+
+int CMainWindow::RunWizard(const char* module, const char* argument, const char* parameters)
+{
     if (busy_)
         return -1;
     busy_ = 1;
@@ -169,7 +174,7 @@ int CMainWindow::RunWizard(const char* module, const char* parameters)
         wizard_ = std::move(wizard);
         result = wizard_->Create(instance_, this, &resources_);
         if (result == 0)
-            result = wizard_->LoadComponent(module, TextOrEmpty(parameters));
+            result = wizard_->LoadComponent(module, TextOrEmpty(argument), TextOrEmpty(parameters));
     }
     if (wizard_ && result == 0) {
         ActivatePane(wizard_.get(), TRUE);

@@ -91,7 +91,12 @@ public:
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam, LRESULT& handled);
     ICategoryPane* GetWizButtons();
     int LaunchTool(const char* name, const char* argument);
+    // Opens `module` in a new wizard with the one-item parameter list
+    // {parameters}; 0 on success.
     int RunWizard(const char* module, const char* parameters);
+    // The same with the list {argument, parameters}, empty texts left out
+    // (a start by name).
+    int RunWizard(const char* module, const char* argument, const char* parameters);
     int ShowPropertiesPage(const char* name, BOOL settings, const char* argument, BOOL quitAfter);
     int OpenToolSettings(const char* name, BOOL settings, const char* argument);
     LRESULT OnWizardClosed(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled);

@@ -50,8 +50,10 @@ public:
 class IWizardPane : public CBaseChild {
 public:
     virtual int Create(HINSTANCE instance, CMainWindow* main, CUiResources* resources) = 0;
-    // Loads the module's library and page; 0 on success, else an error.
-    virtual int LoadComponent(const char* module, const char* parameters) = 0;
+    // Loads the module's library and page; 0 on success, else an error. The
+    // page's parameter list is `argument` then `parameters`, empty (or null)
+    // texts left out.
+    virtual int LoadComponent(const char* module, const char* argument, const char* parameters) = 0;
     // Asks the module to close its page; 0 when it agreed.
     virtual int UnloadComponent(BOOL force) = 0;
     // The module shown, or null when none is loaded.

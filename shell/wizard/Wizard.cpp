@@ -340,7 +340,7 @@ int CWizard::CreateOn(HINSTANCE instance, HWND parent, CUiResources* resources)
     return 0;
 }
 
-int CWizard::LoadComponent(const char* module, const char* parameters)
+int CWizard::LoadComponent(const char* module, const char* argument, const char* parameters)
 {
     if (!module)
         return -1;
@@ -351,9 +351,11 @@ int CWizard::LoadComponent(const char* module, const char* parameters)
     if (!modules.GetString(module, text, sizeof text) || !ParseModuleValue(module, text, false, &value))
         return -1;
     std::string list;
-    if (parameters && *parameters) {
-        list = parameters;
-        list.push_back('\0');
+    for (const char* item : {argument, parameters}) {
+        if (item && *item) {
+            list += item;
+            list.push_back('\0');
+        }
     }
     return LoadLibraryComponent(module, value.target.c_str(), list);
 }

@@ -88,9 +88,9 @@ public:
     int Create(HINSTANCE instance, CMainWindow* main, CUiResources* resources) override;
     int CreateOn(HINSTANCE instance, HWND parent, CUiResources* resources);
     // Loads the module named `module` (its "Modules" value gives the
-    // library) with `parameters` as the one text of its parameter list.
-    // 0, the system's error code of a failed load, or -1.
-    int LoadComponent(const char* module, const char* parameters) override;
+    // library) with the parameter list {argument, parameters}, empty texts
+    // left out. 0, the system's error code of a failed load, or -1.
+    int LoadComponent(const char* module, const char* argument, const char* parameters) override;
     // The same with the library path and a ready parameter list (texts each
     // ended by a zero byte, then one more zero byte).
     int LoadLibraryComponent(const char* moduleName, const char* libraryPath, const std::string& list);

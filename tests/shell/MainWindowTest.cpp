@@ -136,7 +136,7 @@ public:
         return static_cast<int>(CBaseWindow::Create(instance, main->Hwnd(), 0, 0, 0, 0, 0));
     }
     HWND GetHwnd() override { return CBaseWindow::Hwnd(); }
-    int LoadComponent(const char* module, const char* parameters) override
+    int LoadComponent(const char* module, const char* argument, const char* parameters) override
     {
         g_seen->calls.push_back(std::string("load ") + module);
         if (g_seen->reenterRunWizard) {

@@ -371,4 +371,146 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
     EXPECT_STREQ("Wizard1", main_->Wizard()->GetModuleName());
 }
 
+TEST_F(CategoryPaneTest, ProblemsCaptionFollowsTheStatusMonitor)
+{
+    // The status monitor's stand-in answers from the set "Gaugewell".
+    CPropertySet gaugewell(1, "Gaugewell");
+    const auto clear = [&gaugewell] {
+        gaugewell.DeleteValue("Mode");
+        gaugewell.DeleteValue("Problem Total");
+        gaugewell.DeleteValue("Problem Info");
+    };
+    clear();
+    AddModule("GaugewellUI", Tool("12,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    HWND problems = FindButtonWindow(&pane->Root(), "Problems");
+    ASSERT_NE(problems, nullptr);
+    // No count yet: the layout's caption stays.
+    EXPECT_EQ("Problems", WindowText(problems));
+
+    struct Case {
+        int mode; // -1: no "Mode" block (active scan)
+        const char* total;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {-1, "3", "Problems (3)"},
+        {1, "0", "Problems (0)"},
+        {0, "0", "Problems "},     // no count while fixing is on
+        {0, "2", "Problems (2)"},  // fixing, but problems left
+        {2, "!", "Problems (!)"},
+        {1, nullptr, "Problems (!)"}, // no count: the caption stays
+    };
+    for (const Case& c : cases) {
+        clear();
+        if (c.mode >= 0) {
+            const DWORD mode = static_cast<DWORD>(c.mode);
+            ASSERT_TRUE(gaugewell.SetBinary("Mode", &mode, sizeof mode));
+        }
+        if (c.total) {
+            ASSERT_TRUE(gaugewell.SetString("Problem Total", c.total));
+        }
+        ASSERT_TRUE(gaugewell.SetString("Problem Info", "Two problems need attention"));
+        pane->UpdateProblemsButton();
+        Pump();
+        EXPECT_EQ(c.caption, WindowText(problems)) << c.mode << " " << (c.total ? c.total : "-");
+    }
+    clear();
+}
+
+TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
+{
+    AddModule("Wizard1", Tool("4,1,1,1,1,"));
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    AddModule("Deepscan", "3,1,1,2,1," + test::BinDir() + "\\SampleTool.dll;mode=deep,");
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    struct Case {
+        const char* name;
+        const char* argument;
+        const char* module;
+        const char* parameters;
+    };
+    const Case cases[] = {
+        {"Wizard6", "scan=C:", "Wizard1", "Parameters: scan=C:, 6"},
+        {"wizard6", "", "Wizard1", "Parameters: 6"},
+        {"Deepscan", "drive=D", "Deepscan", "Parameters: drive=D, mode=deep"},
+        {"deepscan", nullptr, "Deepscan", "Parameters: mode=deep"},
+        {"Platterly", "drive=D", "Platterly", "Parameters: drive=D"},
+        {"Platterly", "", "Platterly", "Parameters: (none)"},
+    };
+    for (const Case& c : cases) {
+        main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+        ASSERT_EQ(0, pane->LaunchModule(c.name, c.argument)) << c.name;
+        ASSERT_NE(main_->Wizard(), nullptr);
+        EXPECT_STREQ(c.module, main_->Wizard()->GetModuleName());
+        char text[256] = {};
+        GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
+        EXPECT_STREQ(c.parameters, text) << c.name << " " << (c.argument ? c.argument : "(null)");
+    }
+    // A module button starts the module with its own parameters only.
+    main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+    HWND deep = nullptr;
+    for (CModule* module : pane->ModuleButtons()) {
+        if (module->name == "Deepscan")
+            deep = module->Button();
+    }
+    ASSERT_NE(deep, nullptr);
+    SendMessageA(pane->GetHwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(deep), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(deep));
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Deepscan", main_->Wizard()->GetModuleName());
+    char text[256] = {};
+    GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
+    EXPECT_STREQ("Parameters: mode=deep", text);
+}
+
+TEST_F(CategoryPaneTest, HiddenDefaultButtonTakesTheFocusAndButton2HasTheHandCursor)
+{
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    HWND button = pane->DefaultButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(pane->GetHwnd(), GetParent(button));
+    char className[32] = {};
+    GetClassNameA(button, className, sizeof className);
+    EXPECT_STREQ("Button", className);
+
+    // Losing the focus hides it; restoring shows it with the focus.
+    HWND other = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main_->Hwnd(), nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetFocus(other);
+    EXPECT_FALSE(IsWindowVisible(button));
+    SendMessageA(pane->GetHwnd(), WM_SHELL_DEFBUTTON_RESTORE, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(button));
+    EXPECT_EQ(button, GetFocus());
+    SetFocus(other);
+    EXPECT_FALSE(IsWindowVisible(button));
+    DestroyWindow(other);
+    // Focus given to the pane goes on to it.
+    SetFocus(pane->GetHwnd());
+    EXPECT_EQ(button, GetFocus());
+
+    // "button2": the system button with the program's cursor 200.
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    ASSERT_TRUE(GetClassInfoExA(instance, "button2", &wc));
+    EXPECT_EQ(LoadCursorA(instance, MAKEINTRESOURCEA(200)), wc.hCursor);
+    WNDCLASSEXA system = {};
+    system.cbSize = sizeof system;
+    ASSERT_TRUE(GetClassInfoExA(nullptr, "BUTTON", &system));
+    EXPECT_EQ(system.lpfnWndProc, wc.lpfnWndProc);
+    HWND hand = CreateWindowA("button2", "Go", WS_CHILD, 0, 0, 40, 20, pane->GetHwnd(), nullptr, instance, nullptr);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(static_cast<LRESULT>(BST_UNCHECKED), SendMessageA(hand, BM_GETCHECK, 0, 0));
+    DestroyWindow(hand);
+}
+
 } // namespace
