@@ -143,3 +143,11 @@
 #define IDS_RESTRICTED_TITLE   50
 #define IDS_RESTRICTED_TEXT    51
 #define IDS_ACTIVE_FIX_MODE    624
+
+/* Top status area of the home page. */
+#define IDS_PROBLEMS_DETECTED    615
+#define IDS_STATUS_EXCELLENT     616
+#define IDS_GW_MODE_SCAN_FIX     617
+#define IDS_GW_MODE_ACTIVE       618
+#define IDS_GW_MODE_MONITOR      623
+#define IDS_PROBLEM_DETECTED     65114

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ModuleList.h"
+#include "QuickStatus.h"
 #include "ShellPanes.h"
 #include "VdkHostWindow.h"
 
@@ -67,7 +68,7 @@ public:
     int FindCategory(const char* name) override;
     int LaunchModule(const char* name, const char* argument) override;
     bool HasModuleButtons() override { return !buttons_.empty(); }
-    void ShowOverview() override {}
+    void ShowOverview() override;
     void UpdateProblemsButton() override;
     void RefreshCurrentCategory() override;
     void RefreshElement(const char* name) override;
@@ -82,7 +83,8 @@ public:
 
     // The host template's hooks.
     LRESULT OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled);
-    void PaintLayout(HDC dc) { PaintStandard(hwnd_, dc); }
+    void PaintLayout(HDC dc) { PaintStandard(hwnd_, dc, quick_.IsShown() ? &quick_.Root() : nullptr); }
+    CQuickStatus& QuickStatus() { return quick_; }
 
 private:
     void OnSelectCategoryMessage(WPARAM wParam, LPARAM lParam);
@@ -103,6 +105,7 @@ private:
     CVdkObject* mainClient_ = nullptr;
     CMainWindow* main_ = nullptr;
     std::string package_;
+    CQuickStatus quick_;
 };
 
 // The skinned button's window of a control element named `name` below
