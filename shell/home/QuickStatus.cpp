@@ -45,6 +45,20 @@ HWND ControlWindow(CVdkObject* root, const char* name)
     return element ? static_cast<CVdkControl*>(element)->GetWindow() : nullptr;
 }
 
+void SetElementText(CVdkObject* element, const char* text);
+
+// An item's text: the window text of a control element, or the text of a
+// text element (the engine has no skinned static window, so skins draw
+// these texts as text elements).
+void SetItemText(CVdkObject* page, const char* name, const char* text)
+{
+    if (HWND window = ControlWindow(page, name)) {
+        SetWindowTextA(window, text);
+        return;
+    }
+    SetElementText(FindOfKind(page, name, VDK_KIND_TEXT), text);
+}
+
 void SetImageOf(CVdkObject* root, const char* name, const char* image)
 {
     CVdkObject* element = FindOfKind(root, name, VDK_KIND_IMAGE);
@@ -271,8 +285,7 @@ int CQuickStatus::UpdateItemIcons(bool show)
             image = mode == 2 ? "/blockIcon_small.png" : "/checkIcon_small.png";
         }
         SetImageOf(page, (name + ".StatusImage").c_str(), image);
-        if (HWND window = ControlWindow(page, (name + ".StatusText").c_str()))
-            SetWindowTextA(window, text.c_str());
+        SetItemText(page, (name + ".StatusText").c_str(), text.c_str());
     }
     return 1;
 }

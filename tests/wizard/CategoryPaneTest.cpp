@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "VdkCallArgs.h"
 #include "VdkControl.h"
+#include "VdkTextElement.h"
 #include "Wizard.h"
 
 TW_EXTERN_C int TW_CALL KXOnClickWizButton(VdkCallArgs* args);
@@ -372,3 +373,126 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
 }
 
 } // namespace
+
+// --- The overview's quick-status page -------------------------------------------------------------
+
+namespace {
+
+HWND StaticOf(CVdkObject* page, const std::string& name)
+{
+    CVdkObject* element = page ? page->FindByName(name.c_str()) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_CONTROL)
+        return nullptr;
+    return static_cast<CVdkControl*>(element)->GetWindow();
+}
+
+std::string ElementText(CVdkObject* page, const char* name)
+{
+    CVdkObject* element = page ? page->FindByName(name) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_TEXT)
+        return "<none>";
+    return static_cast<CVdkText*>(element)->GetStyle().GetText();
+}
+
+// The colour on screen at the middle of `element`'s rectangle in `window`.
+COLORREF ScreenColour(HWND window, CVdkObject* element, int dx = 0, int dy = 0)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const RECT& rect = element->GetRect();
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, rect.left + 6 + dx, rect.top + 6 + dy);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+bool Greenish(COLORREF c)
+{
+    return GetGValue(c) > GetRValue(c) + 4 && GetGValue(c) > GetBValue(c);
+}
+bool Yellowish(COLORREF c)
+{
+    return GetRValue(c) > GetBValue(c) + 20 && GetGValue(c) > GetBValue(c) + 20;
+}
+
+} // namespace
+
+TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CQuickStatus& quick = pane->QuickStatus();
+    ASSERT_TRUE(quick.IsShown());
+    CVdkObject* page = quick.ShownPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->FindByName("Top.Bg"), nullptr);
+
+    // No status library here: no rating, bars hidden, "0%".
+    EXPECT_EQ("System Status is excellent", ElementText(page, "Top.Status.Text"));
+    for (const char* name : {"Top.Overall.Status.Percentage", "Top.Security.Status.Percentage",
+                             "Top.Maintenance.Status.Percentage"})
+        EXPECT_EQ("0%", ElementText(page, name)) << name;
+    for (const char* name : {"Top.Overall.Status.Bar", "Top.Security.Status.Bar", "Top.Maintenance.Status.Bar"})
+        EXPECT_FALSE(page->FindByName(name)->IsVisible()) << name;
+    // Items: the firewall has no item (empty text); the item texts are set
+    // on their static windows.
+    EXPECT_EQ("", ElementText(page, "QSITEM_FIREWALL.StatusText"));
+    // The status monitor's mode: missing counts as active scanning.
+    EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    CPropertySet gauge("Gaugewell");
+    const DWORD monitor = 2, unknown = 7;
+    ASSERT_TRUE(gauge.SetBinary("Mode", &monitor, sizeof monitor));
+    quick.UpdateItemIcons(true);
+    EXPECT_EQ("Monitor", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    ASSERT_TRUE(gauge.SetBinary("Mode", &unknown, sizeof unknown));
+    quick.UpdateItemIcons(true);
+    EXPECT_EQ("Monitor", ElementText(page, "QSITEM_BRIGHTMESH.StatusText")); // unchanged
+    gauge.DeleteValue("Mode");
+    HWND firewall = StaticOf(page, "QSITEM_FIREWALL.More");
+    ASSERT_NE(firewall, nullptr);
+    EXPECT_TRUE(IsWindowVisible(firewall));
+    // Reports without counters or log rows.
+    EXPECT_EQ("0", ElementText(page, "Reports.Threats.Data"));
+    EXPECT_EQ("0", ElementText(page, "Reports.Intrusions.Data"));
+
+    HWND window = pane->GetHwnd();
+    CVdkObject* background = page->FindByName("Top.Bg");
+    const COLORREF green = ScreenColour(window, background, 200, 60);
+    EXPECT_TRUE(Greenish(green)) << std::hex << green;
+    CVdkObject* link = page->FindByName("Top.Problems.Link");
+    ASSERT_NE(link, nullptr);
+    HWND linkWindow = static_cast<CVdkControl*>(link)->GetWindow();
+    ASSERT_NE(linkWindow, nullptr);
+    EXPECT_FALSE(IsWindowVisible(linkWindow));
+
+    // One problem ("!"): yellow area, the count text, the link shown.
+    quick.SetProblemCount("!", "");
+    EXPECT_EQ("1 Problem Detected", ElementText(page, "Top.Status.Text"));
+    EXPECT_TRUE(IsWindowVisible(linkWindow));
+    const COLORREF yellow = ScreenColour(window, background, 200, 60);
+    EXPECT_TRUE(Yellowish(yellow)) << std::hex << yellow;
+    quick.SetProblemCount("3", "");
+    EXPECT_EQ("3 Problems Detected", ElementText(page, "Top.Status.Text"));
+    quick.SetProblemCount("3", "Disk errors");
+    EXPECT_EQ("Disk errors", ElementText(page, "Top.Status.Text"));
+    // The same count and info again changes nothing, even a text set since.
+    static_cast<CVdkText*>(page->FindByName("Top.Status.Text"))->SetText(nullptr, "marker", true);
+    quick.SetProblemCount("3", "Disk errors");
+    EXPECT_EQ("marker", ElementText(page, "Top.Status.Text"));
+    quick.SetProblemCount("0", nullptr);
+    EXPECT_EQ("System Status is excellent", ElementText(page, "Top.Status.Text"));
+    EXPECT_FALSE(IsWindowVisible(linkWindow));
+    EXPECT_TRUE(Greenish(ScreenColour(window, background, 200, 60)));
+
+    // A category hides the page with its windows; home shows the same page.
+    pane->SelectCategory(7);
+    Pump();
+    EXPECT_FALSE(quick.IsShown());
+    EXPECT_FALSE(IsWindowVisible(firewall));
+    pane->SelectCategory(-1);
+    Pump();
+    EXPECT_TRUE(quick.IsShown());
+    EXPECT_EQ(page, quick.ShownPage());
+    EXPECT_TRUE(IsWindowVisible(firewall));
+    SaveShot(main_->Hwnd(), "home-overview");
+}
