@@ -7,6 +7,7 @@
 #include "LogMaster.h"
 #include "PropertySet.h"
 #include "QuickStatusItems.h"
+#include "TwExport.h"
 #include "VdkCallArgs.h"
 #include "VdkControl.h"
 #include "VdkImage.h"
@@ -321,7 +322,7 @@ unsigned GetHealthRating(int group)
     if (!library)
         return 0;
     unsigned rating = 0;
-    typedef int(__cdecl * Call)(VdkCallArgs*);
+    typedef int(TW_CALL * Call)(VdkCallArgs*);
     if (Call call = reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, "GetSystemHealthRating")))) {
         VdkCallArgs args = {};
         DWORD number = static_cast<DWORD>(group);
