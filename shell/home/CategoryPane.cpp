@@ -806,6 +806,12 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
         OnModuleCommand(wParam, lParam);
         handled = 1;
         return 0;
+    case WM_VDK_LINKCLICKED:
+        if (current_ < 0 && quick_.IsShown() && quick_.OnLinkClicked(wParam, lParam)) {
+            handled = 1;
+            return 0;
+        }
+        return NotHandled(handled);
     case WM_SHELL_SELECTCATEGORY:
         OnSelectCategoryMessage(wParam, lParam);
         handled = 1;

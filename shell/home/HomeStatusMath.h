@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,4 +56,33 @@ inline int ProblemCountFromText(const char* text)
     if (std::strcmp(text, "!") == 0)
         return 1;
     return std::atoi(text);
+}
+
+// The reports' reset date as stored: "2008-03-07 5:04:09" (the hour is
+// printed with a blank flag, so it has no leading zero and brings the blank).
+inline std::string FormatResetDate(int year, int month, int day, int hour, int minute, int second)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d% 02d:%02d:%02d", year, month, day, hour, minute, second);
+    return text;
+}
+
+struct ResetDate {
+    int year, month, day, hour, minute, second;
+    bool valid; // a plausible date: the sums start there, else at the first row
+};
+
+// Reads a stored reset date; fields that do not parse stay 0. A missing or
+// garbage text gives no valid date (all rows count).
+inline ResetDate ParseResetDate(const char* text)
+{
+    ResetDate date = {0, 0, 0, 0, 0, 0, false};
+    if (!text)
+        return date;
+    std::sscanf(text, "%d-%d-%d %d:%d:%d", &date.year, &date.month, &date.day, &date.hour, &date.minute,
+                &date.second);
+    date.valid = date.year >= 1601 && date.year <= 30827 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+                 date.day <= 31 && date.hour >= 0 && date.hour < 24 && date.minute >= 0 && date.minute < 60 &&
+                 date.second >= 0 && date.second < 62;
+    return date;
 }

@@ -1,12 +1,18 @@
 #include "QuickStatus.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 #include "HomeStatusMath.h"
 #include "LogMaster.h"
+#include "MainWindow.h"
+#include "VdkMessages.h"
 #include "PropertySet.h"
 #include "QuickStatusItems.h"
+#include "ShellTrust.h"
+#include "StdString.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
 #include "VdkControl.h"
@@ -127,13 +133,22 @@ std::string FormatLocaleNumber(DWORD value)
     return out;
 }
 
-std::string FormatQuickStatusCounter(const char* name)
+} // namespace
+
+std::string FormatQuickStatusCounterText(const char* name)
 {
     DWORD value = 0;
     CPropertySet set("QuickStatus");
     if (!name || !*name || !set.GetDword(name, &value))
         return "0";
     return FormatLocaleNumber(value);
+}
+
+namespace {
+
+std::string FormatQuickStatusCounter(const char* name)
+{
+    return FormatQuickStatusCounterText(name);
 }
 
 } // namespace
@@ -284,6 +299,18 @@ int CQuickStatus::UpdateItemIcons(bool show)
                 continue;
             text = Text(mode == 0 ? IDS_GW_MODE_SCAN_FIX : mode == 1 ? IDS_GW_MODE_ACTIVE : IDS_GW_MODE_MONITOR);
             image = mode == 2 ? "/blockIcon_small.png" : "/checkIcon_small.png";
+            const std::string fixedName = name + ".ProblemsFixedText";
+            if (page && page->FindByName(fixedName.c_str())) {
+                StdString amount;
+                CLogMasterGeneric().SumEventAmount(nullptr, nullptr, 0x0B420000, 7, amount);
+                const int fixed = std::atoi(amount.c_str());
+                StdString fixedText;
+                if (fixed == 1)
+                    fixedText = Text(IDS_ONE_PROBLEM_FIXED).c_str();
+                else
+                    FormatResourceString(fixedText, IDS_PROBLEMS_FIXED, fixed);
+                SetItemText(page, fixedName.c_str(), fixedText.c_str());
+            }
         }
         SetImageOf(page, (name + ".StatusImage").c_str(), image);
         SetItemText(page, (name + ".StatusText").c_str(), text.c_str());
@@ -295,6 +322,43 @@ void CQuickStatus::RefreshAreas(CVdkObject* page)
 {
     UpdateTopStatus(page, problemCount_, problemInfo_.c_str());
     FillReportsArea(page);
+}
+
+void CQuickStatus::OnReportsReset()
+{
+    if (Page* page = FindPage()) {
+        FillReportsArea(page->element.get());
+        if (window_)
+            InvalidateRect(window_, nullptr, FALSE);
+    }
+}
+
+bool CQuickStatus::OnLinkClicked(WPARAM wParam, LPARAM lParam)
+{
+    if (!window_ || !lParam || !IsTrustedShellMessage(window_, WM_VDK_LINKCLICKED, wParam, lParam))
+        return false;
+    OnItemClick(reinterpret_cast<const char*>(lParam), wParam != 0);
+    return true;
+}
+
+void CQuickStatus::OnItemClick(const char* name, bool fromLink)
+{
+    if (!name)
+        return;
+    if (FindQuickStatusItem(name)) {
+        // The item's "More info..." dialog is not part of this build.
+        return;
+    }
+    const char* dot = fromLink && *name ? std::strchr(name + 1, '.') : nullptr;
+    if (!dot)
+        return;
+    const std::string prefix(name, dot);
+    if (prefix == "QSITEM_BRIGHTMESH") {
+        if (CMainWindow* main = GetMainWindow())
+            main->OpenToolSettings("GaugewellUI", TRUE, "");
+    } else if (std::strcmp(name, "Reports.Reset") == 0) {
+        ResetReports();
+    }
 }
 
 void CQuickStatus::SetProblemCount(const char* count, const char* info)
@@ -408,6 +472,26 @@ void UpdateTopStatus(CVdkObject* page, int count, const char* info)
     }
 }
 
+std::string FormatTimestamp(const SYSTEMTIME& time)
+{
+    return FormatResetDate(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+}
+
+void ResetReports()
+{
+    CPropertySet counters("QuickStatus");
+    counters.SetDword("Traffic Blocked", 0);
+    counters.SetDword("Malware Treated", 0);
+    SYSTEMTIME local = {}, utc = {};
+    GetLocalTime(&local);
+    FILETIME localFile = {}, utcFile = {};
+    if (SystemTimeToFileTime(&local, &localFile) && LocalFileTimeToFileTime(&localFile, &utcFile) &&
+        FileTimeToSystemTime(&utcFile, &utc))
+        CPropertySet("Virus Scanner").SetString("ScanHistoryQueryStart", FormatTimestamp(utc).c_str());
+    if (CQuickStatus* panel = GetQuickStatus())
+        panel->OnReportsReset();
+}
+
 void FillReportsArea(CVdkObject* page)
 {
     if (!page)
@@ -432,21 +516,20 @@ void FillReportsArea(CVdkObject* page)
     SYSTEMTIME from = {};
     CPropertySet scanner("Virus Scanner");
     const StdString start = scanner.GetStdString("ScanHistoryQueryStart");
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    std::sscanf(start.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
-    from.wYear = static_cast<WORD>(y);
-    from.wMonth = static_cast<WORD>(mo);
-    from.wDay = static_cast<WORD>(d);
-    from.wHour = static_cast<WORD>(h);
-    from.wMinute = static_cast<WORD>(mi);
-    from.wSecond = static_cast<WORD>(s);
+    const ResetDate date = ParseResetDate(start.c_str());
+    from.wYear = static_cast<WORD>(date.year);
+    from.wMonth = static_cast<WORD>(date.month);
+    from.wDay = static_cast<WORD>(date.day);
+    from.wHour = static_cast<WORD>(date.hour);
+    from.wMinute = static_cast<WORD>(date.minute);
+    from.wSecond = static_cast<WORD>(date.second);
     CLogMasterGeneric master;
     for (const Sum& sum : sums) {
         CVdkObject* element = FindOfKind(page, sum.name, VDK_KIND_TEXT);
         if (!element)
             continue;
         StdString amount;
-        master.SumEventAmount(from.wYear ? &from : nullptr, nullptr, sum.event, 5, amount);
+        master.SumEventAmount(date.valid ? &from : nullptr, nullptr, sum.event, 5, amount);
         SetElementText(element, amount.c_str());
     }
 }

@@ -36,6 +36,15 @@ public:
     // info text; repaints the top area only when either changed.
     void SetProblemCount(const char* count, const char* info);
 
+    // A skinned link of the page was clicked (WM_VDK_LINKCLICKED: the link
+    // object, its section name); honoured only as an in-process send.
+    bool OnLinkClicked(WPARAM wParam, LPARAM lParam);
+    // An item's link opens its settings page; "Reports.Reset" resets the
+    // reports.
+    void OnItemClick(const char* name, bool fromLink);
+    // Fills the reports area of the shown page again.
+    void OnReportsReset();
+
     CVdkObject* ShownPage() const;
     CVdkObject& Root() { return root_; }
     bool IsShown() const { return root_.IsVisible(); }
@@ -76,5 +85,16 @@ void SetHealthBar(CVdkObject* page, const char* bar, const char* percentage, con
 unsigned GetHealthRating(int group);
 // Fills the report counters and sums of `page`.
 void FillReportsArea(CVdkObject* page);
+// Zeroes the report counters, stores now (UTC) as the reset date and fills
+// the shown reports area again.
+void ResetReports();
+// The reset date as stored: "2008-03-07 5:04:09".
+std::string FormatTimestamp(const SYSTEMTIME& time);
+// A "QuickStatus" counter in the user's number format, "0" when missing.
+std::string FormatQuickStatusCounterText(const char* name);
+struct QSItem;
+// The item of an element name: the name, else the part after its first
+// ".", else the part before it.
+QSItem* FindQuickStatusItem(const char* name);
 // The overall and small bars' full widths (process-wide, measured once).
 void ResetHealthBarWidths();

@@ -46,3 +46,23 @@ TEST(HomeStatusMath, BarWidthsColoursAndCounts)
     EXPECT_EQ(0, ProblemCountFromText("0"));
     EXPECT_EQ(12, ProblemCountFromText("12 more"));
 }
+
+TEST(HomeStatusMath, ResetDateIsWrittenWithoutLeadingZeroAndReadBack)
+{
+    EXPECT_EQ("2008-03-07 5:04:09", FormatResetDate(2008, 3, 7, 5, 4, 9));
+    EXPECT_EQ("2008-12-31 23:59:59", FormatResetDate(2008, 12, 31, 23, 59, 59));
+    const ResetDate date = ParseResetDate("2008-03-07 5:04:09");
+    EXPECT_TRUE(date.valid);
+    EXPECT_EQ(2008, date.year);
+    EXPECT_EQ(3, date.month);
+    EXPECT_EQ(7, date.day);
+    EXPECT_EQ(5, date.hour);
+    EXPECT_EQ(4, date.minute);
+    EXPECT_EQ(9, date.second);
+    for (const char* bad : {"", "garbage", "2008-13-07 5:04:09", "0-0-0 0:0:0", "-5-3-7 5:4:9"})
+        EXPECT_FALSE(ParseResetDate(bad).valid) << bad;
+    EXPECT_FALSE(ParseResetDate(nullptr).valid);
+    const ResetDate partial = ParseResetDate("2009-02-03");
+    EXPECT_TRUE(partial.valid); // midnight
+    EXPECT_EQ(0, partial.hour);
+}

@@ -23,10 +23,19 @@
 #include "VdkCallArgs.h"
 #include "VdkControl.h"
 #include "VdkTextElement.h"
+#include "QuickStatusItems.h"
+#include "VdkMessages.h"
 #include "Wizard.h"
 
 TW_EXTERN_C int TW_CALL KXOnClickWizButton(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL WizButtonOnUpDown(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL ShowTools(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsToolEnabled(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsToolAvailable(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsToolInstalled(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetToolStatusText(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsWizardEnabled(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetEventStatusValue(VdkCallArgs* args);
 
 namespace {
 
@@ -495,4 +504,115 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     EXPECT_EQ(page, quick.ShownPage());
     EXPECT_TRUE(IsWindowVisible(firewall));
     SaveShot(main_->Hwnd(), "home-overview");
+}
+
+TEST_F(CategoryPaneTest, QuickStatusCallbacksFollowTheHandlerProtocol)
+{
+    // Protocol: null block and served block 0, the query 1 with its modes.
+    int (TW_CALL* const calls[])(VdkCallArgs*) = {ShowTools, IsToolEnabled, IsToolAvailable, IsToolInstalled,
+                                                  GetToolStatusText, IsWizardEnabled, GetEventStatusValue};
+    const UINT_PTR modes[] = {1, 2, 2, 2, 4, 2, 4};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(0, calls[i](nullptr)) << i;
+        VdkCallArgs served = {};
+        served.modes = 1;
+        EXPECT_EQ(0, calls[i](&served)) << i;
+        VdkCallArgs query = {};
+        EXPECT_EQ(1, calls[i](&query)) << i;
+        EXPECT_EQ(modes[i], query.modes) << i;
+    }
+    struct Case {
+        const char* name;
+        bool admin;
+        UINT_PTR expected;
+    } wizards[] = {{"wizard4", false, 0}, {"wizard4", true, 1}, {"Wizard2", false, 1},
+                   {"Wizard41", false, 1}, {"WIZARD6", false, 0}, {"", false, 1}};
+    for (const Case& c : wizards) {
+        g_admin = c.admin;
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(c.name);
+        EXPECT_EQ(1, IsWizardEnabled(&args));
+        EXPECT_EQ(c.expected, args.result) << c.name << " admin " << c.admin;
+    }
+    g_admin = true;
+
+    auto text = [](int(TW_CALL * call)(VdkCallArgs*), const char* argument) {
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(argument);
+        EXPECT_EQ(1, call(&args));
+        char* result = reinterpret_cast<char*>(args.result);
+        std::string out = result ? result : "<null>";
+        free(result);
+        return out;
+    };
+    RefreshQuickStatusItems();
+    EXPECT_EQ("Not Enabled", text(GetToolStatusText, "QSITEM_FIREWALL.StatusText")); // no such item
+    EXPECT_EQ("Not Enabled", text(GetToolStatusText, "nothing"));
+    CPropertySet counters("QuickStatus");
+    ASSERT_TRUE(counters.SetDword("Malware Treated", 1234));
+    EXPECT_EQ("1,234", text(GetEventStatusValue, "Malware Treated"));
+    EXPECT_EQ("0", text(GetEventStatusValue, "No Such Counter"));
+    EXPECT_EQ("0", text(GetEventStatusValue, ""));
+
+    VdkCallArgs installed = {};
+    installed.args = reinterpret_cast<UINT_PTR>("Nothing named here");
+    EXPECT_EQ(1, IsToolInstalled(&installed));
+    EXPECT_EQ(1u, installed.result);
+
+    // ShowTools: children without items and without "tools.alwaysShown"
+    // are hidden by "TRUE"; another word answers 0 and changes nothing.
+    CVdkObject tools(VDK_KIND_CONTAINER);
+    CVdkObject* child = new CVdkObject(VDK_KIND_CONTAINER);
+    child->SetParent(&tools);
+    child->SetVisible(TRUE);
+    VdkCallArgs show = {};
+    show.element = reinterpret_cast<UINT_PTR>(&tools);
+    show.args = reinterpret_cast<UINT_PTR>("maybe");
+    EXPECT_EQ(0, ShowTools(&show));
+    EXPECT_TRUE(child->IsVisible());
+    show = {};
+    show.element = reinterpret_cast<UINT_PTR>(&tools);
+    show.args = reinterpret_cast<UINT_PTR>("TRUE");
+    EXPECT_EQ(1, ShowTools(&show));
+    EXPECT_FALSE(child->IsVisible());
+}
+
+TEST_F(CategoryPaneTest, ReportsResetOnlyThroughTheExactLinkSentInProcess)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CPropertySet counters("QuickStatus");
+    CPropertySet scanner("Virus Scanner");
+    scanner.DeleteValue("ScanHistoryQueryStart");
+    ASSERT_TRUE(counters.SetDword("Malware Treated", 5));
+    ASSERT_TRUE(counters.SetDword("Traffic Blocked", 7));
+    HWND window = pane->GetHwnd();
+    CVdkObject* page = pane->QuickStatus().ShownPage();
+    ASSERT_NE(page, nullptr);
+    DWORD value = 0;
+
+    // Wrong case, no link object, a posted copy: nothing.
+    static const char lower[] = "reports.reset";
+    static const char exact[] = "Reports.Reset";
+    SendMessageA(window, WM_VDK_LINKCLICKED, 1, reinterpret_cast<LPARAM>(lower));
+    SendMessageA(window, WM_VDK_LINKCLICKED, 0, reinterpret_cast<LPARAM>(exact));
+    PostMessageA(window, WM_VDK_LINKCLICKED, 2, reinterpret_cast<LPARAM>(exact));
+    Pump();
+    ASSERT_TRUE(counters.GetDword("Malware Treated", &value));
+    EXPECT_EQ(5u, value);
+    EXPECT_EQ("", std::string(scanner.GetStdString("ScanHistoryQueryStart").c_str()));
+
+    SendMessageA(window, WM_VDK_LINKCLICKED, 1, reinterpret_cast<LPARAM>(exact));
+    ASSERT_TRUE(counters.GetDword("Malware Treated", &value));
+    EXPECT_EQ(0u, value);
+    ASSERT_TRUE(counters.GetDword("Traffic Blocked", &value));
+    EXPECT_EQ(0u, value);
+    const std::string stored = scanner.GetStdString("ScanHistoryQueryStart").c_str();
+    SYSTEMTIME now = {};
+    GetSystemTime(&now);
+    char year[8];
+    std::snprintf(year, sizeof year, "%04d-", now.wYear);
+    EXPECT_EQ(0u, stored.find(year)) << stored;
+    EXPECT_EQ("0", ElementText(page, "Reports.Threats.Data"));
 }
