@@ -36,6 +36,8 @@ TW_EXTERN_C int TW_CALL IsToolInstalled(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetToolStatusText(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL IsWizardEnabled(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetEventStatusValue(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetProgressBarValueImage(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetToolStatusImage(VdkCallArgs* args);
 
 namespace {
 
@@ -553,6 +555,30 @@ TEST_F(CategoryPaneTest, QuickStatusCallbacksFollowTheHandlerProtocol)
     EXPECT_EQ("1,234", text(GetEventStatusValue, "Malware Treated"));
     EXPECT_EQ("0", text(GetEventStatusValue, "No Such Counter"));
     EXPECT_EQ("0", text(GetEventStatusValue, ""));
+
+    // Group scores: with nothing counting (no tools in "Modules") the value
+    // is 8; a group that is not a number writes nothing.
+    CPropertySet gauge("Gaugewell");
+    gauge.DeleteValue("update.1.value");
+    VdkCallArgs bar = {};
+    bar.args = reinterpret_cast<UINT_PTR>("x");
+    EXPECT_EQ(1, GetProgressBarValueImage(&bar));
+    EXPECT_EQ(0u, bar.result);
+    DWORD score = 0;
+    EXPECT_FALSE(gauge.GetDword("update.1.value", &score));
+    bar = {};
+    bar.args = reinterpret_cast<UINT_PTR>("1");
+    EXPECT_EQ(1, GetProgressBarValueImage(&bar));
+    ASSERT_TRUE(gauge.GetDword("update.1.value", &score));
+    EXPECT_EQ(8u, score);
+    DWORD stamp = 0;
+    EXPECT_TRUE(gauge.GetDword("update.1.time", &stamp));
+    EXPECT_NE(0u, stamp);
+    VdkCallArgs icon = {};
+    icon.args = reinterpret_cast<UINT_PTR>("QSITEM_FIREWALL 16"); // no item: no icon
+    EXPECT_EQ(1, GetToolStatusImage(&icon));
+    EXPECT_EQ(16u, icon.modes);
+    EXPECT_EQ(0u, icon.result);
 
     VdkCallArgs installed = {};
     installed.args = reinterpret_cast<UINT_PTR>("Nothing named here");
