@@ -145,3 +145,15 @@
 #define IDS_ACTIVE_FIX_MODE    624
 // The hand cursor of the "button2" class.
 #define IDC_HAND_BUTTON        200
+
+/* Top status area of the home page. */
+#define IDS_PROBLEMS_DETECTED    615
+#define IDS_STATUS_EXCELLENT     616
+#define IDS_GW_MODE_SCAN_FIX     617
+#define IDS_GW_MODE_ACTIVE       618
+#define IDS_GW_MODE_MONITOR      623
+#define IDS_PROBLEM_DETECTED     65114
+#define IDS_ONE_PROBLEM_FIXED    630
+#define IDS_PROBLEMS_FIXED       631
+#define IDS_QS_NOT_INSTALLED     544
+#define IDS_QS_NOT_ENABLED       595

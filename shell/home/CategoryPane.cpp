@@ -463,7 +463,14 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
                   return CompareModules(*a, *b);
               });
     SetCategoryButtonState(-1, true);
+    quick_.LoadPage(hwnd_, true);
     return 0;
+}
+
+void CWizButtons::ShowOverview()
+{
+    if (current_ < 0 && hwnd_)
+        quick_.LoadPage(hwnd_, true);
 }
 
 BOOL CWizButtons::PreTranslateMessage(MSG* msg)
@@ -506,6 +513,10 @@ void CWizButtons::SetCategoryButtonState(int category, bool selected)
 
 void CWizButtons::ShowCategoryArea(int category)
 {
+    if (category >= 0)
+        quick_.Hide();
+    else if (!modules_.empty())
+        quick_.LoadPage(hwnd_, true);
     if (mainClient_)
         mainClient_->SetVisible(category >= 0);
     if (CVdkObject* modules = Find("CategoryModules"))
@@ -820,6 +831,7 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
         DestroyModuleButtons();
         return NotHandled(handled);
     case WM_SIZE:
+        quick_.OnSize(SIZE{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
         LayoutModuleList();
         return NotHandled(handled);
     case WM_DRAWITEM: {
@@ -833,6 +845,12 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
         OnModuleCommand(wParam, lParam);
         handled = 1;
         return 0;
+    case WM_VDK_LINKCLICKED:
+        if (current_ < 0 && quick_.IsShown() && quick_.OnLinkClicked(wParam, lParam)) {
+            handled = 1;
+            return 0;
+        }
+        return NotHandled(handled);
     case WM_SHELL_SELECTCATEGORY:
         OnSelectCategoryMessage(wParam, lParam);
         handled = 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ModuleList.h"
+#include "QuickStatus.h"
 #include "ShellPanes.h"
 #include "VdkHostWindow.h"
 #include "WizBar.h"
@@ -68,7 +69,7 @@ public:
     int FindCategory(const char* name) override;
     int LaunchModule(const char* name, const char* argument) override;
     bool HasModuleButtons() override { return !buttons_.empty(); }
-    void ShowOverview() override {}
+    void ShowOverview() override;
     void UpdateProblemsButton() override;
     void RefreshCurrentCategory() override;
     void RefreshElement(const char* name) override;
@@ -87,7 +88,8 @@ public:
     LRESULT OnAfterDefault(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled) override;
     // The host template's hooks.
     LRESULT OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled);
-    void PaintLayout(HDC dc) { PaintStandard(hwnd_, dc); }
+    void PaintLayout(HDC dc) { PaintStandard(hwnd_, dc, quick_.IsShown() ? &quick_.Root() : nullptr); }
+    CQuickStatus& QuickStatus() { return quick_; }
 
 private:
     void OnSelectCategoryMessage(WPARAM wParam, LPARAM lParam);
@@ -109,6 +111,7 @@ private:
     CMainWindow* main_ = nullptr;
     std::string package_;
     CDefButton defButton_;
+    CQuickStatus quick_;
 };
 
 // Registers "button2": the system button class with the program's hand

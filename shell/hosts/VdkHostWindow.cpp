@@ -95,7 +95,7 @@ int CVdkHostCore::PaintChildBackground(HWND host, HDC dc, HWND child, COLORREF c
     return 1;
 }
 
-void CVdkHostCore::PaintStandard(HWND host, HDC dc)
+void CVdkHostCore::PaintStandard(HWND host, HDC dc, CVdkObject* overlay)
 {
     RECT client;
     GetClientRect(host, &client);
@@ -103,6 +103,8 @@ void CVdkHostCore::PaintStandard(HWND host, HDC dc)
     EnumChildWindows(host, ExcludeVisibleChild, reinterpret_cast<LPARAM>(&clip));
     CKeptBitmapDC memory(dc, client, &keptBitmap_);
     root_.Paint(host, memory);
+    if (overlay)
+        overlay->Paint(host, memory);
 }
 
 bool CVdkHostCore::ProcessHostMessage(HWND host, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -61,7 +61,9 @@ public:
     int PaintChildBackground(HWND host, HDC dc, HWND child, COLORREF colour);
     // The standard painting step: the layout into a kept-bitmap DC over the
     // client area, with the visible direct children clipped out of the copy.
-    void PaintStandard(HWND host, HDC dc);
+    // `overlay`, when given, is painted over the layout in the same picture
+    // (a page shown over the host's own layout).
+    void PaintStandard(HWND host, HDC dc, CVdkObject* overlay = nullptr);
 
 protected:
     // WM_SIZE, WM_ERASEBKGND, WM_NOTIFY of toolbars, the background request

@@ -26,6 +26,7 @@ tw_native_tests(shell
     ${TW_SOURCE_ROOT}/tests/shell/PageRequestTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ModuleValueTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ModuleListTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/HomeStatusMathTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/PackedDateTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ToolLibraryCacheTest.cpp
     ${TW_SOURCE_ROOT}/tests/wizard/WizBarLogicTest.cpp

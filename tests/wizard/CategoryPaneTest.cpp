@@ -22,10 +22,22 @@
 #include "TestSupport.h"
 #include "VdkCallArgs.h"
 #include "VdkControl.h"
+#include "VdkTextElement.h"
+#include "QuickStatusItems.h"
+#include "VdkMessages.h"
 #include "Wizard.h"
 
 TW_EXTERN_C int TW_CALL KXOnClickWizButton(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL WizButtonOnUpDown(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL ShowTools(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsToolEnabled(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsToolAvailable(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsToolInstalled(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetToolStatusText(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL IsWizardEnabled(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetEventStatusValue(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetProgressBarValueImage(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL GetToolStatusImage(VdkCallArgs* args);
 
 namespace {
 
@@ -514,3 +526,261 @@ TEST_F(CategoryPaneTest, HiddenDefaultButtonTakesTheFocusAndButton2HasTheHandCur
 }
 
 } // namespace
+
+// --- The overview's quick-status page -------------------------------------------------------------
+
+namespace {
+
+HWND StaticOf(CVdkObject* page, const std::string& name)
+{
+    CVdkObject* element = page ? page->FindByName(name.c_str()) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_CONTROL)
+        return nullptr;
+    return static_cast<CVdkControl*>(element)->GetWindow();
+}
+
+std::string ElementText(CVdkObject* page, const char* name)
+{
+    CVdkObject* element = page ? page->FindByName(name) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_TEXT)
+        return "<none>";
+    return static_cast<CVdkText*>(element)->GetStyle().GetText();
+}
+
+// The colour on screen at the middle of `element`'s rectangle in `window`.
+COLORREF ScreenColour(HWND window, CVdkObject* element, int dx = 0, int dy = 0)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const RECT& rect = element->GetRect();
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, rect.left + 6 + dx, rect.top + 6 + dy);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+bool Greenish(COLORREF c)
+{
+    return GetGValue(c) > GetRValue(c) + 4 && GetGValue(c) > GetBValue(c);
+}
+bool Yellowish(COLORREF c)
+{
+    return GetRValue(c) > GetBValue(c) + 20 && GetGValue(c) > GetBValue(c) + 20;
+}
+
+} // namespace
+
+TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CQuickStatus& quick = pane->QuickStatus();
+    ASSERT_TRUE(quick.IsShown());
+    CVdkObject* page = quick.ShownPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->FindByName("Top.Bg"), nullptr);
+
+    // No status library here: no rating, bars hidden, "0%".
+    EXPECT_EQ("System Status is excellent", ElementText(page, "Top.Status.Text"));
+    for (const char* name : {"Top.Overall.Status.Percentage", "Top.Security.Status.Percentage",
+                             "Top.Maintenance.Status.Percentage"})
+        EXPECT_EQ("0%", ElementText(page, name)) << name;
+    for (const char* name : {"Top.Overall.Status.Bar", "Top.Security.Status.Bar", "Top.Maintenance.Status.Bar"})
+        EXPECT_FALSE(page->FindByName(name)->IsVisible()) << name;
+    // Items: the firewall has no item (empty text); the item texts are set
+    // on their static windows.
+    EXPECT_EQ("", ElementText(page, "QSITEM_FIREWALL.StatusText"));
+    // The status monitor's mode: missing counts as active scanning.
+    EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    CPropertySet gauge("Gaugewell");
+    const DWORD monitor = 2, unknown = 7;
+    ASSERT_TRUE(gauge.SetBinary("Mode", &monitor, sizeof monitor));
+    quick.UpdateItemIcons(true);
+    EXPECT_EQ("Monitor", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    ASSERT_TRUE(gauge.SetBinary("Mode", &unknown, sizeof unknown));
+    quick.UpdateItemIcons(true);
+    EXPECT_EQ("Monitor", ElementText(page, "QSITEM_BRIGHTMESH.StatusText")); // unchanged
+    gauge.DeleteValue("Mode");
+    HWND firewall = StaticOf(page, "QSITEM_FIREWALL.More");
+    ASSERT_NE(firewall, nullptr);
+    EXPECT_TRUE(IsWindowVisible(firewall));
+    // Reports without counters or log rows.
+    EXPECT_EQ("0", ElementText(page, "Reports.Threats.Data"));
+    EXPECT_EQ("0", ElementText(page, "Reports.Intrusions.Data"));
+
+    HWND window = pane->GetHwnd();
+    CVdkObject* background = page->FindByName("Top.Bg");
+    const COLORREF green = ScreenColour(window, background, 200, 60);
+    EXPECT_TRUE(Greenish(green)) << std::hex << green;
+    CVdkObject* link = page->FindByName("Top.Problems.Link");
+    ASSERT_NE(link, nullptr);
+    HWND linkWindow = static_cast<CVdkControl*>(link)->GetWindow();
+    ASSERT_NE(linkWindow, nullptr);
+    EXPECT_FALSE(IsWindowVisible(linkWindow));
+
+    // One problem ("!"): yellow area, the count text, the link shown.
+    quick.SetProblemCount("!", "");
+    EXPECT_EQ("1 Problem Detected", ElementText(page, "Top.Status.Text"));
+    EXPECT_TRUE(IsWindowVisible(linkWindow));
+    const COLORREF yellow = ScreenColour(window, background, 200, 60);
+    EXPECT_TRUE(Yellowish(yellow)) << std::hex << yellow;
+    quick.SetProblemCount("3", "");
+    EXPECT_EQ("3 Problems Detected", ElementText(page, "Top.Status.Text"));
+    quick.SetProblemCount("3", "Disk errors");
+    EXPECT_EQ("Disk errors", ElementText(page, "Top.Status.Text"));
+    // The same count and info again changes nothing, even a text set since.
+    static_cast<CVdkText*>(page->FindByName("Top.Status.Text"))->SetText(nullptr, "marker", true);
+    quick.SetProblemCount("3", "Disk errors");
+    EXPECT_EQ("marker", ElementText(page, "Top.Status.Text"));
+    quick.SetProblemCount("0", nullptr);
+    EXPECT_EQ("System Status is excellent", ElementText(page, "Top.Status.Text"));
+    EXPECT_FALSE(IsWindowVisible(linkWindow));
+    EXPECT_TRUE(Greenish(ScreenColour(window, background, 200, 60)));
+
+    // A category hides the page with its windows; home shows the same page.
+    pane->SelectCategory(7);
+    Pump();
+    EXPECT_FALSE(quick.IsShown());
+    EXPECT_FALSE(IsWindowVisible(firewall));
+    pane->SelectCategory(-1);
+    Pump();
+    EXPECT_TRUE(quick.IsShown());
+    EXPECT_EQ(page, quick.ShownPage());
+    EXPECT_TRUE(IsWindowVisible(firewall));
+    SaveShot(main_->Hwnd(), "home-overview");
+}
+
+TEST_F(CategoryPaneTest, QuickStatusCallbacksFollowTheHandlerProtocol)
+{
+    // Protocol: null block and served block 0, the query 1 with its modes.
+    int (TW_CALL* const calls[])(VdkCallArgs*) = {ShowTools, IsToolEnabled, IsToolAvailable, IsToolInstalled,
+                                                  GetToolStatusText, IsWizardEnabled, GetEventStatusValue};
+    const UINT_PTR modes[] = {1, 2, 2, 2, 4, 2, 4};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(0, calls[i](nullptr)) << i;
+        VdkCallArgs served = {};
+        served.modes = 1;
+        EXPECT_EQ(0, calls[i](&served)) << i;
+        VdkCallArgs query = {};
+        EXPECT_EQ(1, calls[i](&query)) << i;
+        EXPECT_EQ(modes[i], query.modes) << i;
+    }
+    struct Case {
+        const char* name;
+        bool admin;
+        UINT_PTR expected;
+    } wizards[] = {{"wizard4", false, 0}, {"wizard4", true, 1}, {"Wizard2", false, 1},
+                   {"Wizard41", false, 1}, {"WIZARD6", false, 0}, {"", false, 1}};
+    for (const Case& c : wizards) {
+        g_admin = c.admin;
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(c.name);
+        EXPECT_EQ(1, IsWizardEnabled(&args));
+        EXPECT_EQ(c.expected, args.result) << c.name << " admin " << c.admin;
+    }
+    g_admin = true;
+
+    auto text = [](int(TW_CALL * call)(VdkCallArgs*), const char* argument) {
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(argument);
+        EXPECT_EQ(1, call(&args));
+        char* result = reinterpret_cast<char*>(args.result);
+        std::string out = result ? result : "<null>";
+        free(result);
+        return out;
+    };
+    RefreshQuickStatusItems();
+    EXPECT_EQ("Not Enabled", text(GetToolStatusText, "QSITEM_FIREWALL.StatusText")); // no such item
+    EXPECT_EQ("Not Enabled", text(GetToolStatusText, "nothing"));
+    CPropertySet counters("QuickStatus");
+    ASSERT_TRUE(counters.SetDword("Malware Treated", 1234));
+    EXPECT_EQ("1,234", text(GetEventStatusValue, "Malware Treated"));
+    EXPECT_EQ("0", text(GetEventStatusValue, "No Such Counter"));
+    EXPECT_EQ("0", text(GetEventStatusValue, ""));
+
+    // Group scores: with nothing counting (no tools in "Modules") the value
+    // is 8; a group that is not a number writes nothing.
+    CPropertySet gauge("Gaugewell");
+    gauge.DeleteValue("update.1.value");
+    VdkCallArgs bar = {};
+    bar.args = reinterpret_cast<UINT_PTR>("x");
+    EXPECT_EQ(1, GetProgressBarValueImage(&bar));
+    EXPECT_EQ(0u, bar.result);
+    DWORD score = 0;
+    EXPECT_FALSE(gauge.GetDword("update.1.value", &score));
+    bar = {};
+    bar.args = reinterpret_cast<UINT_PTR>("1");
+    EXPECT_EQ(1, GetProgressBarValueImage(&bar));
+    ASSERT_TRUE(gauge.GetDword("update.1.value", &score));
+    EXPECT_EQ(8u, score);
+    DWORD stamp = 0;
+    EXPECT_TRUE(gauge.GetDword("update.1.time", &stamp));
+    EXPECT_NE(0u, stamp);
+    VdkCallArgs icon = {};
+    icon.args = reinterpret_cast<UINT_PTR>("QSITEM_FIREWALL 16"); // no item: no icon
+    EXPECT_EQ(1, GetToolStatusImage(&icon));
+    EXPECT_EQ(16u, icon.modes);
+    EXPECT_EQ(0u, icon.result);
+
+    VdkCallArgs installed = {};
+    installed.args = reinterpret_cast<UINT_PTR>("Nothing named here");
+    EXPECT_EQ(1, IsToolInstalled(&installed));
+    EXPECT_EQ(1u, installed.result);
+
+    // ShowTools: children without items and without "tools.alwaysShown"
+    // are hidden by "TRUE"; another word answers 0 and changes nothing.
+    CVdkObject tools(VDK_KIND_CONTAINER);
+    CVdkObject* child = new CVdkObject(VDK_KIND_CONTAINER);
+    child->SetParent(&tools);
+    child->SetVisible(TRUE);
+    VdkCallArgs show = {};
+    show.element = reinterpret_cast<UINT_PTR>(&tools);
+    show.args = reinterpret_cast<UINT_PTR>("maybe");
+    EXPECT_EQ(0, ShowTools(&show));
+    EXPECT_TRUE(child->IsVisible());
+    show = {};
+    show.element = reinterpret_cast<UINT_PTR>(&tools);
+    show.args = reinterpret_cast<UINT_PTR>("TRUE");
+    EXPECT_EQ(1, ShowTools(&show));
+    EXPECT_FALSE(child->IsVisible());
+}
+
+TEST_F(CategoryPaneTest, ReportsResetOnlyThroughTheExactLinkSentInProcess)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CPropertySet counters("QuickStatus");
+    CPropertySet scanner("Virus Scanner");
+    scanner.DeleteValue("ScanHistoryQueryStart");
+    ASSERT_TRUE(counters.SetDword("Malware Treated", 5));
+    ASSERT_TRUE(counters.SetDword("Traffic Blocked", 7));
+    HWND window = pane->GetHwnd();
+    CVdkObject* page = pane->QuickStatus().ShownPage();
+    ASSERT_NE(page, nullptr);
+    DWORD value = 0;
+
+    // Wrong case, no link object, a posted copy: nothing.
+    static const char lower[] = "reports.reset";
+    static const char exact[] = "Reports.Reset";
+    SendMessageA(window, WM_VDK_LINKCLICKED, 1, reinterpret_cast<LPARAM>(lower));
+    SendMessageA(window, WM_VDK_LINKCLICKED, 0, reinterpret_cast<LPARAM>(exact));
+    PostMessageA(window, WM_VDK_LINKCLICKED, 2, reinterpret_cast<LPARAM>(exact));
+    Pump();
+    ASSERT_TRUE(counters.GetDword("Malware Treated", &value));
+    EXPECT_EQ(5u, value);
+    EXPECT_EQ("", std::string(scanner.GetStdString("ScanHistoryQueryStart").c_str()));
+
+    SendMessageA(window, WM_VDK_LINKCLICKED, 1, reinterpret_cast<LPARAM>(exact));
+    ASSERT_TRUE(counters.GetDword("Malware Treated", &value));
+    EXPECT_EQ(0u, value);
+    ASSERT_TRUE(counters.GetDword("Traffic Blocked", &value));
+    EXPECT_EQ(0u, value);
+    const std::string stored = scanner.GetStdString("ScanHistoryQueryStart").c_str();
+    SYSTEMTIME now = {};
+    GetSystemTime(&now);
+    char year[8];
+    std::snprintf(year, sizeof year, "%04d-", now.wYear);
+    EXPECT_EQ(0u, stored.find(year)) << stored;
+    EXPECT_EQ("0", ElementText(page, "Reports.Threats.Data"));
+}

@@ -1,0 +1,100 @@
+// The status pages of the home page, shown inside the category pane: the
+// overview ("Home" of "/config.txt") with its quick-status items, the top
+// status area (status icon and text, problem count, health bars) and the
+// reports area. Loaded pages are kept until the pane goes away.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VdkObject.h"
+
+class CQuickStatus {
+public:
+    CQuickStatus();
+    ~CQuickStatus();
+    CQuickStatus(const CQuickStatus&) = delete;
+    CQuickStatus& operator=(const CQuickStatus&) = delete;
+
+    // Shows the page named by the package, layout and section names (the
+    // overview with `home`) on `pane`, evaluates the items and redraws.
+    int LoadPage(HWND pane, bool home);
+    void ShowPage();
+    // Hides the shown page (another category took the pane's area).
+    void Hide();
+    // The items are evaluated again before the next page is shown.
+    void InvalidateItems() { itemFlags_ &= ~3u; }
+    int UpdateItemIcons(bool show);
+    // Lays the shown page out to the pane's client size.
+    void OnSize(SIZE size);
+    // Paints the shown page into `dc`.
+    void PaintBackground(HDC dc);
+    // The problem count text of the status library ("!" counts as 1) and its
+    // info text; repaints the top area only when either changed.
+    void SetProblemCount(const char* count, const char* info);
+
+    // A skinned link of the page was clicked (WM_VDK_LINKCLICKED: the link
+    // object, its section name); honoured only as an in-process send.
+    bool OnLinkClicked(WPARAM wParam, LPARAM lParam);
+    // An item's link opens its settings page; "Reports.Reset" resets the
+    // reports.
+    void OnItemClick(const char* name, bool fromLink);
+    // Fills the reports area of the shown page again.
+    void OnReportsReset();
+
+    CVdkObject* ShownPage() const;
+    CVdkObject& Root() { return root_; }
+    bool IsShown() const { return root_.IsVisible(); }
+    HWND Window() const { return window_; }
+
+    std::string package;
+    std::string layout = "/config.txt";
+    std::string section = "Home";
+
+private:
+    struct Page {
+        std::unique_ptr<CVdkObject> element;
+        std::string package, layout, section;
+    };
+    Page* FindPage();
+    void RefreshAreas(CVdkObject* page);
+
+    HWND window_ = nullptr;
+    HFONT font_ = nullptr;
+    CVdkObject root_{VDK_KIND_CONTAINER};
+    std::vector<Page> pages_;
+    DWORD itemFlags_ = 0;
+    int problemCount_ = 0;
+    std::string problemInfo_;
+};
+
+// The live panel, or null.
+CQuickStatus* GetQuickStatus();
+
+// Fills the top status area of `page` for `count` problems and `info`.
+void UpdateTopStatus(CVdkObject* page, int count, const char* info);
+// Sets a health bar and its percentage text for `value` percent of
+// `fullWidth` pixels; nothing without the bar.
+void SetHealthBar(CVdkObject* page, const char* bar, const char* percentage, const char* fill,
+                  unsigned value, int fullWidth);
+// The status library's rating of group 0 (security) or 1 (maintenance):
+// 0 to 100, 0xFFFF for none, 0 when the library cannot answer.
+unsigned GetHealthRating(int group);
+// Fills the report counters and sums of `page`.
+void FillReportsArea(CVdkObject* page);
+// Zeroes the report counters, stores now (UTC) as the reset date and fills
+// the shown reports area again.
+void ResetReports();
+// The reset date as stored: "2008-03-07 5:04:09".
+std::string FormatTimestamp(const SYSTEMTIME& time);
+// A "QuickStatus" counter in the user's number format, "0" when missing.
+std::string FormatQuickStatusCounterText(const char* name);
+struct QSItem;
+// The item of an element name: the name, else the part after its first
+// ".", else the part before it.
+QSItem* FindQuickStatusItem(const char* name);
+// The overall and small bars' full widths (process-wide, measured once).
+void ResetHealthBarWidths();
