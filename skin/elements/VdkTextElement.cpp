@@ -100,7 +100,12 @@ void CVdkText::Paint(HWND window, HDC dc)
             HWND control = ControlWindowOf(parent_);
             disabled = control && !IsWindowEnabled(control);
         }
-        style_.Draw(dc, rect_, disabled ? 1 : 0, 0, nullptr, 0, 0, 0);
+        // A text shrunk to its measured width has the rest of its layout
+        // rectangle free beside it: glyphs that reach a pixel past their
+        // advance width (the last stroke of a "d" at small sizes) are not
+        // cut off at the box's edge.
+        const bool shrunk = measuredWidth_ > 0 && measuredWidth_ < outer_.right - outer_.left;
+        style_.Draw(dc, rect_, disabled ? 1 : 0, 0, nullptr, shrunk ? DT_NOCLIP : 0, 0, 0);
     }
     CVdkObject::Paint(window, dc);
 }

@@ -149,4 +149,36 @@ TEST_F(TextElementTest, PaintsItsTextThenTheBasePainting)
     EXPECT_GT(canvas.Count(test::IsDark, framed), 10);
 }
 
+TEST_F(TextElementTest, ShrunkTextKeepsItsLastStroke)
+{
+    // Labels that end in a stroke reaching past the advance width at small
+    // sizes; the text must show whole, as drawn without any box.
+    for (const char* label : {"Disk space freed", "Intrusions blocked", "Start-up items changed", "Hello"}) {
+        SCOPED_TRACE(label);
+        const std::string layout = std::string("[Label]\ntype = text\ntext = ") + label +
+                                   "\ntext.size = 9\ntext.valign = center\nbounds = 10, 0, 170, 20\n";
+        CVdkDocument doc;
+        doc.Parse(layout.data(), layout.size());
+        CVdkObject root{VDK_KIND_CONTAINER};
+        root.Build(nullptr, doc, nullptr, nullptr);
+        root.Layout(SIZE{300, 20});
+        CVdkObject* element = root.FindByName("Label");
+        ASSERT_NE(element, nullptr);
+        const CVdkText& text = *static_cast<CVdkText*>(element);
+        ASSERT_LT(text.GetRect().right, 170) << "shrunk to its text";
+
+        test::Canvas painted(300, 20);
+        root.Paint(nullptr, painted.Dc());
+        test::Canvas reference(300, 20);
+        HGDIOBJ old = SelectObject(reference.Dc(), text.GetStyle().GetFont());
+        SetBkMode(reference.Dc(), TRANSPARENT);
+        SetTextColor(reference.Dc(), RGB(0, 0, 0));
+        RECT where = {10, 0, 300, 20};
+        DrawTextA(reference.Dc(), label, -1, &where, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+        SelectObject(reference.Dc(), old);
+        EXPECT_EQ(painted.InkBounds(kWhite, RECT{0, 0, 300, 20}).right,
+                  reference.InkBounds(kWhite, RECT{0, 0, 300, 20}).right);
+    }
+}
+
 } // namespace
