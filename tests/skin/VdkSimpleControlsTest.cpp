@@ -252,11 +252,21 @@ TEST_F(SimpleControlsTest, GroupBoxLine)
 {
     const COLORREF line = RGB(126, 127, 131);
     Load("[Plain]\ntype = groupbox\nbounds = 10, 10, 110, 31\n"
-         "[Titled]\ntype = groupbox\nbounds = 10, 40, 110, 61\n" + kText3);
+         "[Titled]\ntype = groupbox\nbounds = 10, 40, 110, 61\n" + kText3 +
+         "[Html]\ntype = groupbox\nbounds = 10, 70, 110, 91\ntext.ishtml = 1\n");
     HWND plain = Window("Plain");
     HWND titled = Window("Titled");
-    ASSERT_TRUE(plain && titled);
+    HWND html = Window("Html");
+    ASSERT_TRUE(plain && titled && html);
     SetWindowTextA(titled, "Ab");
+    SetWindowTextA(html, "<b>Ab</b>");
+    Repaint(html);
+
+    // An HTML title measures nothing: the line starts 4 pixels from the left.
+    Shot shot0 = Take(html);
+    EXPECT_NE(line, shot0.At(3, 10));
+    for (int x = 4; x < 100; ++x)
+        ASSERT_EQ(line, shot0.At(x, 10)) << x;
     Repaint(plain);
     Repaint(titled);
 
