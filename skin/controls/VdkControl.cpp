@@ -8,6 +8,7 @@
 #include "VdkHyperLink.h"
 #include "VdkMessages.h"
 #include "VdkProgress.h"
+#include "VdkSimpleControls.h"
 #include "VdkText.h"
 #include "VdkValues.h"
 
@@ -19,11 +20,11 @@ std::atomic<VdkControlCreator> g_creators[8] = {
     {nullptr}, // 0: resolved through "WindowClass"
     {&CVdkButtonWnd::Create}, // 1: skinned button
     {VdkCreateHyperLink}, // 2: skinned hyperlink
-    {nullptr}, // 3: skinned check box
-    {nullptr}, // 4: skinned radio button
-    {nullptr}, // 5: skinned static
+    {VdkCreateCheckBox}, // 3: skinned check box
+    {VdkCreateRadio}, // 4: skinned radio button
+    {VdkCreateStatic}, // 5: skinned static
     {VdkCreateProgress}, // 6: skinned progress bar
-    {nullptr}, // 7: skinned group box
+    {VdkCreateGroupBox}, // 7: skinned group box
 };
 
 bool IsCreatableKind(BYTE kind)
