@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "VdkControl.h"
+#include "VdkControlWindow.h"
 #include "VdkDocument.h"
 #include "VdkHandlers.h"
 #include "VdkImage.h"
@@ -105,27 +106,16 @@ bool CVdkButtonWnd::Create(CVdkControl& control, const VdkControlCreation& creat
     }
 
     HWND made = nullptr;
-    const std::string subclass = section.Get("subclass");
-    if (!subclass.empty()) {
-        made = VdkSubclassFromHandler(&control, creation.host, section, subclass.c_str(), creation.package);
-        if (!made || !IsWindow(made)) {
-            delete button;
-            return false;
-        }
-        if (!button->Subclass(made)) {
-            // The window stays the handler's, unskinned; the element has none.
-            delete button;
-            *window = nullptr;
-            return true;
-        }
+    switch (VdkAttachControlWindow(button, control, creation, kVdkButtonStyle, &made)) {
+    case VdkWindowOutcome::Dropped:
+        return false;
+    case VdkWindowOutcome::Refused:
+        return true;
+    case VdkWindowOutcome::Adopted:
         button->MakeOwnerDraw();
-    } else {
-        made = button->win::WindowImpl<CVdkButtonWnd>::Create(creation.host, win::kDefaultRect, nullptr, kVdkButtonStyle, 0,
-                                          creation.id);
-        if (!made) {
-            delete button;
-            return false;
-        }
+        break;
+    case VdkWindowOutcome::Created:
+        break;
     }
     // From here on the window owns the object (OnFinalMessage).
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "VdkControlWindow.h"
 #include "VdkDocument.h"
 #include "VdkGdiScope.h"
 #include "VdkProperties.h"
@@ -328,27 +329,12 @@ bool VdkCreateProgress(CVdkControl& control, const VdkControlCreation& creation,
 
     const CVdkSection& section = *creation.section;
     auto* object = new CVdkProgressCtrl(&control);
-    const std::string subclass = section.Get("subclass");
     HWND made = nullptr;
-    if (!subclass.empty()) {
-        made = VdkSubclassFromHandler(&control, creation.host, section, subclass.c_str(), creation.package);
-        if (!made || !IsWindow(made)) {
-            delete object;
-            return false;
-        }
-        if (!object->Subclass(made)) {
-            // The framework refused the window: the element keeps no window
-            // and the object is not left behind.
-            delete object;
-            return true;
-        }
-    } else {
-        made = object->Create(creation.host, win::kDefaultRect, nullptr, kVdkStaticStyle, 0, creation.id);
-        if (!made) {
-            delete object;
-            return false;
-        }
-    }
+    const VdkWindowOutcome outcome = VdkAttachControlWindow(object, control, creation, kVdkStaticStyle, &made);
+    if (outcome == VdkWindowOutcome::Dropped)
+        return false;
+    if (outcome == VdkWindowOutcome::Refused)
+        return true;
     object->LoadImages(creation.host, section, creation.package);
     if (const std::string* text = section.Find("text"))
         SetWindowTextA(made, text->empty() ? nullptr : text->c_str());

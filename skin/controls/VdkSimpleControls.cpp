@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "VdkControlWindow.h"
 #include "VdkDocument.h"
 
 namespace {
@@ -86,27 +87,12 @@ bool CreateSimple(CVdkControl& control, const VdkControlCreation& creation, HWND
     const CVdkSection& section = *creation.section;
     auto* object = new T(&control);
     object->TextStyle().Load(section, creation.host, false);
-    const std::string subclass = section.Get("subclass");
     HWND made = nullptr;
-    if (!subclass.empty()) {
-        made = VdkSubclassFromHandler(&control, creation.host, section, subclass.c_str(), creation.package);
-        if (!made || !IsWindow(made)) {
-            delete object;
-            return false;
-        }
-        if (!object->Subclass(made)) {
-            // The framework refused the window: the element keeps no window
-            // and the object is not left behind.
-            delete object;
-            return true;
-        }
-    } else {
-        made = object->Create(creation.host, win::kDefaultRect, nullptr, style, 0, creation.id);
-        if (!made) {
-            delete object;
-            return false;
-        }
-    }
+    const VdkWindowOutcome outcome = VdkAttachControlWindow(object, control, creation, style, &made);
+    if (outcome == VdkWindowOutcome::Dropped)
+        return false;
+    if (outcome == VdkWindowOutcome::Refused)
+        return true;
     *window = made;
     return true;
 }
