@@ -11,8 +11,9 @@ tw_native_library(tw_native_monitors
     ${TW_SOURCE_ROOT}/monitors/core/CounterEngine.cpp
     ${TW_SOURCE_ROOT}/monitors/alarms/AlarmText.cpp
     ${TW_SOURCE_ROOT}/monitors/settings/CounterSettingsText.cpp
+    ${TW_SOURCE_ROOT}/monitors/core/SensorRecord.cpp
   INCLUDES ${TW_SOURCE_ROOT}/monitors/core ${TW_SOURCE_ROOT}/monitors/alarms
-    ${TW_SOURCE_ROOT}/monitors/settings)
+    ${TW_SOURCE_ROOT}/monitors/settings ${TW_SOURCE_ROOT}/include)
 
 tw_native_tests(monitors
   SOURCES
@@ -22,6 +23,8 @@ tw_native_tests(monitors
     ${TW_SOURCE_ROOT}/tests/monitors/CounterFilesTest.cpp
     ${TW_SOURCE_ROOT}/tests/monitors/AlarmTextTest.cpp
     ${TW_SOURCE_ROOT}/tests/monitors/CounterSettingsTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/monitors/SensorRecordTest.cpp
   LIBS tw_native_monitors)
 
 tw_native_fuzz(monitorfiles SOURCES FuzzMonitorFiles.cpp LIBS tw_native_monitors)
+tw_native_fuzz(sensorrecord SOURCES FuzzSensorRecord.cpp LIBS tw_native_monitors)
