@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BarState.h"
+#include "SensorSettings.h"
 #include "ZTDlgSup.h"
 
 namespace quillet {
@@ -63,8 +64,14 @@ HWND CreateSenWin(const SenWinCreation& block)
             return nullptr;
         }
     }
-    if (!block.name.empty())
-        ZTSetTooltip(block.instance, block.panel, static_cast<UINT>(block.controlId), block.name.c_str());
+    // The tooltip names the model's title when the window has a model.
+    std::string tip = block.name;
+    if (SensorSettings* model = SensorModelOf(window)) {
+        const char* title = model->title.GetAnsi();
+        tip = title ? title : "";
+    }
+    if (!tip.empty())
+        ZTSetTooltip(block.instance, block.panel, static_cast<UINT>(block.controlId), tip.c_str());
     return window;
 }
 
@@ -76,6 +83,10 @@ void OnPaint(HWND window)
         const std::string label = PaintCounterMonitor(window);
         if (!label.empty())
             ZTSetTooltip(Bar().instance, parent, static_cast<UINT>(id), label.c_str());
+    } else if (SensorSettings* model = SensorModelOf(window)) {
+        PaintSensorMonitor(model);
+        const char* title = model->title.GetAnsi();
+        ZTSetTooltip(Bar().instance, parent, static_cast<UINT>(id), title ? title : "");
     }
     // Whatever could be drawn, the window is valid now, so an empty monitor
     // is not asked to paint again and again.
@@ -120,6 +131,7 @@ LRESULT CALLBACK SenWinWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         return 0;
     case WM_DESTROY:
+        EndSensorCom(window);
         return 0;
     case WM_PAINT:
         OnPaint(window);
@@ -146,23 +158,38 @@ LRESULT CALLBACK SenWinWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
         // Monitors are dragged only with the sensor engine.
+        if (!g.platformNt)
+            SensorDragBegin(window, wParam, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        if (!g.platformNt)
+            SensorDragEnd(window, wParam, lParam);
         return 0;
     case WM_MOUSEMOVE:
+        if (!g.platformNt)
+            SensorDragMove(window);
         return DefWindowProcA(window, message, wParam, lParam);
     case SBM_DESTROYSENSOR:
-        // No sensor model is kept by this program yet.
-        return 0;
+        return DestroySensorModel(window);
     case SBM_CREATESENSOR:
+        if (g.platformNt || !FromOwnThread(window) || !wParam)
+            return 0;
+        return CreateSensorModel(window, reinterpret_cast<const SenWinCreation*>(wParam)->name.c_str());
     case SBM_SAVESENSOR:
+        if (g.platformNt || !FromOwnThread(window) || !lParam)
+            return 0;
+        return SaveSensorRecord(window, reinterpret_cast<const char*>(lParam));
     case SBM_LOADSENSOR:
-        // These carry pointers for the sensor engine, which is not part of
-        // the program yet: there is nothing to create, load or save.
-        return 0;
+        if (g.platformNt || !FromOwnThread(window) || !lParam)
+            return 0;
+        return LoadSensorRecord(window, *reinterpret_cast<const SensorRecord*>(lParam));
     case SBM_SENSORNOTIFY:
-        // A report for a window without a model is ignored.
-        return FromOwnThread(window) ? 1 : 0;
+        // The engine sends its reports on the window's own thread; a report
+        // for a window without a model, or of another kind, is ignored.
+        if (g.platformNt)
+            return FromOwnThread(window) ? 1 : 0;
+        return SensorNotify(window, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -154,3 +154,29 @@
 #define IDS_DELETE_ALL_ALARMS  65
 #define IDS_FILTER_ALL_FILES   83
 #define IDS_SELECT_EXECUTABLE  84
+
+/* The sensor engine's texts (Windows 9x): the monitor settings dialog's
+   alarm lines and messages. */
+#define IDS_PHRASE_DIODE       45
+#define IDS_PHRASE_POPUP       46
+#define IDS_PHRASE_LAUNCH      47
+#define IDS_NEW_ALARM          62
+#define IDS_MAX_ALARMS         64
+#define IDS_EXACT_VALUE        82
+#define IDS_RATE_NOT_SET       85
+#define IDS_ALARM_LIST_FAILED  86
+#define IDS_RATE_NOT_SET_FOR   88
+#define IDS_ALARM_LINE_FORMAT  95
+#define IDS_VALUE_FORMAT       98
+
+/* Pick a Monitor to Add, its controls and texts. */
+#define IDD_PICKMONITOR         109
+#define IDC_PICK_TYPES_LABEL    1017
+#define IDC_PICK_MONITORS_LABEL 1020
+#define IDC_PICK_MONITORS       1045
+#define IDC_PICK_HINT           1046
+#define IDC_PICK_TYPES          1056
+#define IDC_PICK_HELP           1063
+#define IDS_TIP_PICK_MONITORS   3
+#define IDS_TIP_PICK_TYPES      4
+#define IDS_TYPE_BASIC          74

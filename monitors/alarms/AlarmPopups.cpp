@@ -387,6 +387,25 @@ std::string DefaultCorrectiveMeasure(const char* monitorName, size_t size)
     return CorrectiveMeasureFor(mainProgram, monitorName, size);
 }
 
+PathProbe& FileSystemPaths()
+{
+    static FileSystemProbe probe;
+    return probe;
+}
+
+void ForgetAlarmPopupModel(SensorSettings* model)
+{
+    if (model == nullptr) {
+        return;
+    }
+    for (HWND dialog : g_openPopups) {
+        auto* state = reinterpret_cast<PopupState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+        if (state != nullptr && !state->ownsModel && state->model == model) {
+            state->model = nullptr;
+        }
+    }
+}
+
 void SetRunProgramForTesting(RunProgramFn run)
 {
     g_runProgram = run;

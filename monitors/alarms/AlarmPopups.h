@@ -52,6 +52,12 @@ void InstallAlarmPopups();
 bool OpenSensorAlarmPopup(HWND monitorWindow, SensorSettings* model, int action, const char* command,
                           int level, PathProbe& probe);
 
+// The file system as the launch check sees it.
+PathProbe& FileSystemPaths();
+// A sensor model is going: the open pop-ups that refer to it (and do not
+// own it) forget it, so closing them later touches nothing freed.
+void ForgetAlarmPopupModel(SensorSettings* model);
+
 // Keyboard handling of the open pop-ups for the bar's message loop: true
 // when `message` was for one of them and the dialog manager took it.
 bool HandleAlarmPopupMessage(MSG* message);

@@ -10,6 +10,7 @@
 #include "BarState.h"
 #include "QuilletResource.h"
 #include "ScopedWin.h"
+#include "SensorSettings.h"
 #include "PropertySet.h"
 #include "ZTDlgSup.h"
 
@@ -161,6 +162,9 @@ void RunCommand(HWND source, UINT id, int panel)
         if (g.platformNt)
             DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_SENSORSETTINGS), source, CounterSettingsDlgProc,
                             reinterpret_cast<LPARAM>(source));
+        else if (SensorSettings* model = SensorModelOf(source))
+            DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_SENSORSETTINGS), source, SensorSettingsDlgProc,
+                            reinterpret_cast<LPARAM>(model));
         break;
     case IDM_ADDPANEL:
         if (g.panelCount >= kMaxPanels) {
@@ -179,6 +183,8 @@ void RunCommand(HWND source, UINT id, int panel)
             ShowBar();
         if (g.platformNt)
             BrowseCounters(panel);
+        else
+            DialogBoxParamA(g.instance, MAKEINTRESOURCEA(IDD_PICKMONITOR), g.bar, PickMonitorDlgProc, panel);
         break;
     case IDM_REMOVEPANEL:
         if (panel >= 0)

@@ -14,6 +14,7 @@
 #include "PropertySet.h"
 #include "QuilletResource.h"
 #include "ScopedWin.h"
+#include "SensorSettings.h"
 #include "SystemServices.h"
 
 namespace quillet {
@@ -126,10 +127,27 @@ std::string ProductName()
     return name;
 }
 
+namespace {
+
+// The version record that tests put in place of the system's.
+bool g_versionInjected = false;
+OSVERSIONINFOA g_injectedVersion = {};
+
+} // namespace
+
+void SetPlatformVersionForTesting(const OSVERSIONINFOA* version)
+{
+    g_versionInjected = version != nullptr;
+    if (version)
+        g_injectedVersion = *version;
+}
+
 int CheckPlatform()
 {
     OSVERSIONINFOA version = {};
-    if (!GetCachedOsVersion(&version))
+    if (g_versionInjected)
+        version = g_injectedVersion;
+    else if (!GetCachedOsVersion(&version))
         return 0;
     if (version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS && version.dwPlatformId != VER_PLATFORM_WIN32_NT)
         return 0;
@@ -318,8 +336,19 @@ void CreateDefaultPanels()
         g.panels[i].window = CreatePanelWindow(i, x, y);
     }
     g.panelCount = 2;
-    // The sensor engine's default monitors come with its Pick-a-Monitor
-    // list; the counter engine starts without monitors.
+    // The sensor engine's default monitors: three of the system on the
+    // first panel, every fixed drive's free space on the second. The
+    // counter engine starts without monitors.
+    if (!g.platformNt) {
+        WriteSensorRecord("0.0", "KERNEL\\CPUUsage", 5, 0);
+        WriteSensorRecord("0.1", "KERNEL\\Threads", 5, 0);
+        WriteSensorRecord("0.2", "Memory Load", 5, 0);
+        CBSTR drive;
+        for (int n = 0; n < 100 && GetFixedDriveMonitorName(n, &drive); ++n) {
+            const char* name = drive.GetAnsi();
+            WriteSensorRecord(SensorValueName(1, n).c_str(), name ? name : "", 5, 0);
+        }
+    }
     for (int i = 0; i < 2; ++i)
         LoadPanelSensors(g.panels[i].window, i);
     ShowBar();
@@ -337,8 +366,19 @@ void SaveOnExit()
     for (int p = 0; p < kMaxPanels; ++p)
         set.DeleteValue(CatName(p).c_str());
     for (int p = 0; p < kMaxPanels; ++p) {
-        // The sensor engine's monitor records would be saved here; the
-        // counter engine keeps its monitors in its own files.
+        // The sensor engine's monitors are written anew at their present
+        // positions; the counter engine keeps its monitors in its own files.
+        if (!g.platformNt) {
+            g.panels[p].fields.alarms = 0;
+            for (int k = 0; k < 1000 && set.DeleteValue(SensorValueName(p, k).c_str()); ++k) {
+            }
+            int k = 0;
+            for (uintptr_t monitor : g.panels[p].monitors) {
+                const std::string name = SensorValueName(p, k++);
+                SendPointerMessage(reinterpret_cast<HWND>(monitor), SBM_SAVESENSOR, 0,
+                                   reinterpret_cast<LPARAM>(name.c_str()));
+            }
+        }
         if (g.panels[p].window) {
             DestroyWindow(g.panels[p].window);
             g.panels[p].window = nullptr;

@@ -111,6 +111,10 @@ void ResetBarState(HINSTANCE instance);
 
 // Start-up and settings (BarStartup.cpp).
 int CheckPlatform();
+// Tests give CheckPlatform a version record (null: the system's again).
+void SetPlatformVersionForTesting(const OSVERSIONINFOA* version);
+// Name of the stored record of monitor `position` of `panel`: "0.2".
+std::string SensorValueName(int panel, int position);
 void LoadBarResources();
 void DeleteBarResources();
 bool RegisterBarClasses();

@@ -7,6 +7,7 @@
 #include "BarState.h"
 #include "PropertySet.h"
 #include "QuilletResource.h"
+#include "SensorSettings.h"
 
 namespace quillet {
 
@@ -237,13 +238,34 @@ void LayoutPanel(int index)
     InvalidateRect(record.window, nullptr, TRUE);
 }
 
+std::string SensorValueName(int panel, int position)
+{
+    return std::to_string(panel) + "." + std::to_string(position);
+}
+
 int LoadPanelSensors(HWND panel, int index)
 {
-    // The sensor engine's stored monitors are loaded by its client; with no
-    // engine there are no records, and the panel is only laid out.
+    // The sensor engine's stored monitors, from position 0 until the first
+    // missing one; the counter engine keeps none here.
     (void)panel;
+    int found = 0;
+    if (!Bar().platformNt) {
+        CPropertySet set(kBarSettingsSet);
+        for (int i = 0; i < 100; ++i) {
+            uint8_t bytes[kSensorRecordSize] = {};
+            if (!set.GetBinary(SensorValueName(index, i).c_str(), bytes, sizeof bytes))
+                break;
+            ++found;
+            const SensorRecord record = DecodeSensorRecord(bytes, sizeof bytes);
+            HWND monitor = AddMonitorWindow(record.name, index);
+            if (monitor)
+                SendPointerMessage(monitor, SBM_LOADSENSOR, 0, reinterpret_cast<LPARAM>(&record));
+            else
+                QuilletMessageBox(nullptr, IDS_MONITOR_NOT_CREATED, true, MB_OK);
+        }
+    }
     LayoutPanel(index);
-    return 0;
+    return found;
 }
 
 int RemovePanel(int index)

@@ -30,6 +30,7 @@ inline const ManagedClass kManagedClasses[] = {
     {&CLSID_SecurityEngine, "SecurityEngine.dll"},
     {&CLSID_Scheduler, "Scheduler.dll"},
     {&CLSID_MarkupRenderer, "MarkupRenderer.dll"},
+    {&CLSID_SensorEngine, "SensorEngine.dll"},
     {nullptr, nullptr},
 };
 

@@ -186,7 +186,7 @@ bool GetDiskSpace(const char* root, double* totalBytes, double* freeBytes)
 
 const DriveQueries& SystemDriveQueries()
 {
-    static const DriveQueries queries = {SystemDriveType, SystemLogicalDriveStrings, GetDiskSpace};
+    static const DriveQueries queries = {SystemDriveType, SystemLogicalDriveStrings, GetDiskSpace, GetFileAttributesA};
     return queries;
 }
 

@@ -52,6 +52,8 @@ struct DriveQueries {
     // As GetLogicalDriveStringsA: roots, each NUL-ended, then a NUL.
     DWORD(*logicalDriveStrings)(DWORD size, char* buffer);
     bool(*diskSpace)(const char* root, double* totalBytes, double* freeBytes);
+    // As GetFileAttributesA; null means GetFileAttributesA.
+    DWORD(*fileAttributes)(const char* path);
 };
 const DriveQueries& SystemDriveQueries();
 // The used percentage of `root` when it is a fixed drive, else of the fixed
