@@ -1,0 +1,1113 @@
+// Quillet's Windows 9x side under Wine: the sensor-engine stand-in, the
+// model and its records, the engine's reports, the monitor's painting, the
+// settings dialog, Pick a Monitor, the first run and the exit, and the
+// program itself run as a Windows 98 program.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AlarmPopups.h"
+#include "BarTestSupport.h"
+#include "CounterSettingsDialog.h"
+#include "PropertySet.h"
+#include "QuilletResource.h"
+#include "SensorSettings.h"
+#include "ZtpmLoader.h"
+
+using namespace quillet;
+using namespace quillet_test;
+
+namespace {
+
+OSVERSIONINFOA Win98()
+{
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    version.dwMajorVersion = 4;
+    version.dwMinorVersion = 10;
+    version.dwBuildNumber = 2222;
+    version.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    return version;
+}
+
+// The stand-in engine's test exports (the DLL is loaded once an engine was
+// created).
+struct EngineProbe {
+    template <typename Fn> static Fn Get(const char* name)
+    {
+        HMODULE module = GetModuleHandleA("SensorEngine.dll");
+        return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+    }
+    static LONG LiveSensors() { return Get<LONG(WINAPI*)()>("SensorEngineTestLiveSensors")(); }
+    static LONG OpenTypes() { return Get<LONG(WINAPI*)()>("SensorEngineTestOpenTypes")(); }
+    static LONG BadReleases() { return Get<LONG(WINAPI*)()>("SensorEngineTestBadReleases")(); }
+    static LONG PopupCalls(LONG* last) { return Get<LONG(WINAPI*)(LONG*)>("SensorEngineTestPopupShownCalls")(last); }
+    static void SetNextValue(const char* name, double value)
+    {
+        Get<void(WINAPI*)(const char*, double)>("SensorEngineTestSetNextValue")(name, value);
+    }
+};
+
+// The stored bytes as the store keeps them: a registry value under the
+// store's root key.
+std::vector<uint8_t> ReadRecordBytes(const std::string& name)
+{
+    char root[512] = {};
+    GetEnvironmentVariableA("TW_ZTPM_ROOT", root, sizeof root);
+    const std::string key = std::string(root) + "\\" + kBarSettingsSet;
+    std::vector<uint8_t> bytes(4096, 0);
+    DWORD size = static_cast<DWORD>(bytes.size());
+    DWORD type = 0;
+    if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_BINARY, &type, bytes.data(), &size) !=
+        ERROR_SUCCESS)
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+bool RecordExists(const std::string& name)
+{
+    uint8_t bytes[kSensorRecordSize];
+    return CPropertySet(kBarSettingsSet).GetBinary(name.c_str(), bytes, sizeof bytes);
+}
+
+SensorRecord ReadRecord(const std::string& name)
+{
+    uint8_t bytes[kSensorRecordSize] = {};
+    CPropertySet(kBarSettingsSet).GetBinary(name.c_str(), bytes, sizeof bytes);
+    return DecodeSensorRecord(bytes, sizeof bytes);
+}
+
+void WriteRecord(const std::string& name, const SensorRecord& record)
+{
+    uint8_t bytes[kSensorRecordSize];
+    EncodeSensorRecord(record, bytes);
+    CPropertySet(kBarSettingsSet).SetBinary(name.c_str(), bytes, sizeof bytes);
+}
+
+SensorAlarm MakeAlarm(uint32_t id, double threshold, uint32_t priority, uint32_t type, uint32_t action,
+                      const char* program = "")
+{
+    SensorAlarm alarm = {};
+    alarm.id = id;
+    alarm.threshold.type = sensorlayout::kThresholdDouble;
+    alarm.threshold.value = threshold;
+    alarm.priority = priority;
+    alarm.thresholdType = type;
+    alarm.action = action;
+    lstrcpynA(alarm.program, program, sizeof alarm.program);
+    return alarm;
+}
+
+int g_paints = 0;
+WNDPROC g_monitorProc = nullptr;
+
+LRESULT CALLBACK CountingMonitorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT)
+        ++g_paints;
+    return CallWindowProcA(g_monitorProc, window, message, wParam, lParam);
+}
+
+struct AlarmStates {
+    int raised = 0, cleared = 0;
+    WPARAM lastLevel = 99;
+};
+AlarmStates g_states;
+
+LRESULT CALLBACK TestPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == SBM_ALARMSTATE) {
+        (lParam ? g_states.raised : g_states.cleared)++;
+        g_states.lastLevel = wParam;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A 32-bit copy of what a window shows.
+std::vector<COLORREF> Capture(HWND window, int* width, int* height)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    *width = client.right;
+    *height = client.bottom;
+    HDC windowDc = GetDC(window);
+    HDC dc = CreateCompatibleDC(windowDc);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, client.right, client.bottom, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<COLORREF> pixels(static_cast<size_t>(client.right) * client.bottom);
+    const auto* raw = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(window, windowDc);
+    return pixels;
+}
+
+// Pixels of one of the program's bitmaps.
+class BitmapPixels {
+public:
+    explicit BitmapPixels(UINT id)
+    {
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        dc_ = CreateCompatibleDC(nullptr);
+        old_ = SelectObject(dc_, bitmap);
+        bitmap_ = bitmap;
+    }
+    ~BitmapPixels()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+    HBITMAP bitmap_;
+};
+
+// A sensor monitor window on a test panel, with its model made through the
+// stand-in engine, outside a running bar.
+class SensorModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetBarState(GetModuleHandleA(nullptr));
+        Bar().platformNt = 0;
+        LoadBarResources();
+        ClearBarSettings();
+        CPropertySet global(1, "GlobalProperties");
+        global.SetString("ProductName", "Peldra");
+        global.SetString("MainProgram", "C:\\Suite\\Tidewell.exe");
+        logPath_ = dir_.Path() + "\\boxes.log";
+        log_ = std::make_unique<test::ScopedEnv>("TW_DLGSUP_LOG", logPath_.c_str());
+        g_states = AlarmStates();
+        WNDCLASSA panelClass = {};
+        panelClass.lpfnWndProc = TestPanelProc;
+        panelClass.hInstance = GetModuleHandleA(nullptr);
+        panelClass.lpszClassName = "TwTestSensorPanel";
+        RegisterClassA(&panelClass);
+        WNDCLASSA monitorClass = {};
+        monitorClass.style = CS_HREDRAW | CS_VREDRAW;
+        monitorClass.lpfnWndProc = SenWinWndProc;
+        monitorClass.hInstance = GetModuleHandleA(nullptr);
+        monitorClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        monitorClass.lpszClassName = kMonitorClass;
+        RegisterClassA(&monitorClass);
+        panel_ = CreateWindowExA(WS_EX_TOOLWINDOW, "TwTestSensorPanel", "", WS_POPUP | WS_VISIBLE, 100, 100, 185, 60,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        monitor_ = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 33, 1, 150, 22, panel_,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+        g_monitorProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(monitor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingMonitorProc)));
+        ASSERT_EQ(1, CreateSensorModel(monitor_, name_));
+        model_ = SensorModelOf(monitor_);
+        ASSERT_NE(nullptr, model_);
+        // The first value (UpdateNow) arrives; then the tests feed their own.
+        Pump(200);
+        model_->haveValue = 0;
+        model_->value = 0;
+        std::fill(std::begin(model_->history), std::end(model_->history), 0);
+        g_paints = 0;
+    }
+    void TearDown() override
+    {
+        if (dialog_ && IsWindow(dialog_))
+            DestroyWindow(dialog_);
+        if (IsWindow(monitor_)) {
+            SendMessageA(monitor_, SBM_DESTROYSENSOR, 0, 0);
+            DestroyWindow(monitor_);
+        }
+        DestroyWindow(panel_);
+        DeleteBarResources();
+        SetProgramChooserForTesting(nullptr);
+        SetEnvironmentVariableA("TW_DLGSUP_ANSWERS", nullptr);
+        Pump();
+    }
+
+    void SendValue(VARTYPE type, double value, const wchar_t* text = L"42")
+    {
+        VARIANT variant;
+        VariantInit(&variant);
+        variant.vt = type;
+        if (type == VT_I4)
+            variant.lVal = static_cast<LONG>(value);
+        else
+            variant.dblVal = value;
+        BSTR shown = SysAllocString(text);
+        SensorValueBlock block = {&variant, shown};
+        EXPECT_EQ(1, SendMessageA(monitor_, SBM_SENSORNOTIFY, 1, reinterpret_cast<LPARAM>(&block)));
+        SysFreeString(shown);
+    }
+    void SendAlarm(bool on, LONG priority = 1, LONG action = 0)
+    {
+        SensorAlarmEvent event = {};
+        event.priority = priority;
+        event.action = action;
+        event.triggered = on ? 1 : 0;
+        SendMessageA(monitor_, SBM_SENSORNOTIFY, 2, reinterpret_cast<LPARAM>(&event));
+    }
+    std::vector<std::string> Boxes() const { return MessageBoxLog(logPath_); }
+    bool BoxSays(const std::string& text) const
+    {
+        for (const std::string& line : Boxes()) {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // Dialog 107 on this model.
+    void Open()
+    {
+        dialog_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SENSORSETTINGS), panel_,
+                                     SensorSettingsDlgProc, reinterpret_cast<LPARAM>(model_));
+        ASSERT_NE(nullptr, dialog_);
+    }
+    std::string Text(int id) const
+    {
+        char text[512] = {};
+        GetDlgItemTextA(dialog_, id, text, sizeof text);
+        return text;
+    }
+    std::string Line(int index) const
+    {
+        char text[512] = {};
+        SendDlgItemMessageA(dialog_, IDC_SS_ALARMS, LB_GETTEXT, static_cast<WPARAM>(index),
+                            reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    LRESULT Lines() const { return SendDlgItemMessageA(dialog_, IDC_SS_ALARMS, LB_GETCOUNT, 0, 0); }
+    LRESULT Row(int id, bool listBox) const
+    {
+        return SendDlgItemMessageA(dialog_, id, listBox ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
+    }
+    void Command(int id, int code = BN_CLICKED)
+    {
+        SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dialog_, id)));
+    }
+    void SelectLine(int line)
+    {
+        SendDlgItemMessageA(dialog_, IDC_SS_ALARMS, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+        Command(IDC_SS_ALARMS, LBN_SELCHANGE);
+    }
+    void ChooseAction(int row)
+    {
+        SendDlgItemMessageA(dialog_, IDC_SS_ACTION, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        Command(IDC_SS_ACTION, LBN_SELCHANGE);
+    }
+    int SlotOf(int line) const
+    {
+        return static_cast<int>(
+            SendDlgItemMessageA(dialog_, IDC_SS_ALARMS, LB_GETITEMDATA, static_cast<WPARAM>(line), 0));
+    }
+
+    const char* name_ = "Memory Load";
+    test::TempDir dir_;
+    std::string logPath_;
+    std::unique_ptr<test::ScopedEnv> log_;
+    HWND panel_ = nullptr, monitor_ = nullptr, dialog_ = nullptr;
+    SensorSettings* model_ = nullptr;
+};
+
+} // namespace
+
+TEST(SensorEngineStandIn, TypesSensorsAlarmsAndRefusals)
+{
+    CoInitialize(nullptr);
+    ISensorEngine* engine = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(CreateManagedObject(CLSID_SensorEngine, nullptr, ZTPM_CONTEXT_ENGINE, IID_ISensorEngine,
+                                                 reinterpret_cast<void**>(&engine)));
+    const LONG openBefore = EngineProbe::OpenTypes();
+    // Types: "Basic" among them, each with a handle released once.
+    std::vector<UINT_PTR> handles;
+    std::vector<std::wstring> names;
+    UINT_PTR type = 0;
+    MonitorTypeItem* item = nullptr;
+    for (HRESULT hr = engine->FirstType(&type, &item); SUCCEEDED(hr); hr = engine->NextType(&type, &item)) {
+        handles.push_back(type);
+        names.push_back(item->name.text);
+    }
+    engine->EndTypes();
+    ASSERT_NE(names.end(), std::find(names.begin(), names.end(), L"Basic"));
+    EXPECT_EQ(openBefore + static_cast<LONG>(handles.size()), EngineProbe::OpenTypes());
+    const UINT_PTR basic = handles[std::find(names.begin(), names.end(), L"Basic") - names.begin()];
+    MonitorEntry* entry = nullptr;
+    std::vector<std::wstring> monitors;
+    BSTR basicName = SysAllocString(L"Basic");
+    for (HRESULT hr = engine->BeginMonitors(basicName, basic, &entry); SUCCEEDED(hr);) {
+        monitors.push_back(entry->sensorName.text);
+        MonitorEntry** holder = &entry;
+        hr = engine->NextMonitor(&holder, &entry);
+    }
+    engine->EndMonitors();
+    SysFreeString(basicName);
+    EXPECT_EQ((std::vector<std::wstring>{L"KERNEL\\CPUUsage", L"KERNEL\\Threads", L"Memory Load"}), monitors);
+    for (UINT_PTR handle : handles)
+        EXPECT_HRESULT_SUCCEEDED(engine->ReleaseType(handle));
+    EXPECT_EQ(openBefore, EngineProbe::OpenTypes());
+    const LONG bad = EngineProbe::BadReleases();
+    EXPECT_HRESULT_FAILED(engine->ReleaseType(handles[0]));
+    EXPECT_EQ(bad + 1, EngineProbe::BadReleases());
+
+    // Sensors: unknown names are refused; titles differ from names.
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ISensorConnection* connection = nullptr;
+    IEngineSensor* sensor = nullptr;
+    BSTR unknown = SysAllocString(L"KERNEL\\Nothing");
+    EXPECT_HRESULT_FAILED(engine->CreateSensor(unknown, window, nullptr, &connection, &sensor));
+    SysFreeString(unknown);
+    const LONG live = EngineProbe::LiveSensors();
+    int marker = 0;
+    BSTR threads = SysAllocString(L"KERNEL\\Threads");
+    ASSERT_HRESULT_SUCCEEDED(engine->CreateSensor(threads, window, &marker, &connection, &sensor));
+    SysFreeString(threads);
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(&marker), GetWindowLongPtrA(window, GWLP_USERDATA));
+    EXPECT_EQ(live + 1, EngineProbe::LiveSensors());
+    BSTR title = nullptr, name = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(sensor->GetTitle(&title));
+    ASSERT_HRESULT_SUCCEEDED(sensor->GetSensorName(&name));
+    EXPECT_STREQ(L"KERNEL\\Threads", name);
+    EXPECT_STRNE(name, title);
+    SysFreeString(title);
+    SysFreeString(name);
+
+    // Rates: 0 and the maximum are taken; longer periods are refused.
+    EXPECT_HRESULT_SUCCEEDED(sensor->SetUpdateRate(0));
+    EXPECT_HRESULT_SUCCEEDED(sensor->SetUpdateRate(kSensorMaxRateSeconds));
+    EXPECT_HRESULT_FAILED(sensor->SetUpdateRate(kSensorMaxRateSeconds + 1));
+    DWORD seconds = 1;
+    sensor->GetUpdateRate(&seconds);
+    EXPECT_EQ(kSensorMaxRateSeconds, seconds);
+    sensor->SetUpdateRate(0);
+
+    // An alarm without a program answers an empty text, never null.
+    SensorAlarm alarm = MakeAlarm(0, 5.0, 2, 0, 1);
+    ASSERT_HRESULT_SUCCEEDED(sensor->CreateAlarm(&alarm));
+    EXPECT_NE(0u, alarm.id);
+    VARIANT threshold;
+    LONG priority = 0, thresholdType = 0, action = 0;
+    BSTR program = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(sensor->GetAlarm(alarm.id, &threshold, &priority, &thresholdType, &action, &program));
+    ASSERT_NE(nullptr, program);
+    EXPECT_EQ(0u, SysStringLen(program));
+    EXPECT_EQ(VT_R8, threshold.vt);
+    EXPECT_EQ(5.0, threshold.dblVal);
+    EXPECT_EQ(2, priority);
+    SysFreeString(program);
+
+    // EndDrag writes the number of triggered alarms (none yet).
+    LPARAM word = 0x12345;
+    EXPECT_HRESULT_SUCCEEDED(sensor->EndDrag(&word));
+    EXPECT_EQ(0, word);
+    LONG last = 0;
+    const LONG calls = EngineProbe::PopupCalls(&last);
+    sensor->SetPopupShown(1);
+    EXPECT_EQ(calls + 1, EngineProbe::PopupCalls(&last));
+    EXPECT_EQ(1, last);
+
+    connection->Disconnect();
+    connection->Release();
+    sensor->Release();
+    EXPECT_EQ(live, EngineProbe::LiveSensors());
+    DestroyWindow(window);
+    engine->Release();
+    CoUninitialize();
+}
+
+TEST_F(SensorModelTest, EngineReportsValuesAndAlarmTransitionsToTheWindow)
+{
+    // A value from the engine itself: forced, reported after UpdateNow.
+    EngineProbe::SetNextValue("Memory Load", 77.0);
+    ASSERT_TRUE(model_->UpdateNow());
+    Pump(200);
+    EXPECT_EQ(1, model_->haveValue);
+    EXPECT_EQ(77.0, model_->value);
+    EXPECT_STREQ("77%", model_->valueText.GetAnsi());
+    EXPECT_EQ(VT_R8, model_->valueType);
+
+    // An alarm over 50: on with 77, off with 10, and "off" again when a
+    // triggered alarm is deleted.
+    SensorAlarm alarm = MakeAlarm(0, 50.0, 2, 0, 0);
+    ASSERT_TRUE(model_->CreateAlarm(&alarm));
+    ASSERT_TRUE(model_->StoreAlarm(0, alarm));
+    EngineProbe::SetNextValue("Memory Load", 77.0);
+    model_->UpdateNow();
+    Pump(200);
+    EXPECT_EQ(1, model_->alarmCount);
+    EXPECT_EQ(1, g_states.raised);
+    EXPECT_EQ(2u, g_states.lastLevel);
+    LPARAM word = 0;
+    ASSERT_TRUE(model_->EndDrag(&word));
+    EXPECT_EQ(1, word);
+    EngineProbe::SetNextValue("Memory Load", 10.0);
+    model_->UpdateNow();
+    Pump(200);
+    EXPECT_EQ(0, model_->alarmCount);
+    EXPECT_EQ(1, g_states.cleared);
+    EngineProbe::SetNextValue("Memory Load", 90.0);
+    model_->UpdateNow();
+    Pump(200);
+    EXPECT_EQ(1, model_->alarmCount);
+    ASSERT_EQ(S_OK, model_->sensor->DeleteAlarm(alarm.id));
+    EXPECT_EQ(0, model_->alarmCount);
+    EXPECT_EQ(2, g_states.cleared);
+}
+
+namespace {
+
+DWORD WINAPI SendJunkReport(void* window)
+{
+    SendMessageA(static_cast<HWND>(window), SBM_SENSORNOTIFY, 2, 0x9999);
+    return 0;
+}
+
+struct FoundMonitors {
+    DWORD process;
+    std::vector<HWND> monitors;
+};
+
+BOOL CALLBACK CollectMonitors(HWND window, LPARAM context)
+{
+    auto* f = reinterpret_cast<FoundMonitors*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == f->process && std::strcmp(name, kPanelClass) == 0) {
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            GetClassNameA(child, name, sizeof name);
+            if (std::strcmp(name, kMonitorClass) == 0)
+                f->monitors.push_back(child);
+        }
+    }
+    return TRUE;
+}
+
+// Whether the screen shows anything but black where `window` is.
+bool ShowsSomething(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    bool seen = false;
+    for (int y = r.top; y < r.bottom && !seen; ++y) {
+        for (int x = r.left; x < r.right && !seen; ++x) {
+            const COLORREF c = GetPixel(screen, x, y);
+            seen = c != CLR_INVALID && c != RGB(0, 0, 0) && x > r.left + 1 && y > r.top + 1 && x < r.right - 1 &&
+                   y < r.bottom - 1;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return seen;
+}
+
+} // namespace
+
+TEST_F(SensorModelTest, ValueReportsPaintHistoryAndIgnoreWhatTheyMust)
+{
+    // Meter: three 42s paint once; VT_I4 42 after 42.0 is unchanged.
+    SendValue(VT_R8, 42.0);
+    SendValue(VT_R8, 42.0);
+    SendValue(VT_I4, 42);
+    EXPECT_EQ(1, g_paints);
+    EXPECT_EQ(42, model_->history[kSensorHistory - 1]);
+    EXPECT_EQ(0, model_->history[kSensorHistory - 2]);
+    // Moving average: every report adds a column.
+    model_->style = 1;
+    SendValue(VT_R8, 42.0);
+    SendValue(VT_R8, 42.0);
+    SendValue(VT_R8, 42.0);
+    EXPECT_EQ(4, g_paints);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(42, model_->history[kSensorHistory - i]) << i;
+    // 26 reports: the last 25, oldest first.
+    for (int v = 1; v <= 26; ++v)
+        SendValue(VT_R8, v + 0.9);
+    for (int i = 0; i < kSensorHistory; ++i)
+        EXPECT_EQ(i + 2, model_->history[i]) << i;
+    // Out of range values are held, NaN counts as 0.
+    SendValue(VT_R8, 1e300);
+    EXPECT_EQ(INT32_MAX, model_->history[kSensorHistory - 1]);
+
+    // Alarm on, on, off: count 1, the panel raised twice and cleared once.
+    SendAlarm(true, 1);
+    SendAlarm(true, 2);
+    SendAlarm(false, 0);
+    EXPECT_EQ(1, model_->alarmCount);
+    EXPECT_EQ(2, g_states.raised);
+    EXPECT_EQ(1, g_states.cleared);
+
+    // Ignored: other kinds, posted reports, reports from another thread,
+    // windows without a model.
+    const double before = model_->value;
+    const int alarms = model_->alarmCount;
+    SendMessageA(monitor_, SBM_SENSORNOTIFY, 3, 0x1234);
+    InstallSensorMessageGuard();
+    PostMessageA(monitor_, SBM_SENSORNOTIFY, 1, 0x1234);
+    PostMessageA(monitor_, SBM_SENSORNOTIFY, 2, 0x5678);
+    Pump(50);
+    HANDLE thread = CreateThread(nullptr, 0, SendJunkReport, monitor_, 0, nullptr);
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 2000, QS_ALLINPUT) != WAIT_OBJECT_0)
+        Pump();
+    CloseHandle(thread);
+    EXPECT_EQ(before, model_->value);
+    EXPECT_EQ(alarms, model_->alarmCount);
+    HWND bare = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD, 0, 0, 150, 22, panel_, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    EXPECT_EQ(1, SendMessageA(bare, SBM_SENSORNOTIFY, 1, 0x1234));
+    DestroyWindow(bare);
+}
+
+TEST_F(SensorModelTest, PaintingDrawsMeterColumnsAndAlarmFill)
+{
+    int w = 0, h = 0;
+    // Nothing before the first value: the face stays black.
+    InvalidateRect(monitor_, nullptr, TRUE);
+    UpdateWindow(monitor_);
+    std::vector<COLORREF> pixels = Capture(monitor_, &w, &h);
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](COLORREF c) { return c == RGB(0, 0, 0); }));
+
+    const BitmapPixels frame(IDB_METER_FRAME), fill(IDB_METER_FILL), alarmFill(IDB_ALARM_FILL);
+    // A row where the fill and the frame differ at every tested column.
+    auto fillEnds = [&](int width, const BitmapPixels& source) {
+        pixels = Capture(monitor_, &w, &h);
+        for (int y = 1; y < 19; ++y) {
+            const COLORREF lastFilled = pixels[static_cast<size_t>(y) * w + 75 + width - 1];
+            const COLORREF firstFree = pixels[static_cast<size_t>(y) * w + 75 + width];
+            if (source.At(width - 1, y - 1) != frame.At(width - 1, y - 1) &&
+                source.At(width, y - 1) != frame.At(width, y - 1))
+                return lastFilled == source.At(width - 1, y - 1) && firstFree == frame.At(width, y - 1);
+        }
+        return false;
+    };
+    const double values[] = {10, 20, 30, 150};
+    const int widths[] = {5, 10, 15, 20};
+    for (int i = 0; i < 4; ++i) {
+        SendValue(VT_R8, values[i], L"");
+        EXPECT_TRUE(fillEnds(widths[i], fill)) << values[i];
+    }
+    EXPECT_EQ(375.0, model_->meterScale);
+
+    // In alarm the fill comes from bitmap 117.
+    model_->alarmCount = 1;
+    InvalidateRect(monitor_, nullptr, TRUE);
+    UpdateWindow(monitor_);
+    EXPECT_TRUE(fillEnds(20, alarmFill));
+    model_->alarmCount = 0;
+
+    // Moving average: 2-pixel columns standing on y = 19.
+    model_->style = 1;
+    model_->meterScale = 100.0;
+    std::fill(std::begin(model_->history), std::end(model_->history), 0);
+    SendValue(VT_R8, 50, L""); // newest column: 9 pixels high
+    pixels = Capture(monitor_, &w, &h);
+    const int x = 75 + 2 * 24;
+    for (int dx = 0; dx < 2; ++dx) {
+        EXPECT_EQ(fill.At(48 + dx, 17), pixels[static_cast<size_t>(18) * w + x + dx]);
+        EXPECT_EQ(fill.At(48 + dx, 9), pixels[static_cast<size_t>(10) * w + x + dx]);
+        if (fill.At(48 + dx, 8) != frame.At(48 + dx, 8)) {
+            EXPECT_EQ(frame.At(48 + dx, 8), pixels[static_cast<size_t>(9) * w + x + dx]);
+        }
+    }
+    // The older columns (value 0) show the frame only.
+    EXPECT_EQ(frame.At(0, 17), pixels[static_cast<size_t>(18) * w + 75]);
+}
+
+TEST_F(SensorModelTest, RecordsSaveAndLoadWithRatesInTheirUnits)
+{
+    // 2 minutes: 120 s in the engine, shown as 2; 90 s in minutes shows 1.
+    ASSERT_TRUE(model_->SetUpdateRate(2, 1));
+    DWORD seconds = 0;
+    model_->sensor->GetUpdateRate(&seconds);
+    EXPECT_EQ(120u, seconds);
+    uint32_t rate = 0;
+    ASSERT_TRUE(model_->GetUpdateRate(&rate));
+    EXPECT_EQ(2u, rate);
+    model_->sensor->SetUpdateRate(90);
+    model_->GetUpdateRate(&rate);
+    EXPECT_EQ(1u, rate);
+    // Rate 0 in days: 0 s and seconds.
+    ASSERT_TRUE(model_->SetUpdateRate(0, 3));
+    EXPECT_EQ(0u, model_->unit);
+    // Refused rates keep the unit: by the engine (30 days), and one whose
+    // seconds do not fit 32 bits, without the engine.
+    ASSERT_TRUE(model_->SetUpdateRate(5, 0));
+    EXPECT_FALSE(model_->SetUpdateRate(30, 3));
+    EXPECT_FALSE(model_->SetUpdateRate(71582789, 1));
+    EXPECT_EQ(0u, model_->unit);
+    model_->GetUpdateRate(&rate);
+    EXPECT_EQ(5u, rate);
+
+    // Save, then read the bytes back.
+    ASSERT_TRUE(model_->SetUpdateRate(2, 1));
+    model_->style = 1;
+    SensorAlarm first = MakeAlarm(0, 80.0, 2, 0, 2, "C:\\Tools\\fix.exe -q");
+    SensorAlarm second = MakeAlarm(0, 3.0, 0, 1, 1);
+    ASSERT_TRUE(model_->CreateAlarm(&first));
+    ASSERT_TRUE(model_->StoreAlarm(0, first));
+    ASSERT_TRUE(model_->CreateAlarm(&second));
+    ASSERT_TRUE(model_->StoreAlarm(1, second));
+    EXPECT_EQ(0, SendPointerMessage(monitor_, SBM_SAVESENSOR, 0, reinterpret_cast<LPARAM>("0.4")));
+    const std::vector<uint8_t> bytes = ReadRecordBytes("0.4");
+    ASSERT_EQ(1792u, bytes.size());
+    EXPECT_STREQ("Memory Load", reinterpret_cast<const char*>(bytes.data()));
+    auto u32 = [&](size_t at) {
+        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(2u, u32(260));
+    EXPECT_EQ(1u, u32(264));
+    EXPECT_EQ(1u, u32(268));
+    for (int k = 0; k < 2; ++k) {
+        const size_t slot = 272 + 304 * static_cast<size_t>(k);
+        EXPECT_EQ(k == 0 ? first.id : second.id, u32(slot));
+        EXPECT_EQ(5, bytes[slot + 8] | bytes[slot + 9] << 8);
+        double threshold = 0;
+        std::memcpy(&threshold, bytes.data() + slot + 16, 8);
+        EXPECT_EQ(k == 0 ? 80.0 : 3.0, threshold);
+    }
+    EXPECT_EQ(0u, u32(272 + 304 * 2));
+
+    // Load into a new monitor: same name, rate in its unit, style and
+    // alarms, with new ids.
+    SensorRecord record = ReadRecord("0.4");
+    HWND other = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD | WS_VISIBLE, 33, 24, 150, 22, panel_, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_EQ(1, CreateSensorModel(other, record.name));
+    SendPointerMessage(other, SBM_LOADSENSOR, 0, reinterpret_cast<LPARAM>(&record));
+    SensorSettings* loaded = SensorModelOf(other);
+    ASSERT_NE(nullptr, loaded);
+    loaded->GetUpdateRate(&rate);
+    EXPECT_EQ(2u, rate);
+    EXPECT_EQ(1u, loaded->unit);
+    EXPECT_EQ(1u, loaded->style);
+    EXPECT_STREQ("Memory Load", loaded->sensorName.GetAnsi());
+    for (int k = 0; k < 2; ++k) {
+        const SensorAlarm& want = k == 0 ? first : second;
+        const SensorAlarm& got = loaded->alarms[k];
+        EXPECT_NE(0u, got.id);
+        EXPECT_NE(want.id, got.id);
+        EXPECT_EQ(want.threshold.value, got.threshold.value);
+        EXPECT_EQ(want.priority, got.priority);
+        EXPECT_EQ(want.thresholdType, got.thresholdType);
+        EXPECT_EQ(want.action, got.action);
+        EXPECT_STREQ(want.program, got.program);
+    }
+
+    // Slots 0 and 1 used, 2 free, 3 used: two alarms. A refused rate: the
+    // message with the sensor name, the unit kept, the rest loaded.
+    SensorRecord gap = MakeSensorRecord("Memory Load", 30, 3);
+    gap.style = 1;
+    gap.alarms[0] = MakeAlarm(7, 1.0, 0, 0, 0);
+    gap.alarms[1] = MakeAlarm(8, 2.0, 0, 0, 0);
+    gap.alarms[3] = MakeAlarm(9, 4.0, 0, 0, 0);
+    HWND third = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD, 0, 0, 150, 22, panel_, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_EQ(1, CreateSensorModel(third, "Memory Load"));
+    SendPointerMessage(third, SBM_LOADSENSOR, 0, reinterpret_cast<LPARAM>(&gap));
+    SensorSettings* partial = SensorModelOf(third);
+    EXPECT_NE(0u, partial->alarms[0].id);
+    EXPECT_NE(0u, partial->alarms[1].id);
+    EXPECT_EQ(0u, partial->alarms[2].id);
+    EXPECT_EQ(0u, partial->alarms[3].id);
+    EXPECT_EQ(0u, partial->unit);
+    EXPECT_EQ(1u, partial->style);
+    EXPECT_TRUE(BoxSays("The update rate could not be set for Memory Load"));
+    EXPECT_TRUE(BoxSays("|Peldra|"));
+
+    // A model made without a sensor (the launch prompt's) goes safely; a
+    // destroyed monitor has no model left.
+    delete new SensorSettings(nullptr);
+    for (HWND window : {other, third}) {
+        SendMessageA(window, SBM_DESTROYSENSOR, 0, 0);
+        EXPECT_EQ(nullptr, SensorModelOf(window));
+        DestroyWindow(window);
+    }
+}
+
+TEST_F(SensorModelTest, SettingsDialogEditsTheLiveModel)
+{
+    Open();
+    // Caption, value label and rate.
+    char caption[64] = {};
+    GetWindowTextA(dialog_, caption, sizeof caption);
+    EXPECT_STREQ("Memory Used", caption);
+    EXPECT_EQ("Memory Used Exact Value:", Text(IDC_SS_VALUE_LABEL));
+    EXPECT_EQ(0, Lines());
+
+    // New alarm: defaults shown; 80.7 stored as 80.
+    Command(IDC_SS_NEWALARM);
+    ASSERT_EQ(1, Lines());
+    EXPECT_EQ("New Alarm", Line(0));
+    EXPECT_EQ("0", Text(IDC_SS_LIMIT));
+    EXPECT_EQ("If over", Text(IDC_SS_THRESHOLD));
+    EXPECT_EQ("Medium Priority", Text(IDC_SS_PRIORITY));
+    EXPECT_EQ(0, Row(IDC_SS_ACTION, true));
+    SetDlgItemTextA(dialog_, IDC_SS_LIMIT, "80.7");
+    Command(IDC_SS_APPLY);
+    ASSERT_EQ(1, Lines());
+    EXPECT_EQ("If over 80 units, change the diode and monitor colours to  Medium Priority", Line(0));
+    EXPECT_EQ(80.0, model_->alarms[SlotOf(0)].threshold.value);
+
+    // A's edits survive selecting B and New.
+    Command(IDC_SS_NEWALARM);
+    ASSERT_EQ(2, Lines());
+    SelectLine(0);
+    SetDlgItemTextA(dialog_, IDC_SS_LIMIT, "11");
+    SelectLine(1);
+    EXPECT_EQ(11.0, model_->alarms[SlotOf(0)].threshold.value);
+    SetDlgItemTextA(dialog_, IDC_SS_LIMIT, "22");
+    Command(IDC_SS_NEWALARM);
+    EXPECT_EQ(22.0, model_->alarms[SlotOf(1)].threshold.value);
+    EXPECT_EQ("0", Text(IDC_SS_LIMIT));
+    EXPECT_EQ("Medium Priority", Text(IDC_SS_PRIORITY));
+
+    // A sixth alarm: message 64.
+    Command(IDC_SS_NEWALARM);
+    Command(IDC_SS_NEWALARM);
+    EXPECT_EQ(5, Lines());
+    Command(IDC_SS_NEWALARM);
+    EXPECT_EQ(5, Lines());
+    EXPECT_TRUE(BoxSays("You have exceeded the maximum number of alarms you can set."));
+    EXPECT_TRUE(BoxSays("|Peldra System Monitors|"));
+
+    // Deleting the last line of five selects the new last.
+    SelectLine(4);
+    Command(IDC_SS_DELETEALARM);
+    EXPECT_EQ(4, Lines());
+    EXPECT_EQ(3, SendDlgItemMessageA(dialog_, IDC_SS_ALARMS, LB_GETCURSEL, 0, 0));
+
+    // Launch row: "MainProgram" filled in and shown.
+    SelectLine(0);
+    ChooseAction(1);
+    EXPECT_EQ("C:\\Suite\\Tidewell.exe", Text(IDC_SS_PROGRAM));
+    EXPECT_TRUE(BoxSays("||C:\\\\Suite\\\\Tidewell.exe")); // the log doubles backslashes
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, IDC_SS_PROGRAM)));
+    // No backslash: message 78, the dialog keeps the old action.
+    const int slot = SlotOf(0);
+    SetDlgItemTextA(dialog_, IDC_SS_PROGRAM, "notepad.exe");
+    Command(IDC_SS_APPLY);
+    EXPECT_TRUE(BoxSays("The file specified as a corrective measure is not valid"));
+    EXPECT_EQ(0u, model_->alarms[slot].action);
+    // A folder that does not exist is taken unchecked.
+    SetDlgItemTextA(dialog_, IDC_SS_PROGRAM, "Q:\\Nowhere\\fix.exe /all");
+    Command(IDC_SS_APPLY);
+    EXPECT_EQ(2u, model_->alarms[slot].action);
+    EXPECT_STREQ("Q:\\Nowhere\\fix.exe /all", model_->alarms[slot].program);
+
+    // Rate: 2 minutes; a rate the engine refuses keeps the old one shown.
+    SetDlgItemTextA(dialog_, IDC_SS_RATE, "2");
+    SendDlgItemMessageA(dialog_, IDC_SS_UNIT, CB_SETCURSEL, 1, 0);
+    Command(IDC_SS_APPLY);
+    EXPECT_EQ("2", Text(IDC_SS_RATE));
+    EXPECT_EQ(1u, model_->unit);
+    SetDlgItemTextA(dialog_, IDC_SS_RATE, "30");
+    SendDlgItemMessageA(dialog_, IDC_SS_UNIT, CB_SETCURSEL, 3, 0);
+    Command(IDC_SS_APPLY);
+    EXPECT_TRUE(BoxSays("|The update rate could not be set"));
+    EXPECT_EQ("2", Text(IDC_SS_RATE));
+    EXPECT_EQ(1, Row(IDC_SS_UNIT, false));
+
+    // Delete All asks: No keeps, Yes removes them from the engine too.
+    const uint32_t id = model_->alarms[slot].id;
+    SetEnvironmentVariableA("TW_DLGSUP_ANSWERS", "7");
+    Command(IDC_SS_DELETEALL);
+    EXPECT_EQ(4, Lines());
+    SetEnvironmentVariableA("TW_DLGSUP_ANSWERS", "6");
+    Command(IDC_SS_DELETEALL);
+    EXPECT_EQ(0, Lines());
+    for (const SensorAlarm& alarm : model_->alarms)
+        EXPECT_EQ(0u, alarm.id);
+    VARIANT threshold;
+    LONG p = 0, t = 0, a = 0;
+    BSTR program = nullptr;
+    EXPECT_HRESULT_FAILED(model_->sensor->GetAlarm(id, &threshold, &p, &t, &a, &program));
+}
+
+TEST_F(SensorModelTest, AlarmReportsOpenTheirPopups)
+{
+    LONG last = 0;
+    const LONG calls = EngineProbe::PopupCalls(&last);
+    const size_t open = OpenAlarmPopupCount();
+    SendAlarm(true, 2, 1);
+    EXPECT_EQ(open + 1, OpenAlarmPopupCount());
+    EXPECT_EQ(calls + 1, EngineProbe::PopupCalls(&last));
+    EXPECT_EQ(1, last);
+    // The monitor goes while its pop-up is open: closing it later touches
+    // no freed model.
+    SendMessageA(monitor_, SBM_DESTROYSENSOR, 0, 0);
+    for (HWND popup = FindWindowA(nullptr, "System Monitor Alarm"); popup;
+         popup = FindWindowA(nullptr, "System Monitor Alarm"))
+        DestroyWindow(popup);
+    EXPECT_EQ(open, OpenAlarmPopupCount());
+}
+
+namespace {
+
+// A bar started as on Windows 98, with two fixed drives and a CD-ROM.
+UINT FakeDriveType(const char* root)
+{
+    return root[0] == 'D' ? DRIVE_CDROM : DRIVE_FIXED;
+}
+DWORD FakeDrives(DWORD size, char* buffer)
+{
+    const char roots[] = "c:\\\0D:\\\0E:\\\0";
+    if (size < sizeof roots)
+        return sizeof roots;
+    std::memcpy(buffer, roots, sizeof roots);
+    return sizeof roots - 1;
+}
+DWORD AllExist(const char*)
+{
+    return FILE_ATTRIBUTE_DIRECTORY;
+}
+const DriveQueries kFakeDrives = {FakeDriveType, FakeDrives, nullptr, AllExist};
+
+void CALLBACK CancelOpenPick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (HWND dialog = FindWindowA(nullptr, "Pick a Monitor to Add"))
+        EndDialog(dialog, 1);
+}
+
+class Win98BarTest : public BarFixture {
+protected:
+    void SetUp() override
+    {
+        BarFixture::SetUp();
+        const OSVERSIONINFOA version = Win98();
+        SetPlatformVersionForTesting(&version);
+        SetFixedDriveQueriesForTesting(&kFakeDrives);
+        CPropertySet(1, "GlobalProperties").SetString("MainProgram", "C:\\Suite\\Tidewell.exe");
+    }
+    void TearDown() override
+    {
+        if (pick_ && IsWindow(pick_))
+            DestroyWindow(pick_);
+        BarFixture::TearDown();
+        SetPlatformVersionForTesting(nullptr);
+        SetFixedDriveQueriesForTesting(nullptr);
+        TheSensorEngineClient().SetBlockedForTesting(false);
+    }
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        HWND view = GetDlgItem(pick_, IDC_PICK_MONITORS);
+        const int count = static_cast<int>(SendMessageA(view, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[261] = {};
+            LVITEMA item = {};
+            item.pszText = text;
+            item.cchTextMax = 260;
+            SendMessageA(view, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            rows.push_back(text);
+        }
+        return rows;
+    }
+    void OpenPick(int panel)
+    {
+        pick_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PICKMONITOR), bar_,
+                                   PickMonitorDlgProc, panel);
+        ASSERT_NE(nullptr, pick_);
+    }
+    void SelectType(const char* name)
+    {
+        HWND list = GetDlgItem(pick_, IDC_PICK_TYPES);
+        const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(name));
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        SendMessageA(pick_, WM_COMMAND, MAKEWPARAM(IDC_PICK_TYPES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    }
+    void SelectRow(const std::string& text)
+    {
+        const std::vector<std::string> rows = Rows();
+        const auto at = std::find(rows.begin(), rows.end(), text);
+        ASSERT_NE(rows.end(), at) << text;
+        LVITEMA item = {};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        SendMessageA(GetDlgItem(pick_, IDC_PICK_MONITORS), LVM_SETITEMSTATE, static_cast<WPARAM>(at - rows.begin()),
+                     reinterpret_cast<LPARAM>(&item));
+    }
+
+    HWND pick_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(Win98BarTest, FirstRunWritesDefaultsAndExitKeepsPresentPositions)
+{
+    ASSERT_NE(nullptr, Start());
+    EXPECT_EQ(0, Bar().platformNt);
+    struct Want {
+        const char* value;
+        const char* name;
+    };
+    const Want defaults[] = {{"0.0", "KERNEL\\CPUUsage"}, {"0.1", "KERNEL\\Threads"}, {"0.2", "Memory Load"},
+                             {"1.0", "C:\\ % free"},      {"1.1", "E:\\ % free"}};
+    for (const Want& want : defaults) {
+        const SensorRecord record = ReadRecord(want.value);
+        EXPECT_STREQ(want.name, record.name) << want.value;
+        EXPECT_EQ(5u, record.rate);
+        EXPECT_EQ(0u, record.unit);
+        EXPECT_EQ(0u, record.style);
+    }
+    EXPECT_FALSE(RecordExists("1.2"));
+    CBSTR name;
+    EXPECT_TRUE(GetFixedDriveMonitorName(1, &name));
+    EXPECT_STREQ("E:\\ % free", name.GetAnsi());
+    EXPECT_FALSE(GetFixedDriveMonitorName(2, &name));
+    // The engine has no drive E here: "Could not create a specified
+    // Monitor" for it, the others live.
+    EXPECT_EQ(3u, Bar().panels[0].monitors.size());
+    EXPECT_EQ(1u, Bar().panels[1].monitors.size());
+    const std::vector<std::string> boxes = MessageBoxLog(logPath_);
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& l) {
+        return l.find("Could not create a specified Monitor") != std::string::npos;
+    }));
+    Pump(300);
+    SensorSettings* cpu = SensorModelOf(reinterpret_cast<HWND>(Bar().panels[0].monitors.front()));
+    ASSERT_NE(nullptr, cpu);
+    EXPECT_EQ(1, cpu->haveValue);
+    EXPECT_STREQ("CPU Usage", cpu->title.GetAnsi());
+
+    // Seven saved monitors, now three: exactly "0.0" .. "0.2" stay; no
+    // alarm count is kept.
+    for (int k = 3; k < 7; ++k)
+        WriteRecord("0." + std::to_string(k), MakeSensorRecord("Memory Load", 5, 0));
+    Bar().panels[0].fields.alarms = 2;
+    Stop();
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(k < 3, RecordExists("0." + std::to_string(k))) << k;
+    PanelFields fields;
+    ASSERT_TRUE(ReadPanel(0, &fields));
+    EXPECT_EQ(0, fields.alarms);
+    EXPECT_STREQ("KERNEL\\Threads", ReadRecord("0.1").name);
+}
+
+TEST_F(Win98BarTest, PickAMonitorListsDrivesCreatesChosenRowsAndReleasesTypes)
+{
+    WriteDword("Categories", 1);
+    WritePanel(0, "Resources", 1);
+    ASSERT_NE(nullptr, Start());
+    const LONG open = EngineProbe::OpenTypes();
+    const LONG bad = EngineProbe::BadReleases();
+    OpenPick(0);
+    EXPECT_GT(EngineProbe::OpenTypes(), open);
+    // "Basic" comes first selected: the drives among the engine's monitors.
+    std::vector<std::string> rows = Rows();
+    EXPECT_EQ((std::vector<std::string>{"C:\\ % free", "E:\\ % free", "KERNEL\\CPUUsage", "KERNEL\\Threads",
+                                        "Memory Load"}),
+              rows);
+    SelectType("Kernel");
+    rows = Rows();
+    EXPECT_EQ((std::vector<std::string>{"KERNEL\\CPUUsage", "KERNEL\\Threads"}), rows);
+    // A type named "basic" lists no drives.
+    HWND list = GetDlgItem(pick_, IDC_PICK_TYPES);
+    const LRESULT fake = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("basic"));
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(fake), 0);
+    SelectType("basic");
+    EXPECT_TRUE(Rows().empty());
+    SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(fake), 0);
+
+    // Three rows, one refused (no drive E here): two monitors, one message.
+    SelectType("Basic");
+    SelectRow("C:\\ % free");
+    SelectRow("E:\\ % free");
+    SelectRow("Memory Load");
+    SendMessageA(pick_, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(2u, Bar().panels[0].monitors.size());
+    int messages = 0;
+    for (const std::string& line : MessageBoxLog(logPath_))
+        messages += line.find("Could not create a specified Monitor") != std::string::npos;
+    EXPECT_EQ(1, messages);
+    DestroyWindow(pick_);
+    EXPECT_EQ(open, EngineProbe::OpenTypes());
+    EXPECT_EQ(bad, EngineProbe::BadReleases());
+
+    // Cancel creates nothing.
+    OpenPick(0);
+    SelectRow("KERNEL\\Threads");
+    SendMessageA(pick_, WM_COMMAND, IDCANCEL, 0);
+    DestroyWindow(pick_);
+    EXPECT_EQ(2u, Bar().panels[0].monitors.size());
+    EXPECT_EQ(open, EngineProbe::OpenTypes());
+    EXPECT_EQ(bad, EngineProbe::BadReleases());
+
+    // No engine: the modal dialog ends at once with 0 (a timer would
+    // cancel it with 1 if it stayed open).
+    TheSensorEngineClient().Disconnect();
+    TheSensorEngineClient().SetBlockedForTesting(true);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 3000, CancelOpenPick);
+    EXPECT_EQ(0, DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PICKMONITOR), bar_,
+                                 PickMonitorDlgProc, 0));
+    KillTimer(nullptr, timer);
+    TheSensorEngineClient().SetBlockedForTesting(false);
+}
+
+TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
+{
+    ClearBarSettings();
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\Quillet.exe", 0, nullptr,
+                                             0, KEY_SET_VALUE, nullptr, &key, nullptr));
+    RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win98"), 6);
+    const std::string program = test::BinDir() + "\\Quillet.exe";
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION process = {};
+    std::string command = "\"" + program + "\"";
+    const BOOL started = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                        &startup, &process);
+    HWND bar = nullptr;
+    for (int i = 0; started && i < 300 && !bar; ++i) {
+        Sleep(50);
+        bar = FindWindowA(kBarClass, nullptr);
+    }
+    // Its monitors: windows of class "SenWin" in the program's panels.
+    FoundMonitors found = {process.dwProcessId, {}};
+    Sleep(2500);
+    EnumWindows(CollectMonitors, reinterpret_cast<LPARAM>(&found));
+    // Live: a monitor paints its meter only once a value came.
+    size_t painted = 0;
+    for (HWND monitor : found.monitors)
+        painted += ShowsSomething(monitor) ? 1 : 0;
+    if (bar)
+        PostMessageA(bar, WM_COMMAND, IDM_EXIT, 0);
+    const DWORD ended = started ? WaitForSingleObject(process.hProcess, 20000) : WAIT_FAILED;
+    if (ended != WAIT_OBJECT_0 && started)
+        TerminateProcess(process.hProcess, 1);
+    if (started) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    RegDeleteValueA(key, "Version");
+    RegCloseKey(key);
+    ASSERT_TRUE(started);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ended);
+    EXPECT_GE(found.monitors.size(), 4u); // three on "Resources", a drive or more on "Hardware"
+    EXPECT_EQ(found.monitors.size(), painted);
+    EXPECT_STREQ("KERNEL\\CPUUsage", ReadRecord("0.0").name);
+    EXPECT_STREQ("Memory Load", ReadRecord("0.2").name);
+    EXPECT_STREQ("C:\\ % free", ReadRecord("1.0").name);
+}
