@@ -94,7 +94,7 @@ bool ParseName(const std::string& name, Kind* kind, std::string* title)
     }
     if (name == "Memory Load") {
         *kind = Kind::MemoryLoad;
-        *title = "Memory Used";
+        *title = "RAM Used";
         return true;
     }
     // "X:\ % free" for a fixed drive whose root exists.

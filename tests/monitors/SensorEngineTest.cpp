@@ -523,6 +523,75 @@ bool ShowsSomething(HWND window)
     return seen;
 }
 
+struct FoundDialog {
+    DWORD process;
+    HWND dialog;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM context)
+{
+    auto* f = reinterpret_cast<FoundDialog*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == f->process && std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        f->dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible dialog of `process`, waited for up to five seconds.
+HWND WaitForDialog(DWORD process)
+{
+    FoundDialog found = {process, nullptr};
+    for (int i = 0; i < 100 && !found.dialog; ++i) {
+        Sleep(50);
+        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
+    }
+    return found.dialog;
+}
+
+// With TW_SHOTS_DIR set, the screen as <dir>\<name>.bmp (24 bits).
+void SaveScreen(const char* name)
+{
+    char dir[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("TW_SHOTS_DIR", dir, sizeof dir))
+        return;
+    Sleep(700); // let the windows finish painting
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(h);
+    const std::string path = std::string(dir) + "\\" + name + ".bmp";
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(out, &file, sizeof file, &written, nullptr);
+    WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+    WriteFile(out, bits, stride * static_cast<DWORD>(h), &written, nullptr);
+    CloseHandle(out);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
 } // namespace
 
 TEST_F(SensorModelTest, ValueReportsPaintHistoryAndIgnoreWhatTheyMust)
@@ -752,8 +821,8 @@ TEST_F(SensorModelTest, SettingsDialogEditsTheLiveModel)
     // Caption, value label and rate.
     char caption[64] = {};
     GetWindowTextA(dialog_, caption, sizeof caption);
-    EXPECT_STREQ("Memory Used", caption);
-    EXPECT_EQ("Memory Used Exact Value:", Text(IDC_SS_VALUE_LABEL));
+    EXPECT_STREQ("RAM Used", caption);
+    EXPECT_EQ("RAM Used Exact Value:", Text(IDC_SS_VALUE_LABEL));
     EXPECT_EQ(0, Lines());
 
     // New alarm: defaults shown; 80.7 stored as 80.
@@ -1091,6 +1160,31 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
     size_t painted = 0;
     for (HWND monitor : found.monitors)
         painted += ShowsSomething(monitor) ? 1 : 0;
+    SaveScreen("bar");
+    // Its monitor settings (dialog 107) and Pick a Monitor (109) open as
+    // the sensor engine's, with alarms and monitor types to show.
+    HWND settings = nullptr, pick = nullptr;
+    LRESULT types = 0, units = 0;
+    if (!found.monitors.empty()) {
+        PostMessageA(found.monitors.front(), WM_COMMAND, IDM_MONITORSETTINGS, 0);
+        settings = WaitForDialog(process.dwProcessId);
+        if (settings) {
+            units = SendDlgItemMessageA(settings, IDC_SS_UNIT, CB_GETCOUNT, 0, 0);
+            SaveScreen("settings");
+            PostMessageA(settings, WM_COMMAND, IDCANCEL, 0);
+            for (int i = 0; i < 100 && IsWindowVisible(settings); ++i)
+                Sleep(50);
+        }
+        PostMessageA(GetParent(found.monitors.front()), WM_COMMAND, IDM_ADDMONITOR, 0);
+        pick = WaitForDialog(process.dwProcessId);
+        if (pick) {
+            types = SendDlgItemMessageA(pick, IDC_PICK_TYPES, LB_GETCOUNT, 0, 0);
+            SaveScreen("pick");
+            PostMessageA(pick, WM_COMMAND, IDCANCEL, 0);
+            for (int i = 0; i < 100 && IsWindow(pick); ++i)
+                Sleep(50);
+        }
+    }
     if (bar)
         PostMessageA(bar, WM_COMMAND, IDM_EXIT, 0);
     const DWORD ended = started ? WaitForSingleObject(process.hProcess, 20000) : WAIT_FAILED;
@@ -1107,6 +1201,10 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ended);
     EXPECT_GE(found.monitors.size(), 4u); // three on "Resources", a drive or more on "Hardware"
     EXPECT_EQ(found.monitors.size(), painted);
+    EXPECT_NE(nullptr, settings);
+    EXPECT_EQ(4, units);
+    EXPECT_NE(nullptr, pick);
+    EXPECT_GE(types, 2);
     EXPECT_STREQ("KERNEL\\CPUUsage", ReadRecord("0.0").name);
     EXPECT_STREQ("Memory Load", ReadRecord("0.2").name);
     EXPECT_STREQ("C:\\ % free", ReadRecord("1.0").name);
