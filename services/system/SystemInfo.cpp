@@ -149,6 +149,11 @@ GetDiskFreeSpaceExFunction DiskFreeSpaceEx()
     return function;
 }
 
+DWORD SystemFileAttributes(const char* path)
+{
+    return GetFileAttributesA(path);
+}
+
 UINT SystemDriveType(const char* root)
 {
     return GetDriveTypeA(root);
@@ -186,7 +191,7 @@ bool GetDiskSpace(const char* root, double* totalBytes, double* freeBytes)
 
 const DriveQueries& SystemDriveQueries()
 {
-    static const DriveQueries queries = {SystemDriveType, SystemLogicalDriveStrings, GetDiskSpace, GetFileAttributesA};
+    static const DriveQueries queries = {SystemDriveType, SystemLogicalDriveStrings, GetDiskSpace, SystemFileAttributes};
     return queries;
 }
 

@@ -1134,6 +1134,43 @@ TEST_F(Win98BarTest, PickAMonitorListsDrivesCreatesChosenRowsAndReleasesTypes)
     TheSensorEngineClient().SetBlockedForTesting(false);
 }
 
+TEST_F(Win98BarTest, DraggingAMonitorMovesItAndItsTriggeredAlarms)
+{
+    ASSERT_NE(nullptr, Start());
+    Pump(300);
+    BarState& g = Bar();
+    ASSERT_EQ(3u, g.panels[0].monitors.size());
+    ASSERT_EQ(1u, g.panels[1].monitors.size());
+    HWND dragged = reinterpret_cast<HWND>(g.panels[0].monitors.front());
+    SensorSettings* model = SensorModelOf(dragged);
+    ASSERT_NE(nullptr, model);
+    // An alarm that goes off at once: the panel counts it.
+    SensorAlarm alarm = MakeAlarm(0, -1.0, 1, 0, 0);
+    ASSERT_TRUE(model->CreateAlarm(&alarm));
+    ASSERT_TRUE(model->StoreAlarm(0, alarm));
+    model->UpdateNow();
+    Pump(300);
+    ASSERT_EQ(1, model->alarmCount);
+    EXPECT_EQ(1, g.panels[0].fields.alarms);
+
+    // Pressed on the first panel's monitor, released over the second panel.
+    RECT target;
+    GetWindowRect(g.panels[1].window, &target);
+    SetCursorPos(target.left + 100, target.top + 12);
+    SendMessageA(dragged, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_EQ(g.panels[0].window, g.dragSource);
+    EXPECT_EQ(1, model->drag);
+    SendMessageA(dragged, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    SendMessageA(dragged, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(0, model->drag);
+    EXPECT_EQ(nullptr, g.dragSource);
+    EXPECT_EQ(g.panels[1].window, GetParent(dragged));
+    EXPECT_EQ(2u, g.panels[0].monitors.size());
+    EXPECT_EQ(2u, g.panels[1].monitors.size());
+    EXPECT_EQ(0, g.panels[0].fields.alarms);
+    EXPECT_EQ(1, g.panels[1].fields.alarms);
+}
+
 TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
 {
     ClearBarSettings();
