@@ -173,8 +173,8 @@ TEST_F(ZtpmLoaderTest, CreateManagedGoesThroughTheCreator)
     EXPECT_TRUE(set);
     set.Reset();
     // A class that no DLL is registered for.
-    EXPECT_EQ(loader.CreateManaged(CLSID_SensorEngine, nullptr, ZTPM_CONTEXT_ENGINE, IID_ISensorEngine,
-                                   set.ReceiveVoid()),
+    const CLSID unregistered = {0x5E416B9F, 0x3CF7, 0x11D2, {0xB5, 0x58, 0x00, 0x10, 0x5A, 0x09, 0xBF, 0xFC}};
+    EXPECT_EQ(loader.CreateManaged(unregistered, nullptr, ZTPM_CONTEXT_ENGINE, IID_IUnknown, set.ReceiveVoid()),
               CLASS_E_CLASSNOTAVAILABLE);
 
     // The creator's own failure comes back unchanged.
