@@ -2,17 +2,23 @@
 //   bench_quillet engine   100 scripted counters on a running bar: sampling,
 //                          averages, alarm tests and the repaint of their
 //                          monitor windows; CPU time per second of work.
+//   bench_quillet sensors  the Windows 9x side: 100 sensor monitors of the
+//                          stand-in engine on a running bar, each measuring
+//                          for real, reporting and repainting once per
+//                          second of work; CPU time per second of work.
 //   bench_quillet close    ends the running Quillet.exe (its idle CPU time
 //                          is measured by the run script, from outside Wine).
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BarState.h"
 #include "CounterBinding.h"
 #include "PropertySet.h"
 #include "ScriptedCounters.h"
+#include "SensorSettings.h"
 
 using namespace quillet;
 
@@ -95,6 +101,63 @@ int Engine()
     return 0;
 }
 
+int Sensors()
+{
+    SetTrayIconsForTesting(false);
+    OSVERSIONINFOA win98 = {};
+    win98.dwOSVersionInfoSize = sizeof win98;
+    win98.dwMajorVersion = 4;
+    win98.dwMinorVersion = 10;
+    win98.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    SetPlatformVersionForTesting(&win98);
+    {
+        CPropertySet bar(kBarSettingsSet);
+        bar.SetDword("Categories", 4);
+        bar.SetDword("X", 0);
+        bar.SetDword("Y", 0);
+        bar.SetDword("Auto Hide", 0);
+    }
+    bool running = false;
+    HWND window = StartBar(GetModuleHandleA(nullptr), &running);
+    if (!window)
+        return 1;
+    const char* names[] = {"KERNEL\\CPUUsage", "Memory Load", "C:\\ % free", "KERNEL\\Threads"};
+    std::vector<SensorSettings*> models;
+    for (int i = 0; i < 100; ++i) {
+        HWND monitor = AddMonitorWindow(names[i % 4], i % 4);
+        if (SensorSettings* model = monitor ? SensorModelOf(monitor) : nullptr) {
+            SensorAlarm alarm = {};
+            DefaultSensorAlarm(alarm);
+            alarm.threshold.value = 50;
+            if (model->CreateAlarm(&alarm))
+                model->StoreAlarm(0, alarm);
+            model->style = i % 2;
+            models.push_back(model);
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        LayoutPanel(i);
+    Pump();
+    // One tick is one second of work at the default rate: every sensor
+    // measures, reports its value (and alarm changes) and repaints.
+    const int ticks = 100;
+    const double before = CpuSeconds(GetCurrentProcess());
+    for (int t = 0; t < ticks; ++t) {
+        for (SensorSettings* model : models)
+            model->UpdateNow();
+        Pump();
+    }
+    const double cpu = (CpuSeconds(GetCurrentProcess()) - before) / ticks;
+    std::printf("sensors under Wine, %zu sensor monitors reporting every second: %.1f us CPU per second of work = "
+                "%.4f%% of one core (goal under 1%%: %.4f of the goal)\n",
+                models.size(), cpu * 1e6, cpu * 100, cpu * 100 / 1.0);
+    DestroyWindow(window);
+    Pump();
+    EndBar();
+    SetPlatformVersionForTesting(nullptr);
+    return 0;
+}
+
 // Ends the running Quillet as its Exit command does.
 int Close()
 {
@@ -115,6 +178,8 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "engine";
     if (mode == "engine")
         result = Engine();
+    else if (mode == "sensors")
+        result = Sensors();
     else if (mode == "close")
         result = Close();
     RegDeleteTreeA(HKEY_CURRENT_USER, root.c_str());

@@ -144,6 +144,18 @@ DWORD NextAlarmId()
     return ++next;
 }
 
+// The last reading of each sensor name and when it was taken.
+constexpr DWORD kReadingShareMs = 500;
+struct Reading {
+    double value;
+    DWORD tick;
+};
+std::map<std::string, Reading>& Readings()
+{
+    static std::map<std::string, Reading> readings;
+    return readings;
+}
+
 class Sensor;
 std::map<UINT_PTR, Sensor*>& Sensors()
 {
@@ -393,7 +405,36 @@ private:
     bool Measure(double* value, VARTYPE* type, std::string* text)
     {
         char shown[64] = {};
-        *type = VT_R8;
+        *type = kind_ == Kind::Threads ? VT_I4 : VT_R8;
+        // Sensors of one name read within the same half second share the
+        // reading (a thread snapshot is costly); processor use is each
+        // sensor's own, measured since its last value.
+        const DWORD now = GetTickCount();
+        auto cached = Readings().find(name_);
+        if (kind_ != Kind::CpuUsage && cached != Readings().end() && now - cached->second.tick < kReadingShareMs) {
+            *value = cached->second.value;
+        } else if (!MeasureNow(value)) {
+            return false;
+        } else if (kind_ != Kind::CpuUsage) {
+            Readings()[name_] = {*value, now};
+        }
+        const auto forced = g_nextValues.find(name_);
+        if (forced != g_nextValues.end()) {
+            *value = forced->second;
+            g_nextValues.erase(forced);
+        }
+        if (*type == VT_I4) {
+            *value = std::trunc(*value);
+            std::snprintf(shown, sizeof shown, "%.0f", *value);
+        } else {
+            std::snprintf(shown, sizeof shown, "%.0f%%", *value);
+        }
+        *text = shown;
+        return true;
+    }
+
+    bool MeasureNow(double* value)
+    {
         switch (kind_) {
         case Kind::CpuUsage: {
             FILETIME idle, kernel, user;
@@ -418,7 +459,6 @@ private:
                 ++count;
             CloseHandle(snapshot);
             *value = static_cast<double>(count);
-            *type = VT_I4;
             break;
         }
         case Kind::MemoryLoad: {
@@ -438,18 +478,6 @@ private:
             break;
         }
         }
-        const auto forced = g_nextValues.find(name_);
-        if (forced != g_nextValues.end()) {
-            *value = forced->second;
-            g_nextValues.erase(forced);
-        }
-        if (*type == VT_I4) {
-            *value = std::trunc(*value);
-            std::snprintf(shown, sizeof shown, "%.0f", *value);
-        } else {
-            std::snprintf(shown, sizeof shown, "%.0f%%", *value);
-        }
-        *text = shown;
         return true;
     }
 
