@@ -89,6 +89,8 @@ TEST_F(ArrangeTest, StacksVisibleChildrenDownAndAcross)
 {
     // Children 20 and 30 high (or wide) around a hidden one of 50, 5 pixels
     // apart: down in a parent 100 high at y 0, across in one 100 wide at x 30.
+    // Stack.B starts at y 90 in the text, where the parent's area cuts it
+    // to 10 pixels: it still counts with its own 30.
     struct Case {
         const char* alignLine;
         int first, second;
