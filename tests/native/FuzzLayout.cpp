@@ -2,6 +2,7 @@
 // reader (integers, number lists, tokens, macros).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "VdkDocument.h"
@@ -85,7 +86,7 @@ void ReadValue(const std::string& section, const std::string& value)
 
     // The option readers: a flag is only ever "true"; an integer is
     // decimal, so a value that starts with "0x" reads as 0.
-    if (VdkOptionFlag(text) && !(value.size() == 4 && VdkOptionInt(text) == 0))
+    if (VdkOptionFlag(text) && !(std::strlen(text) == 4 && VdkOptionInt(text) == 0))
         __builtin_trap();
     const int option = VdkOptionInt(text);
     if (value.compare(0, 2, "0x") == 0 && option != 0)
