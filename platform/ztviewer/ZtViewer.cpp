@@ -200,6 +200,7 @@ TW_EXPORT int TW_CALL InitializeViewer(HWND parent, int, HWND* viewer)
     // Room for the largest file with every byte shown as two characters.
     SendMessageA(edit, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(2 * ZTV_MAX_FILE_BYTES + 1));
     SendMessageA(edit, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 255));
+    SendMessageA(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(6, 6));
     ViewerRecord record;
     record.parent = parent;
     record.edit = edit;

@@ -276,6 +276,7 @@ TEST_F(ReportsCategoryTest, ReportsCategoryHostsThePageUntilAnotherCategoryIsCho
     AddEvent("2026-12-04", "08:00:00", 6, "Disk checked");
     pane_->ShowOverview();
     EXPECT_EQ(Rows(page), 2);
+    viewertest::PumpUntil([] { return false; }, 300);
     viewertest::SaveShot(main_->Hwnd(), "main-reports");
 
     pane_->SelectCategory(1);

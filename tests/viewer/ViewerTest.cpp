@@ -429,7 +429,7 @@ TEST_F(ViewerTest, MissingOrIncompleteLibraryIsReportedAndRetriedNextTime)
         EXPECT_EQ(View(8, "text"), ZTV_E_NO_LIBRARY) << (c.build ? c.build : "none");
         EXPECT_EQ(Pane()->View(), nullptr) << "discarded";
         char line[64];
-        std::snprintf(line, sizeof line, "%x|", static_cast<unsigned>(MB_ICONHAND));
+        std::snprintf(line, sizeof line, "0x%08X|", static_cast<unsigned>(MB_ICONHAND));
         EXPECT_EQ(Boxes(), std::string(line) + "Tidewell Utilities 10 Kelvane|" + c.message + "\n")
             << (c.build ? c.build : "none");
         HWND taken = nullptr;
