@@ -213,8 +213,16 @@ HWND CViewerPane::GetHwnd()
 
 int CViewerPane::EnsureViewer()
 {
-    if (view_)
-        return 0;
+    if (view_) {
+        HWND viewer = view_->ViewerWindow();
+        if (viewer && IsWindow(viewer))
+            return 0;
+        // The viewer window ended with a window a page had put it in (one
+        // that never gave it back): a new viewer replaces the dead one.
+        if (main_)
+            main_->RemoveFilter(view_.get());
+        view_.reset();
+    }
     if (!main_ || !main_->Hwnd())
         return ZTV_E_NO_WINDOW;
     view_.reset(new CViewWindow());

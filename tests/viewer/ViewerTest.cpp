@@ -392,6 +392,18 @@ TEST_F(ViewerTest, ViewerIsShownBelowThePaneAndClosedOrHidden)
     EXPECT_EQ(GetParent(viewer), main_->Hwnd());
     EXPECT_FALSE(IsWindowVisible(viewer));
 
+    // A page that took the window and ended without giving it back: the
+    // next request makes a new viewer instead of failing for ever.
+    ASSERT_EQ(Send(WM_SHELL_GETVIEWER, 0, reinterpret_cast<LPARAM>(&taken)), 0);
+    HWND holder = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    SetParent(taken, holder);
+    DestroyWindow(holder);
+    EXPECT_FALSE(IsWindow(viewer));
+    ASSERT_EQ(View(8, "new viewer"), 0);
+    EXPECT_NE(ViewerWindow(), viewer);
+    EXPECT_TRUE(IsWindowVisible(ViewerWindow()));
+    EXPECT_EQ(Shown(), "new viewer");
+
     // The main window's end frees the library.
     CloseMain();
     EXPECT_EQ(GetModuleHandleA("ztviewer.dll"), nullptr);
