@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -44,6 +45,7 @@ TW_EXTERN_C int TW_CALL IsWizardEnabled(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetEventStatusValue(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetProgressBarValueImage(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetToolStatusImage(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL SortTools(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL KXLoadTabbedClient(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL LoadProblemsClient(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL HorizontalAlignObjects(VdkCallArgs* args);
@@ -1322,4 +1324,196 @@ TEST(HomeLayoutHelpers, SpreadAndFitNamedElements)
     EXPECT_EQ(60, l.Rect("B").right);
     FitElementsToPage(nullptr, elements[0], elements[1], nullptr, true, 1, 1);
     EXPECT_EQ(10, l.Rect("A").top);
+}
+
+TEST_F(CategoryPaneTest, GroupMetersStatusIconsAndToolListsFollowTheItems)
+{
+    // The working table set by hand: which items count and their scores.
+    RefreshQuickStatusItems();
+    QSItem* items = QuickStatusItems();
+    for (int i = 0; i < kQuickStatusItemCount; ++i) {
+        items[i].flags = 0;
+        items[i].score = 0;
+        items[i].state = QS_STATE_UNDETERMINED;
+    }
+    const auto item = [](DWORD id) { return FindQuickStatusItemById(id); };
+    CPropertySet gauge("Gaugewell");
+
+    // Meter: "ProgressBar<score + 1>.bmp", score = sum * 8 / (2 * counting).
+    struct Meter {
+        const char* group;
+        std::vector<std::pair<DWORD, LONG>> counting; // item id, score
+        DWORD value;
+        int lastFilled; // segments 0..value-1 are filled
+    };
+    const Meter meters[] = {
+        {"1", {{IDS_QS_EMAIL, 2}, {IDS_QS_REALTIME, 0}, {IDS_QS_MALWARE_SCAN, 1}}, 4, 4},
+        {"1", {}, 8, 8},                                    // nothing counts
+        {"2", {{IDS_QS_DISK_SPACE, 2}, {IDS_QS_CLEANUP, 2}}, 8, 8},
+        {"2", {{IDS_QS_EMAIL, 2}, {IDS_QS_DEFRAGMENTER, 0}}, 0, 0}, // 535 is not in group 2
+    };
+    for (const Meter& m : meters) {
+        for (int i = 0; i < kQuickStatusItemCount; ++i)
+            items[i].flags = 0;
+        for (const auto& entry : m.counting) {
+            item(entry.first)->flags = QS_FLAG_TOOL_INSTALLED;
+            item(entry.first)->score = entry.second;
+        }
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(m.group);
+        ASSERT_EQ(1, GetProgressBarValueImage(&args));
+        EXPECT_EQ(8u, args.modes);
+        HBITMAP bitmap = reinterpret_cast<HBITMAP>(args.result);
+        ASSERT_NE(bitmap, nullptr) << m.group << " " << m.value;
+        BITMAP info = {};
+        GetObjectA(bitmap, sizeof info, &info);
+        EXPECT_EQ(86, info.bmWidth);
+        EXPECT_EQ(10, info.bmHeight);
+        // A filled segment is not the track's grey; the first empty one is.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const COLORREF track = RGB(0xE3, 0xE8, 0xEC);
+        if (m.value > 0) {
+            EXPECT_NE(track, GetPixel(dc, (m.lastFilled - 1) * 11 + 4, 5)) << m.group << " " << m.value;
+        }
+        if (m.value < 8) {
+            EXPECT_EQ(track, GetPixel(dc, m.lastFilled * 11 + 4, 5)) << m.group << " " << m.value;
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc); // the bitmap belongs to the skin engine's image cache
+        DWORD stored = 99;
+        ASSERT_TRUE(gauge.GetDword((std::string("update.") + m.group + ".value").c_str(), &stored));
+        EXPECT_EQ(m.value, stored) << m.group;
+    }
+
+    // Status icons by state (bad, warning, good, disabled): four icons.
+    std::vector<HICON> icons;
+    for (LONG state = 0; state <= 3; ++state) {
+        item(IDS_QS_DISK_SPACE)->state = state;
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>("QSITEM_DISKSPACE 32");
+        ASSERT_EQ(1, GetToolStatusImage(&args));
+        HICON icon = reinterpret_cast<HICON>(args.result);
+        ASSERT_NE(icon, nullptr) << state;
+        EXPECT_EQ(icons.end(), std::find(icons.begin(), icons.end(), icon)) << state;
+        icons.push_back(icon); // owned by the skin engine's image cache
+    }
+
+    // ShowTools and SortTools over a list of tool elements.
+    const std::string text = "[Tools]\n[QSITEM_DISKSPACE]\nparent = Tools\n[Note]\nparent = Tools\n"
+                             "[QSITEM_CLEANUP]\nparent = Tools\n[QSITEM_DEFRAGMENTER]\nparent = Tools\n"
+                             "[Always]\nparent = Tools\ntools.alwaysShown = 1\n";
+    CVdkDocument doc;
+    doc.Parse(text.c_str(), text.size());
+    CVdkObject root(VDK_KIND_CONTAINER);
+    root.Build(nullptr, doc, nullptr, nullptr);
+    CVdkObject* tools = root.FindByName("Tools");
+    ASSERT_NE(tools, nullptr);
+    for (int i = 0; i < kQuickStatusItemCount; ++i)
+        items[i].flags = 0;
+    item(IDS_QS_DISK_SPACE)->flags = QS_FLAG_TOOL_INSTALLED;
+    item(IDS_QS_DISK_SPACE)->state = QS_STATE_GOOD;
+    item(IDS_QS_CLEANUP)->flags = QS_FLAG_TOOL_INSTALLED;
+    item(IDS_QS_CLEANUP)->state = QS_STATE_BAD;
+    item(IDS_QS_DEFRAGMENTER)->state = QS_STATE_BAD; // does not count
+    VdkCallArgs show = {};
+    show.element = reinterpret_cast<UINT_PTR>(tools);
+    show.args = reinterpret_cast<UINT_PTR>("True");
+    EXPECT_EQ(1, ShowTools(&show));
+    const std::map<std::string, bool> shown = {{"QSITEM_DISKSPACE", true}, {"Note", false},
+                                               {"QSITEM_CLEANUP", true}, {"QSITEM_DEFRAGMENTER", false},
+                                               {"Always", true}};
+    for (const auto& entry : shown)
+        EXPECT_EQ(entry.second, root.FindByName(entry.first.c_str())->IsVisible()) << entry.first;
+    show = {};
+    show.element = reinterpret_cast<UINT_PTR>(tools);
+    show.args = reinterpret_cast<UINT_PTR>("false");
+    EXPECT_EQ(1, ShowTools(&show));
+    EXPECT_FALSE(root.FindByName("Always")->IsVisible());
+
+    VdkCallArgs sort = {};
+    sort.element = reinterpret_cast<UINT_PTR>(tools);
+    EXPECT_EQ(1, SortTools(&sort));
+    // No item first (in their order), then by state, equal states by title
+    // ("Cleanup" before "Disk Defragmenter").
+    std::vector<std::string> order;
+    for (size_t i = 0; i < tools->GetChildCount(); ++i)
+        order.push_back(tools->GetChild(i)->GetSection().GetName());
+    const std::vector<std::string> sorted = {"Note", "Always", "QSITEM_CLEANUP", "QSITEM_DEFRAGMENTER",
+                                             "QSITEM_DISKSPACE"};
+    EXPECT_EQ(sorted, order);
+
+    // IsToolInstalled: report areas and groups by the "Modules" values.
+    struct Installed {
+        const char* text;
+        bool firewall;
+        UINT_PTR result;
+    };
+    const Installed cases[] = {
+        {"Reports.Intrusions.Data", false, 0}, {"Reports.Intrusions.Data", true, 1}, {"Firewall", false, 0},
+        {"Firewall", true, 1},                 {"Nothing named here", false, 1},
+    };
+    for (const Installed& c : cases) {
+        CPropertySet modules(1, "Modules");
+        modules.DeleteValue("Firewall Status");
+        if (c.firewall)
+            AddModule("Firewall Status", Tool("0,1,1,1,1,"));
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(c.text);
+        EXPECT_EQ(1, IsToolInstalled(&args));
+        EXPECT_EQ(c.result, args.result) << c.text << " " << c.firewall;
+    }
+    RefreshQuickStatusItems();
+}
+
+namespace {
+
+std::vector<UINT> g_reflected;
+
+LRESULT CALLBACK ReflectProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= win::ReflectedMessage(0) && message < win::ReflectedMessage(0x400)) {
+        g_reflected.push_back(message);
+        return 0x5A;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(CategoryPaneTest, ControlNotificationsGoBackToTheirControlsWhileAPageIsShown)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ReflectProbeProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TwReflectProbe";
+    RegisterClassA(&wc);
+    HWND window = pane->GetHwnd();
+    HWND control = CreateWindowA("TwReflectProbe", "", WS_CHILD, 0, 0, 10, 10, window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(77)), wc.hInstance, nullptr);
+    ASSERT_NE(control, nullptr);
+    HDC dc = GetDC(window);
+
+    g_reflected.clear();
+    ASSERT_TRUE(pane->QuickStatus().IsShown());
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    EXPECT_EQ(0x5A, SendMessageA(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                 reinterpret_cast<LPARAM>(control)));
+    // No control window: the pane's own handling (IDOK without a control).
+    SendMessageA(window, WM_COMMAND, IDOK, 0);
+    const std::vector<UINT> expected = {win::ReflectedMessage(WM_COMMAND), win::ReflectedMessage(WM_CTLCOLORSTATIC)};
+    EXPECT_EQ(expected, g_reflected);
+
+    // With a category shown the panel is hidden: nothing is reflected.
+    pane->SelectCategory(7);
+    Pump();
+    ASSERT_FALSE(pane->QuickStatus().IsShown());
+    g_reflected.clear();
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    EXPECT_TRUE(g_reflected.empty());
+    ReleaseDC(window, dc);
+    DestroyWindow(control);
 }
