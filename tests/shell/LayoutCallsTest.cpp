@@ -42,7 +42,7 @@ TEST(LayoutCalls, OnSizeValuesGiveNamesAndIntegers)
     EXPECT_EQ("List,Ok,Cancel,Note", names);
     EXPECT_EQ("4,6,10,8,10", integers);
     // A quoted list may hold blanks; the integers may be blank-separated.
-    ASSERT_TRUE(ScanOnSizeCall("call HorizontalAlignObjects \"Ok, Cancel\" \"10 5 10\"", "HorizontalAlignObjects",
+    ASSERT_TRUE(ScanOnSizeCall("call HorizontalAlignObjects 'Ok, Cancel' \"10 5 10\"", "HorizontalAlignObjects",
                                names, integers));
     EXPECT_EQ("Ok, Cancel", names);
     EXPECT_EQ("10 5 10", integers);

@@ -833,21 +833,21 @@ struct DialogProbe {
 };
 DialogProbe* g_probe = nullptr;
 
+BOOL CALLBACK NoteItemDialog(HWND window, LPARAM out)
+{
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window) && GetDlgItem(window, IDC_QS_DESCRIPTION)) {
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindItemDialog()
 {
     HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(),
-                      [](HWND window, LPARAM out) -> BOOL {
-                          char name[32] = {};
-                          GetClassNameA(window, name, sizeof name);
-                          if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window) &&
-                              GetDlgItem(window, IDC_QS_DESCRIPTION)) {
-                              *reinterpret_cast<HWND*>(out) = window;
-                              return FALSE;
-                          }
-                          return TRUE;
-                      },
-                      reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), NoteItemDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
