@@ -85,11 +85,18 @@
 #define IDD_QS_EMAIL           248
 #define IDD_QS_CLEANUP         250
 
+/* Controls of the quick-status item dialogs. */
+#define IDC_QS_DESCRIPTION     1003
+#define IDC_QS_FIRST_ACTION    1005
+#define IDC_QS_SECOND_ACTION   1008
+#define IDC_QS_TITLE           1021
+
 /* The main window (MainWindow.rc): its icon, title and texts, its
    accelerator tables and the command ids they and the Help menu send. */
 #define IDI_MAIN_WINDOW 100
 
 #define IDS_APP_TITLE          45  /* "Tidewell Utilities 10 Kelvane" */
+#define IDS_VIEWER_NOT_INITIALISED 1 /* the viewer library could not be used */
 #define IDS_DEFRAG_WARNING     55
 #define IDS_DEFRAG_WARNING_CAPTION 56
 #define IDS_SOCKMEND_DONE      521

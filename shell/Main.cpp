@@ -9,6 +9,7 @@
 #include "ShellStartup.h"
 #include "Splash.h"
 #include "StartupRecord.h"
+#include "Viewer.h"
 #include "Wizard.h"
 
 namespace {
@@ -66,6 +67,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     RegisterWizardPane();
     // The home page is the category pane.
     RegisterCategoryPane();
+    // Pages show files and texts in the viewer below them.
+    RegisterViewerPane();
     // Showing the main window hides the splash.
     SetHideSplashFunction(HideSplash);
     StartupSeams seams = DefaultStartupSeams();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ComponentHost.h"
 #include "ModuleList.h"
 #include "QuickStatus.h"
 #include "ShellPanes.h"
@@ -77,6 +78,9 @@ public:
 
     // Shows the lower part of the module list (down) or its upper part.
     void ScrollModules(bool down);
+    // Selects the category of the element `name` and shows the layout
+    // `layout` of `package` in the quick-status panel as its page.
+    void LoadTabbedClient(const char* name, const char* package, const char* layout);
     CModule* FindModule(const char* name);
     const std::vector<std::unique_ptr<CModule>>& Modules() const { return modules_; }
     const std::vector<CModule*>& ModuleButtons() const { return buttons_; }
@@ -90,6 +94,8 @@ public:
     LRESULT OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled);
     void PaintLayout(HDC dc) { PaintStandard(hwnd_, dc, quick_.IsShown() ? &quick_.Root() : nullptr); }
     CQuickStatus& QuickStatus() { return quick_; }
+    // The reports page of the reports category.
+    CComponentHost& ReportsHost() { return host_; }
 
 private:
     void OnSelectCategoryMessage(WPARAM wParam, LPARAM lParam);
@@ -97,6 +103,9 @@ private:
     void SetCategoryButtonState(int category, bool selected);
     void ShowCategoryArea(int category);
     void ShowModuleButtons(bool show);
+    // Loads the module "ReportsUI" into the reports host (show), or unloads
+    // a loaded reports page with force and shows the module buttons again.
+    void ShowReports(bool show);
     void DestroyModuleButtons();
     void LayoutModuleList();
     CVdkObject* Find(const char* name) const { return root_.FindByName(name); }
@@ -112,6 +121,7 @@ private:
     std::string package_;
     CDefButton defButton_;
     CQuickStatus quick_;
+    CComponentHost host_;
 };
 
 // Registers "button2": the system button class with the program's hand
@@ -136,3 +146,7 @@ void StackButtons(CVdkObject* element, HWND window);
 
 // Makes the category pane the main window's.
 void RegisterCategoryPane();
+
+// The main window's category pane when it exists and is this class, else
+// null.
+CWizButtons* MainCategoryPane();

@@ -12,6 +12,7 @@ tw_native_library(tw_native_shell
     ${TW_SOURCE_ROOT}/shell/modules/ToolModuleText.cpp
     ${TW_SOURCE_ROOT}/shell/modules/ModuleList.cpp
     ${TW_SOURCE_ROOT}/shell/home/PackedDate.cpp
+    ${TW_SOURCE_ROOT}/shell/home/LayoutCalls.cpp
     ${TW_SOURCE_ROOT}/shell/wizard/WizBarLogic.cpp
   INCLUDES ${TW_SOURCE_ROOT}/shell/framework ${TW_SOURCE_ROOT}/shell/mainwindow
     ${TW_SOURCE_ROOT}/shell/startup ${TW_SOURCE_ROOT}/shell/modules ${TW_SOURCE_ROOT}/shell/home
@@ -27,6 +28,7 @@ tw_native_tests(shell
     ${TW_SOURCE_ROOT}/tests/shell/ModuleValueTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ModuleListTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/HomeStatusMathTest.cpp
+    ${TW_SOURCE_ROOT}/tests/shell/LayoutCallsTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/PackedDateTest.cpp
     ${TW_SOURCE_ROOT}/tests/shell/ToolLibraryCacheTest.cpp
     ${TW_SOURCE_ROOT}/tests/wizard/WizBarLogicTest.cpp

@@ -11,6 +11,8 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/controls/VdkProgressMath.cpp
     ${TW_SOURCE_ROOT}/skin/package/VdkCompoundCheck.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkStateRect.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkOptionText.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkStack.cpp
   INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls ${TW_SOURCE_ROOT}/skin/package)
 
 # Image decoding and checks, with the system's libpng.
@@ -33,8 +35,11 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkCompoundCheckTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkOptionTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkStackTest.cpp
   LIBS tw_native_skin tw_native_images)
 
-tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
+# The layout target also runs the shell's "OnSize" and reset-date readers.
+tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_shell)
 tw_native_fuzz(images SOURCES FuzzImages.cpp LIBS tw_native_images)
 tw_native_fuzz(compound SOURCES FuzzCompound.cpp LIBS tw_native_skin)
