@@ -8,6 +8,10 @@
 // and Apply, saves on OK and Apply, keeps the window open on Apply
 // ("KeepPropertiesWindow"), drops its edits on Cancel and refuses to close
 // without force while edits are unsaved.
+// What the pages were given and the commands they received are noted in the
+// set "SampleTool" ("Last Settings List": the list's texts joined by "|";
+// "Last Settings Page": the page index; "Settings Log": one
+// "<page index>:<command>;" per command), so a test sees what the shell did.
 #include "SampleSettings.h"
 
 #include <cstring>
@@ -57,6 +61,7 @@ const Switch kToolSwitches[] = {
 };
 
 struct SettingsPage {
+    int index = 0;
     const char* setName = kSampleSet;
     const Switch* switches = nullptr;
     size_t count = 0;
@@ -103,6 +108,18 @@ void Save(HWND window, SettingsPage& page)
     page.dirty = false;
 }
 
+void NoteCommand(const SettingsPage& page, UINT id)
+{
+    const char* name = id == ID_WIZ_OK ? "OK" : id == ID_WIZ_APPLY ? "Apply" : id == ID_WIZ_CANCEL ? "Cancel" : nullptr;
+    std::string entry = std::to_string(page.index) + ":" + (name ? name : std::to_string(id)) + ";";
+    standin::Answers notes(kSampleSet);
+    std::string log = notes.String("Settings Log");
+    // The store's texts are read back through 256-byte buffers.
+    if (log.size() + entry.size() > 255)
+        log.clear();
+    notes.SetString("Settings Log", (log + entry).c_str());
+}
+
 void OnCommand(HWND window, WPARAM wParam)
 {
     auto it = g_pages.find(window);
@@ -114,6 +131,8 @@ void OnCommand(HWND window, WPARAM wParam)
         page.dirty = true;
         return;
     }
+    if (id >= ID_WIZ_OK && id <= ID_WIZ_UNDO)
+        NoteCommand(page, id);
     switch (id) {
     case ID_WIZ_OK:
         if (page.dirty)
@@ -180,6 +199,13 @@ HWND CreateSettingsPage(HWND parent, RECT* rect, const char* list, int pageIndex
     if (!window)
         return nullptr;
     SettingsPage page;
+    page.index = pageIndex;
+    std::string joined;
+    for (const char* item = list; item && *item; item += std::strlen(item) + 1)
+        joined += (joined.empty() ? "" : "|") + std::string(item);
+    standin::Answers notes(kSampleSet);
+    notes.SetString("Last Settings List", joined.c_str());
+    notes.SetDword("Last Settings Page", static_cast<DWORD>(pageIndex));
     const bool global = IsGlobalPage(list);
     page.setName = global ? kQuickStatusSet : kSampleSet;
     page.switches = global ? kGlobalSwitches : kToolSwitches;
