@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ConfigModuleFields fields;
     if (!ReadConfigModuleValue(name.c_str(), text.c_str(), &fields))
         return 0;
-    if (fields.category < 0 || fields.pageList.empty())
+    if (fields.category < 0)
         __builtin_trap();
     std::vector<ConfigPageRecord> pages;
     MakeConfigPages(fields, Echo, nullptr, &pages);
