@@ -10,6 +10,7 @@
 #include "ShellStartup.h"
 #include "Splash.h"
 #include "StartupRecord.h"
+#include "Viewer.h"
 #include "Wizard.h"
 
 namespace {
@@ -67,6 +68,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     RegisterWizardPane();
     // The home page is the category pane.
     RegisterCategoryPane();
+    // Pages show files and texts in the viewer below them.
+    RegisterViewerPane();
     // Settings pages open in the properties window.
     RegisterPropertiesWindow();
     // Showing the main window hides the splash.
