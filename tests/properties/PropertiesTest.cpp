@@ -256,6 +256,23 @@ TEST_F(PropertiesTest, OpensCentredWithItsTabsAndPlacesThePage)
     EXPECT_EQ(tab.top + 35, placed.top);
     EXPECT_EQ(tab.right - 5, placed.right);
     EXPECT_EQ(tab.bottom - 5, placed.bottom);
+    // It cannot be made smaller than 760 by 530; sized larger, the tab
+    // control and the page follow.
+    MINMAXINFO limits = {};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(kPropertiesWidth, limits.ptMinTrackSize.x);
+    EXPECT_EQ(kPropertiesHeight, limits.ptMinTrackSize.y);
+    SetWindowPos(window, nullptr, 0, 0, kPropertiesWidth + 140, kPropertiesHeight + 70, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const RECT wider = RectIn(window, properties->TabControl());
+    EXPECT_EQ(tab.right + 140, wider.right);
+    EXPECT_EQ(tab.bottom + 70, wider.bottom);
+    const RECT moved = RectIn(window, page);
+    EXPECT_EQ(wider.left + 5, moved.left);
+    EXPECT_EQ(wider.right - 5, moved.right);
+    EXPECT_EQ(wider.bottom - 5, moved.bottom);
+    SetWindowPos(window, nullptr, 0, 0, kPropertiesWidth, kPropertiesHeight, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
     // The named page got the argument, and Quick Scan's extra text is empty.
     EXPECT_EQ("focus", Notes("Last Settings List"));
 
