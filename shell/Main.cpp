@@ -6,6 +6,7 @@
 #include "CategoryPane.h"
 #include "CommandLine.h"
 #include "MainWindow.h"
+#include "Properties.h"
 #include "ShellStartup.h"
 #include "Splash.h"
 #include "StartupRecord.h"
@@ -69,6 +70,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     RegisterCategoryPane();
     // Pages show files and texts in the viewer below them.
     RegisterViewerPane();
+    // Settings pages open in the properties window.
+    RegisterPropertiesWindow();
     // Showing the main window hides the splash.
     SetHideSplashFunction(HideSplash);
     StartupSeams seams = DefaultStartupSeams();
