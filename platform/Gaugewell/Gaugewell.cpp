@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "ShellMessages.h"
 #include "StandInServer.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
@@ -166,6 +167,16 @@ void SaveMode(HWND page)
 
 INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
 {
+    switch (message) {
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        // White like the tab page the page sits on.
+        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+    default:
+        break;
+    }
     if (message == WM_COMMAND && (LOWORD(wParam) == ID_WIZ_OK || LOWORD(wParam) == ID_WIZ_APPLY)) {
         SaveMode(page);
         return TRUE;
@@ -201,16 +212,22 @@ TW_EXPORT HWND TW_CALL CreateConfigUIEx(HWND parent, RECT* rect, const char*, in
     SetWindowPos(page, nullptr, rect->left, rect->top, rect->right, rect->bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextA(page, "System Health");
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    AddControl(page, "STATIC", "How the health monitor deals with the problems it finds:", SS_NOPREFIX, kTitleId, 0,
-               0, 400, 20, font);
+    // The heading takes the host's bold font when it offers one.
+    HFONT bold = reinterpret_cast<HFONT>(SendMessageA(parent, WM_SHELL_GETBOLDFONT, 0, 0));
+    AddControl(page, "STATIC", "System health", SS_NOPREFIX, kTitleId, 16, 12, 400, 20, bold ? bold : font);
+    AddControl(page, "STATIC", "How the health monitor deals with the problems it finds:", SS_NOPREFIX,
+               kTitleId + 1, 16, 36, 440, 18, font);
     const DWORD mode = Mode();
     for (int i = 0; i < kModeCount; ++i) {
         HWND button = AddControl(page, "BUTTON", kModeTexts[i],
-                                 BS_AUTORADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0), kFirstModeId + i, 8,
-                                 28 + i * 24, 400, 20, font);
+                                 BS_AUTORADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0), kFirstModeId + i, 16,
+                                 66 + i * 26, 440, 20, font);
         if (button && static_cast<DWORD>(i) == mode)
             SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
     }
+    // The host shows the page and its buttons once the page announces itself.
+    SendMessageA(parent, WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(page));
+    SendMessageA(parent, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_OK | WIZ_BTN_CANCEL | WIZ_BTN_APPLY);
     g_page = page;
     return page;
 }

@@ -112,7 +112,7 @@ void ReadValue(const std::string& section, const std::string& value)
                 __builtin_trap(); // a spread never has a negative width
         }
         int left = 0, spacing = 0, right = 0;
-        sink = ParseHorizontalAlignArgs(integers.c_str(), left, spacing, right) ? left + spacing : 0;
+        sink = ParseHorizontalAlignArgs(integers.c_str(), left, spacing, right) ? left ^ spacing ^ right : 0;
     }
     // The reports' reset date: a valid date is written back as it was read.
     const ResetDate date = ParseResetDate(text);
