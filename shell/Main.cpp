@@ -5,6 +5,7 @@
 
 #include "CategoryPane.h"
 #include "CommandLine.h"
+#include "HelpPanes.h"
 #include "MainWindow.h"
 #include "ShellStartup.h"
 #include "Splash.h"
@@ -66,6 +67,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     RegisterWizardPane();
     // The home page is the category pane.
     RegisterCategoryPane();
+    // The Help menu and the About box.
+    RegisterHelpPanes();
     // Showing the main window hides the splash.
     SetHideSplashFunction(HideSplash);
     StartupSeams seams = DefaultStartupSeams();

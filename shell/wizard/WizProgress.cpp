@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "OemOptions.h"
 #include "ShellMessages.h"
 #include "ShellTrust.h"
 #include "UiResources.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-typedef int(TW_CALL* OemGetOptionFn)(int type, const char* name, void* buffer, int size);
+using OemGetOptionFn = PFN_OemGetOption;
 
 // The program's own option lookup, when it exports one; looked up once.
 OemGetOptionFn ProgramOptionLookup()
