@@ -24,25 +24,27 @@ HINSTANCE FakeOpen(HWND, const char* verb, const char* file, const char*, const 
     return reinterpret_cast<HINSTANCE>(g_openResult);
 }
 
+struct ToolTipSearch {
+    HWND owner;
+    int count;
+};
+
+BOOL CALLBACK CountToolTip(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<ToolTipSearch*>(lParam);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 && GetWindow(window, GW_OWNER) == search->owner)
+        ++search->count;
+    return TRUE;
+}
+
 // Tooltip windows owned by `owner` (a popup made with a child as its
 // parent is owned by the child's top-level window).
 int CountToolTips(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        int count;
-    } search = {owner, 0};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            char name[64] = {};
-            GetClassNameA(window, name, sizeof name);
-            if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 && GetWindow(window, GW_OWNER) == s->owner)
-                ++s->count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ToolTipSearch search = {owner, 0};
+    EnumThreadWindows(GetCurrentThreadId(), CountToolTip, reinterpret_cast<LPARAM>(&search));
     return search.count;
 }
 
