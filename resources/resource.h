@@ -90,6 +90,7 @@
 #define IDI_MAIN_WINDOW 100
 
 #define IDS_APP_TITLE          45  /* "Tidewell Utilities 10 Kelvane" */
+#define IDS_VIEWER_NOT_INITIALISED 1 /* the viewer library could not be used */
 #define IDS_DEFRAG_WARNING     55
 #define IDS_DEFRAG_WARNING_CAPTION 56
 #define IDS_SOCKMEND_DONE      521

@@ -216,7 +216,13 @@ TW_XVFB_PID=
 tw_start_xvfb() {
   local n
   for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
+    # A display is taken while the server named in its lock file runs; a
+    # lock left by a server that was killed is stale, and Xvfb replaces it.
+    if [ -e "/tmp/.X$n-lock" ]; then
+      local holder
+      holder=$(tr -dc '0-9' < "/tmp/.X$n-lock" 2>/dev/null || true)
+      [ -z "$holder" ] || kill -0 "$holder" 2>/dev/null && continue
+    fi
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     TW_XVFB_PID=$!
     sleep 0.5

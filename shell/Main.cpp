@@ -10,6 +10,7 @@
 #include "ShellStartup.h"
 #include "Splash.h"
 #include "StartupRecord.h"
+#include "Viewer.h"
 #include "Wizard.h"
 
 namespace {
@@ -69,6 +70,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     RegisterCategoryPane();
     // The Help menu and the About box.
     RegisterHelpPanes();
+    // Pages show files and texts in the viewer below them.
+    RegisterViewerPane();
     // Showing the main window hides the splash.
     SetHideSplashFunction(HideSplash);
     StartupSeams seams = DefaultStartupSeams();

@@ -39,6 +39,7 @@ constexpr int kDefaultSpacing = 4;
 constexpr int kDefaultButtonHeight = 53;
 constexpr char kDefragTool[] = "Spindal";
 constexpr char kRepairTool[] = "Platterly";
+constexpr char kReportsModule[] = "ReportsUI";
 
 // Ids of the navigation commands of the accelerator tables.
 constexpr UINT kPreviousCategoryCommand = 40077;
@@ -469,6 +470,9 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
 
 void CWizButtons::ShowOverview()
 {
+    // A loaded reports page is refreshed instead.
+    if (host_.Notify())
+        return;
     if (current_ < 0 && hwnd_)
         quick_.LoadPage(hwnd_, true);
 }
@@ -554,12 +558,13 @@ void CWizButtons::SelectCategory(int category)
     const LPARAM size = MAKELPARAM(client.right, client.bottom);
 
     if (category == kReportsCategory) {
-        // No reports page can be hosted yet: the (empty) module list.
         ShowModuleButtons(false);
         DestroyModuleButtons();
         ShowCategoryArea(category);
+        ShowReports(true);
         return;
     }
+    ShowReports(false);
     ShowModuleButtons(false);
     DestroyModuleButtons();
     if (category < 0) {
@@ -597,6 +602,25 @@ void CWizButtons::SelectCategory(int category)
     }
     ShowCategoryArea(category);
     PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+}
+
+void CWizButtons::ShowReports(bool show)
+{
+    if (show) {
+        if (CModule* module = FindModule(kReportsModule)) {
+            RECT client = {};
+            GetClientRect(hwnd_, &client);
+            // A failed Load leaves an empty reports area.
+            host_.Load(module, "", hwnd_, client);
+            ShowModuleButtons(false);
+            quick_.UpdateItemIcons(false);
+            return;
+        }
+    }
+    if (host_.IsLoaded())
+        host_.Unload(1);
+    ShowModuleButtons(true);
+    quick_.UpdateItemIcons(true);
 }
 
 void CWizButtons::LayoutModuleList()
@@ -829,9 +853,20 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
         return 0;
     case WM_DESTROY:
         DestroyModuleButtons();
+        // The reports page goes while its parent still exists.
+        if (host_.IsLoaded())
+            host_.Unload(1);
         return NotHandled(handled);
     case WM_SIZE:
         quick_.OnSize(SIZE{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+        if (host_.IsLoaded()) {
+            if (mainClient_) {
+                const RECT& area = mainClient_->GetRect();
+                host_.Resize(hwnd_, &area);
+            } else {
+                host_.Resize(hwnd_, nullptr);
+            }
+        }
         LayoutModuleList();
         return NotHandled(handled);
     case WM_DRAWITEM: {

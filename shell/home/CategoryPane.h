@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ComponentHost.h"
 #include "ModuleList.h"
 #include "QuickStatus.h"
 #include "ShellPanes.h"
@@ -90,6 +91,8 @@ public:
     LRESULT OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled);
     void PaintLayout(HDC dc) { PaintStandard(hwnd_, dc, quick_.IsShown() ? &quick_.Root() : nullptr); }
     CQuickStatus& QuickStatus() { return quick_; }
+    // The reports page of the reports category.
+    CComponentHost& ReportsHost() { return host_; }
 
 private:
     void OnSelectCategoryMessage(WPARAM wParam, LPARAM lParam);
@@ -97,6 +100,9 @@ private:
     void SetCategoryButtonState(int category, bool selected);
     void ShowCategoryArea(int category);
     void ShowModuleButtons(bool show);
+    // Loads the module "ReportsUI" into the reports host (show), or unloads
+    // a loaded reports page with force and shows the module buttons again.
+    void ShowReports(bool show);
     void DestroyModuleButtons();
     void LayoutModuleList();
     CVdkObject* Find(const char* name) const { return root_.FindByName(name); }
@@ -112,6 +118,7 @@ private:
     std::string package_;
     CDefButton defButton_;
     CQuickStatus quick_;
+    CComponentHost host_;
 };
 
 // Registers "button2": the system button class with the program's hand

@@ -126,6 +126,7 @@ public:
     ICategoryPane* CategoryPane() const { return wizButtons_.get(); }
     IWizardPane* Wizard() const { return wizard_.get(); }
     IPropertiesWindow* Properties() const { return properties_.get(); }
+    IViewerPane* ViewerPane() const { return viewer_.get(); }
     ISecurityEngine* QuickScan() const { return quickScan_; }
     CUiResources& Resources() { return resources_; }
     CDialogSupport& DialogSupport() { return dialogSupport_; }

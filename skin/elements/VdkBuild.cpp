@@ -10,6 +10,7 @@
 #include "VdkControl.h"
 #include "VdkHandlers.h"
 #include "VdkImageElement.h"
+#include "VdkOption.h"
 #include "VdkProperties.h"
 #include "VdkText.h"
 #include "VdkTextElement.h"
@@ -60,16 +61,21 @@ std::unique_ptr<CVdkObject> MakeNinePart(const VdkElementType&)
     return std::make_unique<CVdkDynamicImage>();
 }
 
+template <typename Option> std::unique_ptr<CVdkObject> MakeOption(const VdkElementType&)
+{
+    return std::make_unique<Option>();
+}
+
 const VdkElementType kElementTypes[] = {
     {"image", VDK_KIND_IMAGE, -1, MakeImage},
     {"bitmap", VDK_KIND_IMAGE, -1, MakeImage},
     {"icon", VDK_KIND_IMAGE, -1, MakeImage},
     {"DynamicImage", VDK_KIND_NINEPART, -1, MakeNinePart},
     {"text", VDK_KIND_TEXT, -1, MakeText},
-    {"boolean_option", VDK_KIND_OPTION, -1, nullptr},
-    {"int_option", VDK_KIND_OPTION, -1, nullptr},
-    {"string_option", VDK_KIND_OPTION, -1, nullptr},
-    {"category_option", VDK_KIND_OPTION, -1, nullptr},
+    {"boolean_option", VDK_KIND_OPTION, -1, MakeOption<CVdkBoolOption>},
+    {"int_option", VDK_KIND_OPTION, -1, MakeOption<CVdkIntOption>},
+    {"string_option", VDK_KIND_OPTION, -1, MakeOption<CVdkStringOption>},
+    {"category_option", VDK_KIND_OPTION, -1, MakeOption<CVdkCategoryOption>},
     {"window", VDK_KIND_CONTROL, 0, MakeControl},
     {"BitmapButton", VDK_KIND_CONTROL, 1, MakeControl},
     {"ImageButton", VDK_KIND_CONTROL, 1, MakeControl},

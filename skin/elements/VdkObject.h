@@ -134,8 +134,7 @@ private:
 };
 
 // Makes the element class named by a "type" keyword (without regard to
-// case); null for an unknown or null keyword, and for a keyword whose class
-// has no creator in the factory's table yet (see VdkBuild.cpp).
+// case); null for an unknown or null keyword.
 std::unique_ptr<CVdkObject> VdkCreateObject(const char* type);
 
 // Loads a layout stream of a skin package into `root`: builds the tree,

@@ -35,11 +35,13 @@ protected:
 
     void Add(const char* name, const char* type, const char* key, const char* value)
     {
-        auto option = std::make_unique<CVdkObject>(VDK_KIND_OPTION);
+        std::unique_ptr<CVdkObject> option = VdkCreateObject(type);
+        ASSERT_TRUE(option) << type;
         CVdkSection section(name);
         section.SetValue("type", type);
         section.SetValue(key, value);
         Load(*option, section);
+        ASSERT_EQ(option->GetKind(), VDK_KIND_OPTION);
         option.release()->SetParent(&root_);
     }
     static void Load(CVdkObject& element, const CVdkSection& section)

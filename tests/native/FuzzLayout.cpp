@@ -2,11 +2,14 @@
 // reader (integers, number lists, tokens, macros).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "VdkDocument.h"
 #include "VdkCallText.h"
 #include "VdkGeometry.h"
+#include "VdkOptionText.h"
+#include "VdkProgressMath.h"
 #include "VdkStateRect.h"
 #include "VdkValues.h"
 
@@ -74,6 +77,21 @@ void ReadValue(const std::string& section, const std::string& value)
     if (VdkCalcPlacement(placement, VdkRect{0, 0, numbers[2], numbers[3]}, &placed) &&
         VdkIsRectEmpty(placed))
         __builtin_trap(); // a placement that answers true is never empty
+    // A slice's "x, y, w, h" bounds: an accepted part is never empty and
+    // never starts left of or above its image.
+    int bounds[4] = {0, 0, 0, 0};
+    if (VdkParseSliceBounds(text, bounds) &&
+        (bounds[0] < 0 || bounds[1] < 0 || bounds[2] <= bounds[0] || bounds[3] <= bounds[1]))
+        __builtin_trap();
+
+    // The option readers: a flag is only ever "true"; an integer is
+    // decimal, so a value that starts with "0x" reads as 0.
+    if (VdkOptionFlag(text) && !(std::strlen(text) == 4 && VdkOptionInt(text) == 0))
+        __builtin_trap();
+    const int option = VdkOptionInt(text);
+    if (value.compare(0, 2, "0x") == 0 && option != 0)
+        __builtin_trap();
+    sink = option;
     (void)sink;
 }
 

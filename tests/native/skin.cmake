@@ -11,6 +11,8 @@ tw_native_library(tw_native_skin
     ${TW_SOURCE_ROOT}/skin/controls/VdkProgressMath.cpp
     ${TW_SOURCE_ROOT}/skin/package/VdkCompoundCheck.cpp
     ${TW_SOURCE_ROOT}/skin/controls/VdkStateRect.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkOptionText.cpp
+    ${TW_SOURCE_ROOT}/skin/layout/VdkStack.cpp
   INCLUDES ${TW_SOURCE_ROOT}/skin/layout ${TW_SOURCE_ROOT}/skin/controls ${TW_SOURCE_ROOT}/skin/package)
 
 # Image decoding and checks, with the system's libpng.
@@ -33,6 +35,8 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkImageDataTest.cpp
     ${TW_SOURCE_ROOT}/tests/skin/TestImages.cpp
     ${TW_SOURCE_ROOT}/tests/skin/VdkCompoundCheckTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkOptionTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/skin/VdkStackTest.cpp
   LIBS tw_native_skin tw_native_images)
 
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
