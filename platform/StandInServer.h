@@ -83,6 +83,15 @@ public:
         if (set_)
             set_->SetString(name, text);
     }
+    bool SetBytes(const char* name, const void* data, DWORD size) const
+    {
+        return set_ && SUCCEEDED(set_->SetBinary(name, data, size));
+    }
+    // False when the value is missing (`value` untouched).
+    bool HasDword(const char* name, DWORD* value) const
+    {
+        return set_ && SUCCEEDED(set_->GetDword(name, value));
+    }
 
 private:
     ScopedComPtr<IPropertySet> set_;

@@ -85,6 +85,12 @@
 #define IDD_QS_EMAIL           248
 #define IDD_QS_CLEANUP         250
 
+/* Controls of the quick-status item dialogs. */
+#define IDC_QS_DESCRIPTION     1003
+#define IDC_QS_FIRST_ACTION    1005
+#define IDC_QS_SECOND_ACTION   1008
+#define IDC_QS_TITLE           1021
+
 /* The main window (MainWindow.rc): its icon, title and texts, its
    accelerator tables and the command ids they and the Help menu send. */
 #define IDI_MAIN_WINDOW 100

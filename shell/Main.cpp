@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "HelpPanes.h"
 #include "MainWindow.h"
+#include "Properties.h"
 #include "ShellStartup.h"
 #include "Splash.h"
 #include "StartupRecord.h"
@@ -72,6 +73,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     RegisterHelpPanes();
     // Pages show files and texts in the viewer below them.
     RegisterViewerPane();
+    // Settings pages open in the properties window.
+    RegisterPropertiesWindow();
     // Showing the main window hides the splash.
     SetHideSplashFunction(HideSplash);
     StartupSeams seams = DefaultStartupSeams();

@@ -1,14 +1,22 @@
-// Stand-in of the status-monitor library "Gaugewell.dll". It keeps no
-// monitor of its own: its answers are values of the property set
-// "Gaugewell", so the demo and the tests choose what the shell shows.
-//   "Mode"           4-byte block: 0 scan and fix (active fixing), 1 active
-//                    scan, 2 monitor; missing counts as 1.
-//   "Problem Total"  text of the problem count; missing or empty: no count.
-//   "Problem Info"   info text; missing or empty: no info.
+// Stand-in of the status-monitor library "Gaugewell.dll". Its monitor is
+// the shell's own quick status: the home page stores the score of each of
+// its two item groups (0 to 8, 8 = every counting item good) as the DWORD
+// "update.<group>.value" of the property set "Gaugewell", and this library
+// turns those scores into ratings and problems.
+//   GetSystemHealthRating  group 0 (security) or 1 (maintenance): score of
+//                          group g + 1 * 100 / 8; 0xFFFF while unwritten.
+//   GetProblemTotal        how many written groups score below 8; "!"
+//                          while neither is written.
+//   GetSmartProblemInfo    names the groups below 8; no text when none.
+//   IsActivelyFixing       the 4-byte block "Mode" is 0 (scan and fix).
+//   GetProblemVdkFileName  the problems page of the default skin package.
+// The settings page of the module "GaugewellUI" chooses "Mode" (0 scan and
+// fix, 1 active scan, 2 monitor) and saves it on OK or Apply.
 // Texts are handed out with the shared C runtime's malloc; the caller frees
 // them with free.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,19 +24,38 @@
 #include "StandInServer.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
+#include "WizBarLogic.h"
 
 namespace {
 
 constexpr char kSetName[] = "Gaugewell";
+constexpr DWORD kNoRating = 0xFFFF;
+constexpr DWORD kFullScore = 8;
+constexpr DWORD kDefaultMode = 1;
 
-// A malloc'ed copy of the value `name`, or 0 when it is missing or empty.
-int AnswerText(VdkCallArgs* args, const char* name)
+HINSTANCE g_instance = nullptr;
+
+// The score of group 1 or 2; false while it was never written.
+bool GroupScore(int group, DWORD* score)
 {
-    if (!args)
-        return 0;
-    const std::string text = standin::Answers(kSetName).String(name);
-    if (text.empty())
-        return 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "update.%d.value", group);
+    if (!standin::Answers(kSetName).HasDword(name, score))
+        return false;
+    if (*score > kFullScore)
+        *score = kFullScore;
+    return true;
+}
+
+DWORD Mode()
+{
+    DWORD mode = kDefaultMode;
+    standin::Answers(kSetName).Bytes("Mode", &mode, sizeof mode);
+    return mode;
+}
+
+int AnswerText(VdkCallArgs* args, const std::string& text)
+{
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (!copy)
         return 0;
@@ -39,25 +66,160 @@ int AnswerText(VdkCallArgs* args, const char* name)
 
 } // namespace
 
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        g_instance = instance;
+    return TRUE;
+}
+
+// Extra word: pointer to the 32-bit group number. Result word: the rating.
+TW_EXPORT int TW_CALL GetSystemHealthRating(VdkCallArgs* args)
+{
+    if (!args || !args->extra)
+        return 0;
+    const DWORD group = *reinterpret_cast<const DWORD*>(args->extra);
+    if (group > 1)
+        return 0;
+    DWORD score = 0;
+    args->result = GroupScore(static_cast<int>(group) + 1, &score) ? score * 100 / kFullScore : kNoRating;
+    return 1;
+}
+
 // Result word: 1 while active fixing ("Mode" 0) is on, else 0.
 TW_EXPORT int TW_CALL IsActivelyFixing(VdkCallArgs* args)
 {
     if (!args)
         return 0;
-    DWORD mode = 1;
-    standin::Answers(kSetName).Bytes("Mode", &mode, sizeof mode);
-    args->result = mode == 0 ? 1 : 0;
+    args->result = Mode() == 0 ? 1 : 0;
     return 1;
 }
 
 // Result word: the problem count as text.
 TW_EXPORT int TW_CALL GetProblemTotal(VdkCallArgs* args)
 {
-    return AnswerText(args, "Problem Total");
+    if (!args)
+        return 0;
+    DWORD first = 0, second = 0;
+    const bool hasFirst = GroupScore(1, &first);
+    const bool hasSecond = GroupScore(2, &second);
+    if (!hasFirst && !hasSecond)
+        return AnswerText(args, "!");
+    const int count = (hasFirst && first < kFullScore ? 1 : 0) + (hasSecond && second < kFullScore ? 1 : 0);
+    return AnswerText(args, std::to_string(count));
 }
 
-// Result word: the info text about the problems found.
+// Result word: which groups need attention; no answer when none does.
 TW_EXPORT int TW_CALL GetSmartProblemInfo(VdkCallArgs* args)
 {
-    return AnswerText(args, "Problem Info");
+    if (!args)
+        return 0;
+    DWORD first = 0, second = 0;
+    const bool security = GroupScore(1, &first) && first < kFullScore;
+    const bool upkeep = GroupScore(2, &second) && second < kFullScore;
+    if (security && upkeep)
+        return AnswerText(args, "Security and upkeep need attention");
+    if (security)
+        return AnswerText(args, "Security needs attention");
+    if (upkeep)
+        return AnswerText(args, "Upkeep needs attention");
+    return 0;
+}
+
+// Result word: the problems page's layout stream (a static text; callers
+// copy it before they free the library).
+TW_EXPORT int TW_CALL GetProblemVdkFileName(VdkCallArgs* args)
+{
+    if (!args)
+        return 0;
+    static const char kLayout[] = "/Problems.txt";
+    args->result = reinterpret_cast<UINT_PTR>(kLayout);
+    return 1;
+}
+
+// --- Settings page of "GaugewellUI" --------------------------------------------------------------
+
+namespace {
+
+constexpr int kTitleId = 100;
+constexpr int kFirstModeId = 110; // 110 + mode
+constexpr int kModeCount = 3;
+
+const char* const kModeTexts[kModeCount] = {
+    "Scan && Fix: repair the problems as soon as they are found",
+    "Active Scan: look for problems and report them",
+    "Monitor: only show the health ratings",
+};
+
+HWND g_page = nullptr;
+
+void SaveMode(HWND page)
+{
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        if (IsDlgButtonChecked(page, kFirstModeId + mode) == BST_CHECKED) {
+            const DWORD value = static_cast<DWORD>(mode);
+            standin::Answers(kSetName).SetBytes("Mode", &value, sizeof value);
+            return;
+        }
+    }
+}
+
+INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND && (LOWORD(wParam) == ID_WIZ_OK || LOWORD(wParam) == ID_WIZ_APPLY)) {
+        SaveMode(page);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+HWND AddControl(HWND page, const char* className, const char* text, DWORD style, int id, int x, int y,
+                int width, int height, HFONT font)
+{
+    HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, page,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
+    if (control)
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+} // namespace
+
+TW_EXPORT HWND TW_CALL CreateConfigUIEx(HWND parent, RECT* rect, const char*, int)
+{
+    if (!parent || !rect)
+        return nullptr;
+    struct {
+        DLGTEMPLATE header;
+        WORD menu, windowClass, title, pad;
+    } dialog = {};
+    dialog.header.style = WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CLIPSIBLINGS;
+    dialog.header.dwExtendedStyle = WS_EX_CONTROLPARENT;
+    HWND page = CreateDialogIndirectParamA(g_instance, &dialog.header, parent, PageProc, 0);
+    if (!page)
+        return nullptr;
+    SetWindowPos(page, nullptr, rect->left, rect->top, rect->right, rect->bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTextA(page, "System Health");
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    AddControl(page, "STATIC", "How the health monitor deals with the problems it finds:", SS_NOPREFIX, kTitleId, 0,
+               0, 400, 20, font);
+    const DWORD mode = Mode();
+    for (int i = 0; i < kModeCount; ++i) {
+        HWND button = AddControl(page, "BUTTON", kModeTexts[i],
+                                 BS_AUTORADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0), kFirstModeId + i, 8,
+                                 28 + i * 24, 400, 20, font);
+        if (button && static_cast<DWORD>(i) == mode)
+            SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    g_page = page;
+    return page;
+}
+
+TW_EXPORT BOOL TW_CALL DestroyComponentUI(HWND page, int)
+{
+    if (page && page == g_page) {
+        DestroyWindow(page);
+        g_page = nullptr;
+    }
+    return TRUE;
 }

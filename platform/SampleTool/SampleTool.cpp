@@ -1,7 +1,8 @@
 // Stand-in of a tool module: a page for the shell's wizard that runs a fake
 // scan with both progress ranges and both text lines, a settings window
-// that the page opens in the wizard's model dialog, and a settings page for
-// the properties window. Test builds leave parts out (see CMakeLists.txt).
+// that the page opens in the wizard's model dialog, and settings pages for
+// the properties window (SampleSettings.cpp). Test builds leave parts out
+// (see CMakeLists.txt).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "SampleSettings.h"
 #include "ShellMessages.h"
 #include "ToolModuleApi.h"
 #include "WizBarLogic.h"
@@ -296,6 +298,8 @@ TW_EXPORT HWND TW_CALL CreateComponentUI(HWND parent, RECT* rect)
 #ifndef SAMPLE_NO_DESTROY
 TW_EXPORT BOOL TW_CALL DestroyComponentUI(HWND page, int force)
 {
+    if (IsSampleSettingsPage(page))
+        return DestroySampleSettingsPage(page, force);
     if (!page || page != g_state.page)
         return TRUE;
     // A running scan is not dropped on request; only a host that is going
@@ -323,34 +327,5 @@ TW_EXPORT BOOL TW_CALL IsChildMessage(MSG* message)
 }
 #endif
 
-namespace {
-
-INT_PTR CALLBACK ConfigProc(HWND, UINT, WPARAM, LPARAM)
-{
-    return FALSE;
-}
-
-} // namespace
-
-TW_EXPORT HWND TW_CALL CreateConfigUIEx(HWND parent, RECT* rect, const char* extra, int pageIndex)
-{
-    HWND page = CreateEmptyDialog(parent, ConfigProc, WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CLIPSIBLINGS);
-    if (!page)
-        return nullptr;
-    SetWindowPos(page, nullptr, rect->left, rect->top, rect->right, rect->bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    char title[96];
-    std::snprintf(title, sizeof title, "Sample Tool settings, page %d", pageIndex + 1);
-    SetWindowTextA(page, title);
-    AddControl(page, "STATIC", title, 0, kTitleId, 0, 0, 400, 20, font);
-    const std::string joined = JoinList(extra);
-    AddControl(page, "STATIC", joined.c_str(), 0, kParametersId, 0, 24, 400, 20, font);
-    AddControl(page, "BUTTON", "Scan when the computer starts", BS_AUTOCHECKBOX | WS_TABSTOP, kOptionId, 0, 50,
-               300, 20, font);
-    return page;
-}
-
-TW_EXPORT HWND TW_CALL CreateConfigUI(HWND parent, RECT* rect)
-{
-    return CreateConfigUIEx(parent, rect, "\0", 0);
-}
+// The settings pages, CreateConfigUIEx and CreateConfigUI, are in
+// SampleSettings.cpp.

@@ -12,6 +12,12 @@ void PumpPendingMessages(HWND window)
 {
     MSG message;
     while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
+        // A quit is taken whatever the window filter says; it belongs to
+        // the loop that runs the thread, so it is posted again.
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -473,8 +473,27 @@ void CWizButtons::ShowOverview()
     // A loaded reports page is refreshed instead.
     if (host_.Notify())
         return;
-    if (current_ < 0 && hwnd_)
+    if (current_ < 0 && hwnd_) {
+        quick_.InvalidateItems();
         quick_.LoadPage(hwnd_, true);
+        SetCategoryButtonState(-1, true);
+    }
+}
+
+void CWizButtons::LoadTabbedClient(const char* name, const char* package, const char* layout)
+{
+    if (!name || !package || !layout)
+        return;
+    // Copies: the texts may belong to the page that the selection replaces.
+    const std::string category = name, packageName = package, layoutName = layout;
+    SelectCategory(FindCategory(category.c_str()));
+    if (HWND window = FindButtonWindow(&root_, category.c_str()))
+        SendMessageA(window, WM_VDK_SETSTATE, 1, 1);
+    quick_.InvalidateItems();
+    quick_.package = packageName;
+    quick_.layout = layoutName;
+    quick_.section = category;
+    quick_.LoadPage(hwnd_, false);
 }
 
 BOOL CWizButtons::PreTranslateMessage(MSG* msg)
@@ -692,6 +711,7 @@ int CWizButtons::LaunchModule(const char* name, const char* argument)
 
 void CWizButtons::UpdateProblemsButton()
 {
+    quick_.RemovePage(CategoryTable[kProblemsCategory]);
     CVdkObject* button = Find(CategoryTable[kProblemsCategory]);
     HWND window = ButtonWindowOf(button);
     if (window) {
@@ -722,13 +742,18 @@ void CWizButtons::UpdateProblemsButton()
                             wsprintfA(suffix, "(%.48s)", count);
                         SetWindowTextA(window, FormatSkinText(format.c_str(), suffix).c_str());
                         InvalidateRect(window, nullptr, FALSE);
-                        // The quick-status panel that shows the info text is not built yet.
+                        char* info = nullptr;
                         if (getInfo) {
                             VdkCallArgs infoArgs = {};
                             infoArgs.element = reinterpret_cast<UINT_PTR>(&root_);
-                            if (getInfo(&infoArgs) && infoArgs.result)
-                                std::free(reinterpret_cast<void*>(infoArgs.result));
+                            if (getInfo(&infoArgs))
+                                info = reinterpret_cast<char*>(infoArgs.result);
                         }
+                        const std::string infoText = std::atoi(count) == 0 && fixing
+                                                         ? LoadText(IDS_ACTIVE_FIX_MODE)
+                                                         : std::string(info ? info : "");
+                        quick_.SetProblemCount(count, infoText.c_str());
+                        std::free(info);
                     }
                     std::free(count);
                 }
@@ -742,6 +767,8 @@ void CWizButtons::UpdateProblemsButton()
 
 void CWizButtons::RefreshCurrentCategory()
 {
+    if (current_ >= 0 && current_ < kCategoryCount && *CategoryTable[current_])
+        quick_.RemovePage(CategoryTable[current_]);
     RefreshElement(current_ < 0 ? "Home" : CategoryTable[current_]);
 }
 
@@ -845,6 +872,14 @@ LRESULT CWizButtons::OnAfterDefault(UINT message, WPARAM, LPARAM, LRESULT& handl
 
 LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled)
 {
+    // While a status page is shown, the notifications of its controls go
+    // back to them first. The pane still repaints an owner-drawn button
+    // after its WM_DRAWITEM.
+    LRESULT reflected = 0;
+    if (quick_.ReflectNotification(message, wParam, lParam, reflected) && message != WM_DRAWITEM) {
+        handled = 1;
+        return reflected;
+    }
     switch (message) {
     case WM_SHELL_DEFBUTTON_RESTORE:
         if (defButton_.Hwnd())
@@ -881,11 +916,23 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
         handled = 1;
         return 0;
     case WM_VDK_LINKCLICKED:
-        if (current_ < 0 && quick_.IsShown() && quick_.OnLinkClicked(wParam, lParam)) {
+        if (quick_.IsShown() && quick_.OnLinkClicked(wParam, lParam)) {
             handled = 1;
             return 0;
         }
         return NotHandled(handled);
+    case WM_SHELL_STATUSITEMCLICK:
+        // An element name: read only from a send within this thread.
+        if (lParam && IsTrustedShellMessage(hwnd_, message, wParam, lParam))
+            quick_.OnItemClick(reinterpret_cast<const char*>(lParam), nullptr);
+        handled = 1;
+        return 0;
+    case WM_SHELL_ITEMBUTTON:
+        // Posted by an item's dialog; only an item of the working table and
+        // one of its two buttons are acted on.
+        quick_.OnPostedItemButton(wParam, lParam);
+        handled = 1;
+        return 0;
     case WM_SHELL_SELECTCATEGORY:
         OnSelectCategoryMessage(wParam, lParam);
         handled = 1;
@@ -920,6 +967,15 @@ CWizButtons* PaneOfMainWindow()
         return nullptr;
     return g_livePane && main->CategoryPane() == static_cast<ICategoryPane*>(g_livePane) ? g_livePane : nullptr;
 }
+
+} // namespace
+
+CWizButtons* MainCategoryPane()
+{
+    return PaneOfMainWindow();
+}
+
+namespace {
 
 std::unique_ptr<ICategoryPane> MakeCategoryPane()
 {

@@ -78,6 +78,9 @@ public:
 
     // Shows the lower part of the module list (down) or its upper part.
     void ScrollModules(bool down);
+    // Selects the category of the element `name` and shows the layout
+    // `layout` of `package` in the quick-status panel as its page.
+    void LoadTabbedClient(const char* name, const char* package, const char* layout);
     CModule* FindModule(const char* name);
     const std::vector<std::unique_ptr<CModule>>& Modules() const { return modules_; }
     const std::vector<CModule*>& ModuleButtons() const { return buttons_; }
@@ -143,3 +146,7 @@ void StackButtons(CVdkObject* element, HWND window);
 
 // Makes the category pane the main window's.
 void RegisterCategoryPane();
+
+// The main window's category pane when it exists and is this class, else
+// null.
+CWizButtons* MainCategoryPane();

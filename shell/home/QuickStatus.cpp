@@ -16,10 +16,15 @@
 #include "TwExport.h"
 #include "VdkCallArgs.h"
 #include "VdkControl.h"
+#include "VdkHyperLink.h"
 #include "VdkImage.h"
 #include "VdkImageElement.h"
 #include "VdkPackage.h"
 #include "VdkTextElement.h"
+#include "ShellMessages.h"
+#include "ShellSeams.h"
+#include "WindowTemplates.h"
+#include "ZTDlgSup.h"
 #include "resource.h"
 
 namespace {
@@ -83,12 +88,6 @@ void SetNinePart(CVdkObject* element, const char* image)
         static_cast<CVdkDynamicImage*>(element)->SetPart("*", VdkGetPackageName().c_str(), image, false);
 }
 
-void RelayoutElement(CVdkObject* element)
-{
-    const RECT& rect = element->GetRect();
-    element->Layout(SIZE{rect.right - rect.left, rect.bottom - rect.top});
-}
-
 // Sets the text of a text element and places it again in its outer rectangle.
 void SetElementText(CVdkObject* element, const char* text)
 {
@@ -134,6 +133,14 @@ std::string FormatLocaleNumber(DWORD value)
 }
 
 } // namespace
+
+void RelayoutElement(CVdkObject* element)
+{
+    if (!element)
+        return;
+    const RECT& rect = element->GetRect();
+    element->Layout(SIZE{rect.right - rect.left, rect.bottom - rect.top});
+}
 
 std::string FormatQuickStatusCounterText(const char* name)
 {
@@ -196,6 +203,10 @@ int CQuickStatus::LoadPage(HWND pane, bool home)
         section = "Home";
     }
     window_ = pane;
+    if (pane)
+        instance_ = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(pane, GWLP_HINSTANCE));
+    if (!instance_)
+        instance_ = GetModuleHandleA(nullptr);
     ShowPage();
     UpdateItemIcons(true);
     if (window_)
@@ -236,6 +247,22 @@ void CQuickStatus::ShowPage()
         root_.Layout(SIZE{client.right, client.bottom});
     }
     RefreshAreas(page->element.get());
+}
+
+void CQuickStatus::RemovePage(const char* section)
+{
+    CVdkObject* shown = ShownPage();
+    for (auto it = pages_.begin(); it != pages_.end(); ++it) {
+        const bool match = section && *section ? lstrcmpiA(it->section.c_str(), section) == 0
+                                               : it->element.get() == shown;
+        if (!match)
+            continue;
+        // The page's element detaches itself from the root when deleted.
+        pages_.erase(it);
+        if (window_)
+            InvalidateRect(window_, nullptr, FALSE);
+        return;
+    }
 }
 
 void CQuickStatus::Hide()
@@ -333,32 +360,100 @@ void CQuickStatus::OnReportsReset()
     }
 }
 
+CVdkHyperLinkWnd* CQuickStatus::KnownLink(WPARAM link) const
+{
+    if (!link)
+        return nullptr;
+    // Only a link window of the shown page answers with this object.
+    struct Search {
+        static CVdkHyperLinkWnd* In(const CVdkObject* element, WPARAM link)
+        {
+            for (size_t i = 0; i < element->GetChildCount(); ++i) {
+                const CVdkObject* child = element->GetChild(i);
+                if (child->GetKind() == VDK_KIND_CONTROL) {
+                    HWND window = static_cast<const CVdkControl*>(child)->GetWindow();
+                    if (window && static_cast<WPARAM>(SendMessageA(window, WM_VDK_GETOBJECT, 0, 0)) == link &&
+                        static_cast<const CVdkControl*>(child)->GetControlKind() == VDK_CONTROL_HYPERLINK)
+                        return reinterpret_cast<CVdkHyperLinkWnd*>(link);
+                }
+                if (CVdkHyperLinkWnd* found = In(child, link))
+                    return found;
+            }
+            return nullptr;
+        }
+    };
+    const CVdkObject* page = ShownPage();
+    return page ? Search::In(page, link) : nullptr;
+}
+
 bool CQuickStatus::OnLinkClicked(WPARAM wParam, LPARAM lParam)
 {
     if (!window_ || !lParam || !IsTrustedShellMessage(window_, WM_VDK_LINKCLICKED, wParam, lParam))
         return false;
-    OnItemClick(reinterpret_cast<const char*>(lParam), wParam != 0);
+    OnItemClick(reinterpret_cast<const char*>(lParam), KnownLink(wParam));
     return true;
 }
 
-void CQuickStatus::OnItemClick(const char* name, bool fromLink)
+void CQuickStatus::OnItemClick(const char* name, CVdkHyperLinkWnd* link)
 {
     if (!name)
         return;
-    if (FindQuickStatusItem(name)) {
-        // The item's "More info..." dialog is not part of this build.
+    QSItem* item = FindQuickStatusItem(name);
+    std::string prefix;
+    bool formed = false;
+    if (!item && link && link->GetElement()) {
+        const std::string& section = link->GetElement()->GetSection().GetName();
+        const size_t dot = section.empty() ? std::string::npos : section.find('.', 1);
+        if (dot != std::string::npos) {
+            prefix = section.substr(0, dot);
+            formed = true;
+            item = FindQuickStatusItem(prefix.c_str());
+        }
+    }
+    if (item) {
+        DialogBoxParamA(instance_ ? instance_ : GetModuleHandleA(nullptr), MAKEINTRESOURCEA(item->dialogId),
+                        window_, QuickStatusItemDlgProc, reinterpret_cast<LPARAM>(item));
         return;
     }
-    const char* dot = fromLink && *name ? std::strchr(name + 1, '.') : nullptr;
-    if (!dot)
+    if (!formed)
         return;
-    const std::string prefix(name, dot);
     if (prefix == "QSITEM_BRIGHTMESH") {
         if (CMainWindow* main = GetMainWindow())
             main->OpenToolSettings("GaugewellUI", TRUE, "");
     } else if (std::strcmp(name, "Reports.Reset") == 0) {
         ResetReports();
+    } else if (std::strcmp(name, "Top.Problems.Link") == 0) {
+        LoadProblemsLayout("Problems", nullptr);
     }
+}
+
+bool CQuickStatus::OnPostedItemButton(WPARAM button, LPARAM item)
+{
+    QSItem* known = WorkingQuickStatusItem(static_cast<UINT_PTR>(item));
+    if (!known || (button != IDC_QS_FIRST_ACTION && button != IDC_QS_SECOND_ACTION))
+        return false;
+    OnItemButton(static_cast<UINT>(button), known);
+    return true;
+}
+
+int CQuickStatus::OnItemButton(UINT button, QSItem* item)
+{
+    CMainWindow* main = GetMainWindow();
+    if (!item || !main)
+        return 0;
+    const QSAction& action = button == IDC_QS_FIRST_ACTION ? item->firstAction : item->secondAction;
+    if (action.module && *action.module)
+        main->OpenToolSettings(action.module, action.settingsFlag ? TRUE : FALSE, action.argument);
+    if (item->id == IDS_QS_SYSTEM_UPDATES && main->CategoryPane())
+        main->CategoryPane()->ShowOverview();
+    return 0;
+}
+
+bool CQuickStatus::ReflectNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (!window_ || !root_.IsVisible())
+        return false;
+    return win::ReflectNotification(window_, message, wParam, lParam, result) != FALSE;
 }
 
 void CQuickStatus::SetProblemCount(const char* count, const char* info)

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "VdkCallArgs.h"
 #include "VdkObject.h"
+
+class CVdkHyperLinkWnd;
+struct QSItem;
 
 class CQuickStatus {
 public:
@@ -23,6 +27,9 @@ public:
     // overview with `home`) on `pane`, evaluates the items and redraws.
     int LoadPage(HWND pane, bool home);
     void ShowPage();
+    // Drops the cached page of `section` (the shown page for an empty or
+    // null name); nothing when no page matches.
+    void RemovePage(const char* section);
     // Hides the shown page (another category took the pane's area).
     void Hide();
     // The items are evaluated again before the next page is shown.
@@ -39,9 +46,19 @@ public:
     // A skinned link of the page was clicked (WM_VDK_LINKCLICKED: the link
     // object, its section name); honoured only as an in-process send.
     bool OnLinkClicked(WPARAM wParam, LPARAM lParam);
-    // An item's link opens its settings page; "Reports.Reset" resets the
-    // reports.
-    void OnItemClick(const char* name, bool fromLink);
+    // An item's link opens the item's "More info..." dialog; the status
+    // monitor's link its settings page, "Reports.Reset" resets the reports
+    // and "Top.Problems.Link" shows the problems page. `link` is the
+    // clicking link's window object, or null.
+    void OnItemClick(const char* name, CVdkHyperLinkWnd* link);
+    // A button of an item's dialog (posted WM_SHELL_ITEMBUTTON): honoured
+    // only for buttons 1005 and 1008 of an item of the working table.
+    bool OnPostedItemButton(WPARAM button, LPARAM item);
+    // Opens the module of the item's first (1005) or second (1008) action.
+    int OnItemButton(UINT button, QSItem* item);
+    // Sends a control notification back to the control that sent it while
+    // a page is shown (WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR* ...).
+    bool ReflectNotification(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // Fills the reports area of the shown page again.
     void OnReportsReset();
 
@@ -49,6 +66,10 @@ public:
     CVdkObject& Root() { return root_; }
     bool IsShown() const { return root_.IsVisible(); }
     HWND Window() const { return window_; }
+    HINSTANCE Instance() const { return instance_; }
+    // The item dialogs' title font, or null before the first page.
+    HFONT Font() const { return font_; }
+    size_t PageCount() const { return pages_.size(); }
 
     std::string package;
     std::string layout = "/config.txt";
@@ -62,7 +83,12 @@ private:
     Page* FindPage();
     void RefreshAreas(CVdkObject* page);
 
+    // The link object `link` when it is the window object of a link of the
+    // shown page, else null (a forged pointer is never read).
+    CVdkHyperLinkWnd* KnownLink(WPARAM link) const;
+
     HWND window_ = nullptr;
+    HINSTANCE instance_ = nullptr;
     HFONT font_ = nullptr;
     CVdkObject root_{VDK_KIND_CONTAINER};
     std::vector<Page> pages_;
@@ -98,3 +124,11 @@ struct QSItem;
 QSItem* FindQuickStatusItem(const char* name);
 // The overall and small bars' full widths (process-wide, measured once).
 void ResetHealthBarWidths();
+// Lays an element out again with the size of its current rectangle.
+void RelayoutElement(CVdkObject* element);
+// The "More info..." dialog of a quick-status item (the item in lParam of
+// WM_INITDIALOG).
+INT_PTR CALLBACK QuickStatusItemDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Shows the status monitor's problems page for the category `section`; 0
+// without a category pane or status library. `args` may be null.
+int LoadProblemsLayout(const char* section, VdkCallArgs* args);

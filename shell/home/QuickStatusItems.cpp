@@ -163,6 +163,15 @@ QSItem* QuickStatusItems()
     return Working().items;
 }
 
+QSItem* WorkingQuickStatusItem(UINT_PTR pointer)
+{
+    QSItem* items = QuickStatusItems();
+    for (int i = 0; i < kQuickStatusItemCount; ++i)
+        if (reinterpret_cast<UINT_PTR>(&items[i]) == pointer)
+            return &items[i];
+    return nullptr;
+}
+
 void RefreshQuickStatusItems()
 {
     if (g_installedTools.empty())

@@ -81,6 +81,9 @@ void RefreshQuickStatusItems();
 void EvaluateQuickStatusItem(QSItem& item);
 // The working table's item with that id, or null.
 QSItem* FindQuickStatusItemById(DWORD id);
+// The working table's item at `pointer` when it is one (compared by
+// address only, so a pointer from a forged message is never read), else null.
+QSItem* WorkingQuickStatusItem(UINT_PTR pointer);
 
 // Fills the installed-tool list from "Modules" with every value accepted for
 // the current user. The refresh fills it once, when it is empty.

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "HomeStatusMath.h"
+#include "LayoutCalls.h"
 #include "VdkDocument.h"
 #include "VdkCallText.h"
 #include "VdkGeometry.h"
@@ -92,6 +95,33 @@ void ReadValue(const std::string& section, const std::string& value)
     if (value.compare(0, 2, "0x") == 0 && option != 0)
         __builtin_trap();
     sink = option;
+
+    // The shell's "OnSize" readers and the arithmetic of spreading.
+    std::vector<std::string> pieces;
+    SplitCommaList(pieces, text);
+    std::string names, integers;
+    for (const char* function : {"FitToPage", "HorizontalAlignObjects"}) {
+        if (!ScanOnSizeCall(text, function, names, integers))
+            continue;
+        SplitCommaList(pieces, names.c_str());
+        int args[5] = {0, 0, 0, 0, 0};
+        if (ParseFitToPageArgs(integers.c_str(), args)) {
+            SpreadPlan plan = {};
+            if (PlanSpread(args[0], args[1], static_cast<int>(pieces.size() % 8) + 1, args[2], args[3], args[4], plan) &&
+                plan.width < 0)
+                __builtin_trap(); // a spread never has a negative width
+        }
+        int left = 0, spacing = 0, right = 0;
+        sink = ParseHorizontalAlignArgs(integers.c_str(), left, spacing, right) ? left + spacing : 0;
+    }
+    // The reports' reset date: a valid date is written back as it was read.
+    const ResetDate date = ParseResetDate(text);
+    if (date.valid) {
+        const ResetDate again = ParseResetDate(
+            FormatResetDate(date.year, date.month, date.day, date.hour, date.minute, date.second).c_str());
+        if (!again.valid || again.year != date.year || again.second != date.second)
+            __builtin_trap();
+    }
     (void)sink;
 }
 

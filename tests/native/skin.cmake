@@ -39,6 +39,7 @@ tw_native_tests(skin
     ${TW_SOURCE_ROOT}/tests/skin/VdkStackTest.cpp
   LIBS tw_native_skin tw_native_images)
 
-tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_skin)
+# The layout target also runs the shell's "OnSize" and reset-date readers.
+tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_shell)
 tw_native_fuzz(images SOURCES FuzzImages.cpp LIBS tw_native_images)
 tw_native_fuzz(compound SOURCES FuzzCompound.cpp LIBS tw_native_skin)

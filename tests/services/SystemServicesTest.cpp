@@ -232,6 +232,11 @@ TEST(SystemServices, PumpPendingMessagesDispatchesWhatWaits)
     EXPECT_EQ(g_received, 2);
     MSG message;
     EXPECT_FALSE(PeekMessageA(&message, window, WM_APP + 1, WM_APP + 1, PM_NOREMOVE));
+    // A quit met there stays for the thread's loop.
+    PostQuitMessage(3);
+    PumpPendingMessages(window);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(3u, message.wParam);
     DestroyWindow(window);
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,6 +16,11 @@
 #include <string>
 
 #include "CategoryPane.h"
+#include "HomeCallbacks.h"
+#include "VdkDocument.h"
+#include "VdkHyperLink.h"
+#include "WizBarLogic.h"
+#include "resource.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "ShellMessages.h"
@@ -38,8 +45,16 @@ TW_EXTERN_C int TW_CALL IsWizardEnabled(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetEventStatusValue(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetProgressBarValueImage(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL GetToolStatusImage(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL SortTools(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL KXLoadTabbedClient(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL LoadProblemsClient(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL HorizontalAlignObjects(VdkCallArgs* args);
+TW_EXTERN_C int TW_CALL FitToPage(VdkCallArgs* args);
 
 namespace {
+
+std::string ElementText(CVdkObject* page, const char* name);
+WPARAM LinkObject(CVdkObject* page, const char* name);
 
 bool g_admin = true;
 bool TestAdmin()
@@ -385,50 +400,55 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
 
 TEST_F(CategoryPaneTest, ProblemsCaptionFollowsTheStatusMonitor)
 {
-    // The status monitor's stand-in answers from the set "Gaugewell".
+    // The status monitor's stand-in counts the groups whose stored score
+    // ("update.<group>.value" of "Gaugewell") is below 8.
     CPropertySet gaugewell(1, "Gaugewell");
-    const auto clear = [&gaugewell] {
-        gaugewell.DeleteValue("Mode");
-        gaugewell.DeleteValue("Problem Total");
-        gaugewell.DeleteValue("Problem Info");
+    const auto setScore = [&gaugewell](const char* name, int score) {
+        gaugewell.DeleteValue(name);
+        if (score >= 0) {
+            ASSERT_TRUE(gaugewell.SetDword(name, static_cast<DWORD>(score)));
+        }
     };
-    clear();
+    gaugewell.DeleteValue("Mode");
+    setScore("update.1.value", -1);
+    setScore("update.2.value", -1);
     AddModule("GaugewellUI", Tool("12,1,1,1,1,"));
     CWizButtons* pane = MakeMain();
     ASSERT_NE(pane, nullptr);
     HWND problems = FindButtonWindow(&pane->Root(), "Problems");
     ASSERT_NE(problems, nullptr);
-    // No count yet: the layout's caption stays.
-    EXPECT_EQ("Problems", WindowText(problems));
+    CVdkObject* page = pane->QuickStatus().ShownPage();
+    ASSERT_NE(page, nullptr);
 
     struct Case {
         int mode; // -1: no "Mode" block (active scan)
-        const char* total;
+        int security, upkeep; // -1: never written
         const char* caption;
+        const char* status;
     };
     const Case cases[] = {
-        {-1, "3", "Problems (3)"},
-        {1, "0", "Problems (0)"},
-        {0, "0", "Problems "},     // no count while fixing is on
-        {0, "2", "Problems (2)"},  // fixing, but problems left
-        {2, "!", "Problems (!)"},
-        {1, nullptr, "Problems (!)"}, // no count: the caption stays
+        {-1, -1, -1, "Problems (!)", "1 Problem Detected"},
+        {1, 8, 8, "Problems (0)", "System Status is excellent"},
+        {0, 8, 8, "Problems ", "Active Scan and Fix Mode is enabled"}, // no count while fixing
+        {0, 4, 8, "Problems (1)", "Security needs attention"},           // fixing, but problems left
+        {2, 4, 2, "Problems (2)", "Security and upkeep need attention"},
+        {1, 8, -1, "Problems (0)", "System Status is excellent"},
+        {1, -1, 3, "Problems (1)", "Upkeep needs attention"},
     };
     for (const Case& c : cases) {
-        clear();
+        gaugewell.DeleteValue("Mode");
         if (c.mode >= 0) {
             const DWORD mode = static_cast<DWORD>(c.mode);
             ASSERT_TRUE(gaugewell.SetBinary("Mode", &mode, sizeof mode));
         }
-        if (c.total) {
-            ASSERT_TRUE(gaugewell.SetString("Problem Total", c.total));
-        }
-        ASSERT_TRUE(gaugewell.SetString("Problem Info", "Two problems need attention"));
+        setScore("update.1.value", c.security);
+        setScore("update.2.value", c.upkeep);
         pane->UpdateProblemsButton();
         Pump();
-        EXPECT_EQ(c.caption, WindowText(problems)) << c.mode << " " << (c.total ? c.total : "-");
+        EXPECT_EQ(c.caption, WindowText(problems)) << c.mode << " " << c.security << " " << c.upkeep;
+        EXPECT_EQ(c.status, ElementText(page, "Top.Status.Text")) << c.mode << " " << c.security << " " << c.upkeep;
     }
-    clear();
+    gaugewell.DeleteValue("Mode");
 }
 
 TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
@@ -572,6 +592,9 @@ bool Yellowish(COLORREF c)
 TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
 {
     AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CPropertySet scores("Gaugewell");
+    scores.DeleteValue("update.1.value");
+    scores.DeleteValue("update.2.value");
     CWizButtons* pane = MakeMain();
     ASSERT_NE(pane, nullptr);
     CQuickStatus& quick = pane->QuickStatus();
@@ -580,13 +603,14 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->FindByName("Top.Bg"), nullptr);
 
-    // No status library here: no rating, bars hidden, "0%".
+    // The page's group meters stored the scores (nothing counts: 8 of 8),
+    // which the status monitor rates 100.
     EXPECT_EQ("System Status is excellent", ElementText(page, "Top.Status.Text"));
     for (const char* name : {"Top.Overall.Status.Percentage", "Top.Security.Status.Percentage",
                              "Top.Maintenance.Status.Percentage"})
-        EXPECT_EQ("0%", ElementText(page, name)) << name;
+        EXPECT_EQ("100%", ElementText(page, name)) << name;
     for (const char* name : {"Top.Overall.Status.Bar", "Top.Security.Status.Bar", "Top.Maintenance.Status.Bar"})
-        EXPECT_FALSE(page->FindByName(name)->IsVisible()) << name;
+        EXPECT_TRUE(page->FindByName(name)->IsVisible()) << name;
     // Items: the firewall has no item (empty text); the item texts are set
     // on their static windows.
     EXPECT_EQ("", ElementText(page, "QSITEM_FIREWALL.StatusText"));
@@ -760,18 +784,25 @@ TEST_F(CategoryPaneTest, ReportsResetOnlyThroughTheExactLinkSentInProcess)
     ASSERT_NE(page, nullptr);
     DWORD value = 0;
 
-    // Wrong case, no link object, a posted copy: nothing.
+    // Wrong case, no link object, a forged one, a posted copy: nothing.
     static const char lower[] = "reports.reset";
     static const char exact[] = "Reports.Reset";
-    SendMessageA(window, WM_VDK_LINKCLICKED, 1, reinterpret_cast<LPARAM>(lower));
+    const WPARAM link = LinkObject(page, "Reports.Reset");
+    ASSERT_NE(0u, link);
+    SendMessageA(window, WM_VDK_LINKCLICKED, link, reinterpret_cast<LPARAM>(lower));
     SendMessageA(window, WM_VDK_LINKCLICKED, 0, reinterpret_cast<LPARAM>(exact));
-    PostMessageA(window, WM_VDK_LINKCLICKED, 2, reinterpret_cast<LPARAM>(exact));
+    SendMessageA(window, WM_VDK_LINKCLICKED, 1, reinterpret_cast<LPARAM>(exact));
+    PostMessageA(window, WM_VDK_LINKCLICKED, link, reinterpret_cast<LPARAM>(exact));
+    Pump();
+    // The trust check remembers the last posted message; an identical send
+    // right after it would be taken for it.
+    PostMessageA(window, WM_NULL, 0, 0);
     Pump();
     ASSERT_TRUE(counters.GetDword("Malware Treated", &value));
     EXPECT_EQ(5u, value);
     EXPECT_EQ("", std::string(scanner.GetStdString("ScanHistoryQueryStart").c_str()));
 
-    SendMessageA(window, WM_VDK_LINKCLICKED, 1, reinterpret_cast<LPARAM>(exact));
+    SendMessageA(window, WM_VDK_LINKCLICKED, link, reinterpret_cast<LPARAM>(exact));
     ASSERT_TRUE(counters.GetDword("Malware Treated", &value));
     EXPECT_EQ(0u, value);
     ASSERT_TRUE(counters.GetDword("Traffic Blocked", &value));
@@ -783,4 +814,706 @@ TEST_F(CategoryPaneTest, ReportsResetOnlyThroughTheExactLinkSentInProcess)
     std::snprintf(year, sizeof year, "%04d-", now.wYear);
     EXPECT_EQ(0u, stored.find(year)) << stored;
     EXPECT_EQ("0", ElementText(page, "Reports.Threats.Data"));
+}
+
+// --- Item dialogs, the problems page and the layout helpers ----------------------------------------
+
+namespace {
+
+// What a look at an item's "More info..." dialog found; the dialog is
+// closed with `press` (IDCANCEL or the action button).
+struct DialogProbe {
+    int press = IDCANCEL;
+    bool seen = false;
+    std::string caption, title, description;
+    bool actionEnabled = false;
+    HFONT titleFont = nullptr;
+    bool hasSecondAction = true;
+    bool shoot = false;
+};
+DialogProbe* g_probe = nullptr;
+
+BOOL CALLBACK NoteItemDialog(HWND window, LPARAM out)
+{
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window) && GetDlgItem(window, IDC_QS_DESCRIPTION)) {
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindItemDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), NoteItemDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CALLBACK ProbeTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dialog = FindItemDialog();
+    if (!dialog || !g_probe)
+        return;
+    KillTimer(nullptr, id);
+    DialogProbe& probe = *g_probe;
+    probe.seen = true;
+    char text[1400] = {};
+    GetWindowTextA(dialog, text, sizeof text);
+    probe.caption = text;
+    GetDlgItemTextA(dialog, IDC_QS_TITLE, text, sizeof text);
+    probe.title = text;
+    GetDlgItemTextA(dialog, IDC_QS_DESCRIPTION, text, sizeof text);
+    probe.description = text;
+    probe.actionEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_QS_FIRST_ACTION)) != FALSE;
+    probe.hasSecondAction = GetDlgItem(dialog, IDC_QS_SECOND_ACTION) != nullptr;
+    probe.titleFont = reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, IDC_QS_TITLE, WM_GETFONT, 0, 0));
+    if (probe.shoot) {
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SaveShot(dialog, "item-dialog");
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(probe.press, BN_CLICKED), 0);
+}
+
+// Runs `open` with a probe armed; answers what it saw (seen false: no
+// dialog opened).
+DialogProbe ProbeDialog(const std::function<void()>& open, int press = IDCANCEL, bool shoot = false)
+{
+    DialogProbe probe;
+    probe.press = press;
+    probe.shoot = shoot;
+    g_probe = &probe;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, ProbeTimer);
+    open();
+    Pump();
+    KillTimer(nullptr, timer);
+    g_probe = nullptr;
+    return probe;
+}
+
+std::string Strings(std::initializer_list<UINT> ids)
+{
+    std::string text;
+    for (UINT id : ids) {
+        char piece[512] = {};
+        LoadStringA(GetModuleHandleA(nullptr), id, piece, sizeof piece);
+        text += piece;
+    }
+    return text;
+}
+
+// The window object of the link element `name` of `page`.
+WPARAM LinkObject(CVdkObject* page, const char* name)
+{
+    HWND window = StaticOf(page, name);
+    return window ? static_cast<WPARAM>(SendMessageA(window, WM_VDK_GETOBJECT, 0, 0)) : 0;
+}
+
+std::string WizardParameters(CMainWindow* main)
+{
+    if (!main->Wizard())
+        return "<no wizard>";
+    char text[256] = {};
+    GetDlgItemTextA(main->Wizard()->GetPageWindow(), 101, text, sizeof text);
+    return std::string(main->Wizard()->GetModuleName()) + ": " + text;
+}
+
+} // namespace
+
+TEST_F(CategoryPaneTest, ItemLinksOpenTheirDialogsWhoseButtonStartsTheTool)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    AddModule("Platewatch", Tool("3,1,1,1,1,"));
+    AddModule("Custom Scan", Tool("0,1,1,1,1,"));
+    ClearInstalledTools();
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CQuickStatus& quick = pane->QuickStatus();
+    CVdkObject* page = quick.ShownPage();
+    ASSERT_NE(page, nullptr);
+    HWND window = pane->GetHwnd();
+
+    // A link of the page: the item of the part before the "." opens dialog
+    // 239 with its title, description and the caption "More info...".
+    const WPARAM more = LinkObject(page, "QSITEM_WINDOWSUPDATE.More");
+    ASSERT_NE(0u, more);
+    static const char updates[] = "QSITEM_WINDOWSUPDATE.More";
+    DialogProbe probe = ProbeDialog(
+        [&] { SendMessageA(window, WM_VDK_LINKCLICKED, more, reinterpret_cast<LPARAM>(updates)); }, IDCANCEL, true);
+    ASSERT_TRUE(probe.seen);
+    EXPECT_EQ("More info...", probe.caption);
+    EXPECT_EQ("System Updates", probe.title);
+    EXPECT_EQ(Strings({IDS_QS_SYSTEM_UPDATES_INFO1, IDS_QS_SYSTEM_UPDATES_INFO2}), probe.description);
+    EXPECT_FALSE(probe.actionEnabled); // "System Updates" is not installed
+    EXPECT_FALSE(probe.hasSecondAction);
+    ASSERT_NE(quick.Font(), nullptr);
+    EXPECT_EQ(quick.Font(), probe.titleFont);
+
+    // The action button follows the item's tool and its administrator rule.
+    struct Case {
+        const char* name;
+        bool admin;
+        const char* title;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"QSITEM_DISKHEALTH", false, "Disk Health Check", true},     // for every user
+        {"QSITEM_AVAUTOEMAILSCAN", false, "E-mail Protection", false}, // administrators only
+        {"QSITEM_AVAUTOEMAILSCAN", true, "E-mail Protection", true},
+        {"QSITEM_DISKSPACE.More", true, "Disk Space", false},          // "Sweepfold" is not installed
+        {"Tools.QSITEM_CLEANUP", true, "Cleanup", false}, // the part after the first "."
+    };
+    for (const Case& c : cases) {
+        g_admin = c.admin;
+        probe = ProbeDialog([&] { SendMessageA(window, WM_SHELL_STATUSITEMCLICK, 0, reinterpret_cast<LPARAM>(c.name)); });
+        EXPECT_TRUE(probe.seen) << c.name;
+        EXPECT_EQ(c.title, probe.title) << c.name;
+        EXPECT_EQ(c.enabled, probe.actionEnabled) << c.name << " admin " << c.admin;
+    }
+    g_admin = true;
+    probe = ProbeDialog([&] { SendMessageA(window, WM_SHELL_STATUSITEMCLICK, 0, reinterpret_cast<LPARAM>("QSITEM_DISKHEALTH")); });
+    EXPECT_EQ(Strings({IDS_QS_DISK_HEALTH_INFO1, IDS_QS_DISK_HEALTH_INFO2, IDS_QS_DISK_HEALTH_INFO3}), probe.description);
+
+    // Button 1005 closes the dialog and then opens the first action:
+    // "Platewatch", without its settings, with the argument "1".
+    EXPECT_EQ(nullptr, main_->Wizard());
+    probe = ProbeDialog(
+        [&] { SendMessageA(window, WM_SHELL_STATUSITEMCLICK, 0, reinterpret_cast<LPARAM>("QSITEM_DISKHEALTH")); },
+        IDC_QS_FIRST_ACTION);
+    ASSERT_TRUE(probe.seen);
+    EXPECT_EQ(nullptr, FindItemDialog());
+    EXPECT_EQ("Platewatch: Parameters: 1", WizardParameters(main_.get()));
+}
+
+TEST_F(CategoryPaneTest, ForgedItemMessagesAndLinksChangeNothing)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    AddModule("Platewatch", Tool("3,1,1,1,1,"));
+    ClearInstalledTools();
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    HWND window = pane->GetHwnd();
+    CVdkObject* page = pane->QuickStatus().ShownPage();
+    ASSERT_NE(page, nullptr);
+    QSItem* health = FindQuickStatusItemById(IDS_QS_DISK_HEALTH);
+    ASSERT_NE(health, nullptr);
+    QSItem copy = *health; // the same action, but not an item of the table
+
+    // Posted item buttons: only 1005/1008 of a table item are acted on.
+    struct Case {
+        WPARAM button;
+        LPARAM item;
+        bool opens;
+    };
+    const Case cases[] = {
+        {IDC_QS_FIRST_ACTION, reinterpret_cast<LPARAM>(&copy), false},
+        {IDC_QS_FIRST_ACTION, reinterpret_cast<LPARAM>(&copy.state), false},
+        {IDC_QS_FIRST_ACTION, 0x1234, false},
+        {IDC_QS_FIRST_ACTION, 0, false},
+        {1006, reinterpret_cast<LPARAM>(health), false},
+        {IDOK, reinterpret_cast<LPARAM>(health), false},
+        {IDC_QS_SECOND_ACTION, reinterpret_cast<LPARAM>(health), false}, // no second action
+        {IDC_QS_FIRST_ACTION, reinterpret_cast<LPARAM>(health), true},
+    };
+    for (const Case& c : cases) {
+        PostMessageA(window, WM_SHELL_ITEMBUTTON, c.button, c.item);
+        Pump();
+        EXPECT_EQ(c.opens, main_->Wizard() != nullptr) << c.button << " " << std::hex << c.item;
+    }
+    main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
+    Pump();
+
+    // Posted clicks and links open no dialog; a link object that is not a
+    // link of the page is never read (no crash, no settings page).
+    static const char item[] = "QSITEM_DISKHEALTH";
+    static const char settings[] = "QSITEM_BRIGHTMESH.Settings";
+    DialogProbe probe = ProbeDialog([&] {
+        PostMessageA(window, WM_SHELL_STATUSITEMCLICK, 0, reinterpret_cast<LPARAM>(item));
+        PostMessageA(window, WM_VDK_LINKCLICKED, LinkObject(page, "QSITEM_WINDOWSUPDATE.More"),
+                     reinterpret_cast<LPARAM>(item));
+        Pump();
+    });
+    EXPECT_FALSE(probe.seen);
+    SendMessageA(window, WM_VDK_LINKCLICKED, 0x1234, reinterpret_cast<LPARAM>(settings));
+    SendMessageA(window, WM_SHELL_STATUSITEMCLICK, 0, 0);
+    SendMessageA(window, WM_VDK_LINKCLICKED, LinkObject(page, "QSITEM_WINDOWSUPDATE.More"), 0);
+    Pump();
+    EXPECT_EQ(nullptr, main_->Properties());
+
+    // A wrong kind of element under a name the top area uses is skipped.
+    CVdkObject* text = page->FindByName("Top.Status.Text");
+    ASSERT_NE(text, nullptr);
+    UpdateTopStatus(page, 2, "");
+    EXPECT_EQ("2 Problems Detected", ElementText(page, "Top.Status.Text"));
+    SetHealthBar(page, "Top.Status.Text", "Top.Status.Logo", "/statusFill_large_red.png", 50, 177);
+    EXPECT_EQ("2 Problems Detected", ElementText(page, "Top.Status.Text"));
+    EXPECT_TRUE(text->IsVisible());
+}
+
+TEST_F(CategoryPaneTest, TopStatusFollowsTheStatusMonitorsRatings)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CVdkObject* page = pane->QuickStatus().ShownPage();
+    ASSERT_NE(page, nullptr);
+    CPropertySet scores("Gaugewell");
+    // Scores of 0 to 8 rated * 100 / 8; -1: never written (no rating).
+    struct Case {
+        int security, upkeep;
+        const char *overall, *securityText, *upkeepText;
+        int overallWidth; // 0: hidden
+        bool securityShown, upkeepShown;
+    };
+    const Case cases[] = {
+        {6, 3, "56%", "75%", "37%", 99, true, true},
+        {-1, 5, "62%", "0%", "62%", 109, false, true},
+        {4, -1, "50%", "50%", "0%", 88, true, false},
+        {-1, -1, "0%", "0%", "0%", 0, false, false},
+        {8, 8, "100%", "100%", "100%", 177, true, true},
+        {0, 0, "0%", "0%", "0%", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        scores.DeleteValue("update.1.value");
+        scores.DeleteValue("update.2.value");
+        if (c.security >= 0) {
+            ASSERT_TRUE(scores.SetDword("update.1.value", static_cast<DWORD>(c.security)));
+        }
+        if (c.upkeep >= 0) {
+            ASSERT_TRUE(scores.SetDword("update.2.value", static_cast<DWORD>(c.upkeep)));
+        }
+        EXPECT_EQ(c.security < 0 ? 0xFFFFu : static_cast<unsigned>(c.security * 100 / 8), GetHealthRating(0));
+        UpdateTopStatus(page, 0, "");
+        const std::string label = std::to_string(c.security) + "/" + std::to_string(c.upkeep);
+        EXPECT_EQ(c.overall, ElementText(page, "Top.Overall.Status.Percentage")) << label;
+        EXPECT_EQ(c.securityText, ElementText(page, "Top.Security.Status.Percentage")) << label;
+        EXPECT_EQ(c.upkeepText, ElementText(page, "Top.Maintenance.Status.Percentage")) << label;
+        CVdkObject* overall = page->FindByName("Top.Overall.Status.Bar");
+        EXPECT_EQ(c.overallWidth > 0, overall->IsVisible()) << label;
+        if (c.overallWidth > 0) {
+            const RECT& rect = overall->GetRect();
+            EXPECT_EQ(c.overallWidth, rect.right - rect.left) << label;
+        }
+        EXPECT_EQ(c.securityShown, page->FindByName("Top.Security.Status.Bar")->IsVisible()) << label;
+        EXPECT_EQ(c.upkeepShown, page->FindByName("Top.Maintenance.Status.Bar")->IsVisible()) << label;
+    }
+}
+
+TEST_F(CategoryPaneTest, ProblemsPageShowsInThePanelAndIsDroppedOnUpdate)
+{
+    // The status monitor's settings module lists the Problems category.
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    AddModule("GaugewellUI", Tool("12,1,1,1,1,", "Invisible"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CQuickStatus& quick = pane->QuickStatus();
+    CVdkObject* home = quick.ShownPage();
+    ASSERT_NE(home, nullptr);
+
+    // Protocol of the new callbacks: null and served blocks 0, query 1.
+    for (auto call : {KXLoadTabbedClient, LoadProblemsClient, HorizontalAlignObjects, FitToPage}) {
+        EXPECT_EQ(0, call(nullptr));
+        VdkCallArgs served = {};
+        served.modes = 2;
+        EXPECT_EQ(0, call(&served));
+        EXPECT_EQ(2u, served.modes);
+        VdkCallArgs query = {};
+        EXPECT_EQ(1, call(&query));
+        EXPECT_EQ(1u, query.modes);
+    }
+
+    // The overview's problems link loads "/Problems.txt" for "Problems".
+    quick.SetProblemCount("2", "");
+    const WPARAM link = LinkObject(home, "Top.Problems.Link");
+    ASSERT_NE(0u, link);
+    static const char name[] = "Top.Problems.Link";
+    SendMessageA(pane->GetHwnd(), WM_VDK_LINKCLICKED, link, reinterpret_cast<LPARAM>(name));
+    Pump();
+    CVdkObject* problems = quick.ShownPage();
+    ASSERT_NE(problems, nullptr);
+    EXPECT_NE(home, problems);
+    EXPECT_EQ("/Problems.txt", quick.layout);
+    EXPECT_EQ("Problems", quick.section);
+    EXPECT_EQ(12, pane->GetCurrentCategory());
+    ASSERT_NE(problems->FindByName("Problems.List"), nullptr);
+    EXPECT_EQ("2 Problems Detected", ElementText(problems, "Top.Status.Text"));
+    EXPECT_EQ("Not Enabled", ElementText(problems, "QSITEM_CLEANUP.StatusText"));
+
+    // Its "OnSize" handler fitted the list above the two links, which sit
+    // 6 pixels above the note and share the page's width.
+    const RECT list = problems->FindByName("Problems.List")->GetRect();
+    const RECT settings = problems->FindByName("QSITEM_BRIGHTMESH.Settings")->GetRect();
+    const RECT back = problems->FindByName("Problems.Home")->GetRect();
+    const RECT note = problems->FindByName("Problems.Note")->GetRect();
+    const RECT area = problems->FindByName("Page")->GetRect();
+    // The links' slots: 20 high, 6 above the note; the list ends 8 above.
+    // Each link window keeps its label's size inside its slot.
+    EXPECT_EQ(note.top - 6 - 20, settings.top);
+    EXPECT_EQ(settings.top - 8, list.bottom);
+    EXPECT_EQ(settings.top, back.top);
+    const int slot = (area.right - area.left - 24 - 16 - 24) / 2;
+    EXPECT_EQ(area.left + 24, settings.left);
+    EXPECT_EQ(area.left + 24 + slot + 16, back.left);
+    SaveShot(main_->Hwnd(), "problems-page");
+
+    // The Problems update drops the page and, with Problems current, loads
+    // it again; home brings the cached overview back.
+    const size_t pages = quick.PageCount();
+    pane->UpdateProblemsButton();
+    Pump();
+    EXPECT_EQ(pages, quick.PageCount());
+    ASSERT_NE(quick.ShownPage(), nullptr);
+    EXPECT_NE(nullptr, quick.ShownPage()->FindByName("Problems.List"));
+    quick.RemovePage("problems");
+    EXPECT_EQ(pages - 1, quick.PageCount());
+    quick.RemovePage("No such page");
+    EXPECT_EQ(pages - 1, quick.PageCount());
+    pane->SelectCategory(-1);
+    Pump();
+    EXPECT_EQ(home, quick.ShownPage());
+    quick.RemovePage(""); // the shown page
+    EXPECT_EQ(pages - 2, quick.PageCount());
+    EXPECT_EQ(nullptr, quick.ShownPage());
+
+    // KXLoadTabbedClient: the calling element's category and the layout of
+    // the argument; the nav button's LoadProblemsClient the problems page.
+    CVdkObject* button = pane->Root().FindByName("Problems");
+    ASSERT_NE(button, nullptr);
+    VdkCallArgs args = {};
+    args.element = reinterpret_cast<UINT_PTR>(button);
+    args.args = reinterpret_cast<UINT_PTR>("/config.txt");
+    EXPECT_EQ(1, KXLoadTabbedClient(&args));
+    Pump();
+    EXPECT_EQ(12, pane->GetCurrentCategory());
+    ASSERT_NE(quick.ShownPage(), nullptr);
+    EXPECT_NE(nullptr, quick.ShownPage()->FindByName("Top.Problems.Link"));
+    args = {};
+    args.element = reinterpret_cast<UINT_PTR>(button);
+    EXPECT_EQ(1, LoadProblemsClient(&args));
+    Pump();
+    ASSERT_NE(quick.ShownPage(), nullptr);
+    EXPECT_NE(nullptr, quick.ShownPage()->FindByName("Problems.List"));
+}
+
+TEST_F(CategoryPaneTest, StatusMonitorSettingsPageSavesTheMode)
+{
+    HMODULE library = LoadLibraryA((test::BinDir() + "\\Gaugewell.dll").c_str());
+    ASSERT_NE(library, nullptr);
+    typedef HWND(TW_CALL * Create)(HWND, RECT*, const char*, int);
+    typedef BOOL(TW_CALL * Destroy)(HWND, int);
+    auto create = reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(library, "CreateConfigUIEx")));
+    auto destroy = reinterpret_cast<Destroy>(reinterpret_cast<void*>(GetProcAddress(library, "DestroyComponentUI")));
+    ASSERT_TRUE(create && destroy);
+    CPropertySet gauge("Gaugewell");
+    gauge.DeleteValue("Mode");
+    HWND host = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 500, 300, nullptr, nullptr, nullptr, nullptr);
+    RECT rect = {0, 0, 480, 200};
+    HWND page = create(host, &rect, "", 0);
+    ASSERT_NE(page, nullptr);
+    // Missing "Mode" reads as active scan; a choice is saved on Apply and
+    // on OK only.
+    EXPECT_EQ(static_cast<LRESULT>(BST_CHECKED), SendDlgItemMessageA(page, 111, BM_GETCHECK, 0, 0));
+    struct Case {
+        int choice;
+        UINT command;
+        DWORD stored; // 99: nothing stored
+    };
+    const Case cases[] = {{112, IDCANCEL, 99}, {112, ID_WIZ_APPLY, 2}, {110, ID_WIZ_OK, 0}, {111, ID_WIZ_APPLY, 1}};
+    for (const Case& c : cases) {
+        for (int id = 110; id <= 112; ++id)
+            SendDlgItemMessageA(page, id, BM_SETCHECK, id == c.choice ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageA(page, WM_COMMAND, c.command, 0);
+        DWORD mode = 0;
+        if (!gauge.GetBinary("Mode", &mode, sizeof mode))
+            mode = 99;
+        EXPECT_EQ(c.stored, mode) << c.choice << " " << c.command;
+    }
+    EXPECT_TRUE(destroy(page, 0));
+    EXPECT_FALSE(IsWindow(page));
+    DestroyWindow(host);
+    gauge.DeleteValue("Mode");
+    FreeLibrary(library);
+}
+
+TEST(HomeLayoutHelpers, SpreadAndFitNamedElements)
+{
+    struct Layout {
+        CVdkDocument doc;
+        CVdkObject root{VDK_KIND_CONTAINER};
+        explicit Layout(const std::string& text)
+        {
+            doc.Parse(text.c_str(), text.size());
+            root.Build(nullptr, doc, nullptr, nullptr);
+            root.Layout(SIZE{400, 300});
+        }
+        RECT Rect(const char* name) const { return root.FindByName(name)->GetRect(); }
+    };
+    const std::string three = "[Area]\nx = 20\nwidth = 300\nheight = 200\n"
+                              "[A]\nparent = Area\ny = 10\nwidth = 40\nheight = 20\n"
+                              "[B]\nparent = Area\ny = 40\nwidth = 40\nheight = 20\n"
+                              "[C]\nparent = Area\ny = 70\nwidth = 40\nheight = 20\n";
+    // 300 wide, margins 10, spacing 5: 90 wide at 10, 105 and 200 from the
+    // container's left; tops and bottoms kept.
+    {
+        Layout l(three + "[Spread]\nparent = Area\nOnSize = call HorizontalAlignObjects A,B,C 10,5,10\n");
+        EXPECT_EQ(30, l.Rect("A").left);
+        EXPECT_EQ(120, l.Rect("A").right);
+        EXPECT_EQ(125, l.Rect("B").left);
+        EXPECT_EQ(220, l.Rect("C").left);
+        EXPECT_EQ(310, l.Rect("C").right);
+        EXPECT_EQ(40, l.Rect("B").top);
+        EXPECT_EQ(60, l.Rect("B").bottom);
+    }
+    // One name, an unknown name, missing integers: nothing moves.
+    for (const char* value : {"call HorizontalAlignObjects A 10,5,10", "call HorizontalAlignObjects A,Nope,C 10,5,10",
+                              "call HorizontalAlignObjects A,B,C 10,5", "call HorizontalAlignObjects A,B,C"}) {
+        Layout l(three + "[Spread]\nparent = Area\nOnSize = " + value + "\n");
+        EXPECT_EQ(20, l.Rect("A").left) << value;
+        EXPECT_EQ(60, l.Rect("A").right) << value;
+        EXPECT_EQ(20, l.Rect("C").left) << value;
+    }
+
+    const std::string page = "[Page]\nwidth = 300\nheight = 200\n"
+                             "[List]\nparent = Page\nx = 10\ny = 10\nwidth = 280\nheight = 50\n"
+                             "[Ok]\nparent = Page\ny = 150\nwidth = 50\nheight = 20\n"
+                             "[Cancel]\nparent = Page\ny = 150\nwidth = 50\nheight = 20\n";
+    const std::string note = "[Note]\nparent = Page\nx = 10\nvalign = bottom\nmargin.bottom = 10\nwidth = 200\nheight = 16\n";
+    const std::string fit = "[Fit]\nparent = Page\nOnSize = call FitToPage List,Ok,Cancel,Note 4,6,10,8,10\n";
+    {
+        // Note shown (top 174): the buttons 6 above it, the list down to 4
+        // above them; the buttons share the width (136 each).
+        Layout l(page + note + fit);
+        EXPECT_EQ(174, l.Rect("Note").top);
+        EXPECT_EQ(148, l.Rect("Ok").top);
+        EXPECT_EQ(148, l.Rect("Cancel").top);
+        EXPECT_EQ(144, l.Rect("List").bottom);
+        EXPECT_EQ(10, l.Rect("Ok").left);
+        EXPECT_EQ(146, l.Rect("Ok").right);
+        EXPECT_EQ(154, l.Rect("Cancel").left);
+        EXPECT_EQ(290, l.Rect("Cancel").right);
+        EXPECT_EQ(0, l.root.FindByName("Ok")->GetAlign() & 8);
+    }
+    {
+        // Note hidden: the buttons keep to the bottom; the list ends 4 above.
+        Layout l(page + note + "visible = 0\n" + fit);
+        EXPECT_EQ(180, l.Rect("Ok").top);
+        EXPECT_EQ(200, l.Rect("Cancel").bottom);
+        EXPECT_EQ(176, l.Rect("List").bottom);
+        EXPECT_EQ(8, l.root.FindByName("Cancel")->GetAlign() & 8);
+    }
+    {
+        // Three names: no fourth element counts as hidden; the buttons still
+        // spread. Two names: nothing to spread.
+        Layout three(page + "[Fit]\nparent = Page\nOnSize = call FitToPage List,Ok,Cancel 4,6,10,8,10\n");
+        EXPECT_EQ(60, three.Rect("List").bottom);
+        EXPECT_EQ(10, three.Rect("Ok").left);
+        EXPECT_EQ(154, three.Rect("Cancel").left);
+        Layout two(page + "[Fit]\nparent = Page\nOnSize = call FitToPage List,Ok 4,6,10,8,10\n");
+        EXPECT_EQ(60, two.Rect("List").bottom);
+        EXPECT_EQ(0, two.Rect("Ok").left);
+    }
+    // A first index past the last, or a last index out of range, spreads
+    // nothing.
+    Layout l(three);
+    std::vector<CVdkObject*> elements = {l.root.FindByName("A"), l.root.FindByName("B")};
+    DistributeElements(l.root.FindByName("Area"), elements, 1, 0, 0, 0, 0);
+    DistributeElements(l.root.FindByName("Area"), elements, 0, 2, 0, 0, 0);
+    DistributeElements(nullptr, elements, 0, 1, 0, 0, 0);
+    EXPECT_EQ(20, l.Rect("A").left);
+    EXPECT_EQ(60, l.Rect("B").right);
+    FitElementsToPage(nullptr, elements[0], elements[1], nullptr, true, 1, 1);
+    EXPECT_EQ(10, l.Rect("A").top);
+}
+
+TEST_F(CategoryPaneTest, GroupMetersStatusIconsAndToolListsFollowTheItems)
+{
+    // The working table set by hand: which items count and their scores.
+    RefreshQuickStatusItems();
+    QSItem* items = QuickStatusItems();
+    for (int i = 0; i < kQuickStatusItemCount; ++i) {
+        items[i].flags = 0;
+        items[i].score = 0;
+        items[i].state = QS_STATE_UNDETERMINED;
+    }
+    const auto item = [](DWORD id) { return FindQuickStatusItemById(id); };
+    CPropertySet gauge("Gaugewell");
+
+    // Meter: "ProgressBar<score + 1>.bmp", score = sum * 8 / (2 * counting).
+    struct Meter {
+        const char* group;
+        std::vector<std::pair<DWORD, LONG>> counting; // item id, score
+        DWORD value;
+        int lastFilled; // segments 0..value-1 are filled
+    };
+    const Meter meters[] = {
+        {"1", {{IDS_QS_EMAIL, 2}, {IDS_QS_REALTIME, 0}, {IDS_QS_MALWARE_SCAN, 1}}, 4, 4},
+        {"1", {}, 8, 8},                                    // nothing counts
+        {"2", {{IDS_QS_DISK_SPACE, 2}, {IDS_QS_CLEANUP, 2}}, 8, 8},
+        {"2", {{IDS_QS_EMAIL, 2}, {IDS_QS_DEFRAGMENTER, 0}}, 0, 0}, // 535 is not in group 2
+    };
+    for (const Meter& m : meters) {
+        for (int i = 0; i < kQuickStatusItemCount; ++i)
+            items[i].flags = 0;
+        for (const auto& entry : m.counting) {
+            item(entry.first)->flags = QS_FLAG_TOOL_INSTALLED;
+            item(entry.first)->score = entry.second;
+        }
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(m.group);
+        ASSERT_EQ(1, GetProgressBarValueImage(&args));
+        EXPECT_EQ(8u, args.modes);
+        HBITMAP bitmap = reinterpret_cast<HBITMAP>(args.result);
+        ASSERT_NE(bitmap, nullptr) << m.group << " " << m.value;
+        BITMAP info = {};
+        GetObjectA(bitmap, sizeof info, &info);
+        EXPECT_EQ(86, info.bmWidth);
+        EXPECT_EQ(10, info.bmHeight);
+        // A filled segment is not the track's grey; the first empty one is.
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const COLORREF track = RGB(0xE3, 0xE8, 0xEC);
+        if (m.value > 0) {
+            EXPECT_NE(track, GetPixel(dc, (m.lastFilled - 1) * 11 + 4, 5)) << m.group << " " << m.value;
+        }
+        if (m.value < 8) {
+            EXPECT_EQ(track, GetPixel(dc, m.lastFilled * 11 + 4, 5)) << m.group << " " << m.value;
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc); // the bitmap belongs to the skin engine's image cache
+        DWORD stored = 99;
+        ASSERT_TRUE(gauge.GetDword((std::string("update.") + m.group + ".value").c_str(), &stored));
+        EXPECT_EQ(m.value, stored) << m.group;
+    }
+
+    // Status icons by state (bad, warning, good, disabled): four icons.
+    std::vector<HICON> icons;
+    for (LONG state = 0; state <= 3; ++state) {
+        item(IDS_QS_DISK_SPACE)->state = state;
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>("QSITEM_DISKSPACE 32");
+        ASSERT_EQ(1, GetToolStatusImage(&args));
+        HICON icon = reinterpret_cast<HICON>(args.result);
+        ASSERT_NE(icon, nullptr) << state;
+        EXPECT_EQ(icons.end(), std::find(icons.begin(), icons.end(), icon)) << state;
+        icons.push_back(icon); // owned by the skin engine's image cache
+    }
+
+    // ShowTools and SortTools over a list of tool elements.
+    const std::string text = "[Tools]\n[QSITEM_DISKSPACE]\nparent = Tools\n[Note]\nparent = Tools\n"
+                             "[QSITEM_CLEANUP]\nparent = Tools\n[QSITEM_DEFRAGMENTER]\nparent = Tools\n"
+                             "[Always]\nparent = Tools\ntools.alwaysShown = 1\n";
+    CVdkDocument doc;
+    doc.Parse(text.c_str(), text.size());
+    CVdkObject root(VDK_KIND_CONTAINER);
+    root.Build(nullptr, doc, nullptr, nullptr);
+    CVdkObject* tools = root.FindByName("Tools");
+    ASSERT_NE(tools, nullptr);
+    for (int i = 0; i < kQuickStatusItemCount; ++i)
+        items[i].flags = 0;
+    item(IDS_QS_DISK_SPACE)->flags = QS_FLAG_TOOL_INSTALLED;
+    item(IDS_QS_DISK_SPACE)->state = QS_STATE_GOOD;
+    item(IDS_QS_CLEANUP)->flags = QS_FLAG_TOOL_INSTALLED;
+    item(IDS_QS_CLEANUP)->state = QS_STATE_BAD;
+    item(IDS_QS_DEFRAGMENTER)->state = QS_STATE_BAD; // does not count
+    VdkCallArgs show = {};
+    show.element = reinterpret_cast<UINT_PTR>(tools);
+    show.args = reinterpret_cast<UINT_PTR>("True");
+    EXPECT_EQ(1, ShowTools(&show));
+    const std::map<std::string, bool> shown = {{"QSITEM_DISKSPACE", true}, {"Note", false},
+                                               {"QSITEM_CLEANUP", true}, {"QSITEM_DEFRAGMENTER", false},
+                                               {"Always", true}};
+    for (const auto& entry : shown)
+        EXPECT_EQ(entry.second, root.FindByName(entry.first.c_str())->IsVisible()) << entry.first;
+    show = {};
+    show.element = reinterpret_cast<UINT_PTR>(tools);
+    show.args = reinterpret_cast<UINT_PTR>("false");
+    EXPECT_EQ(1, ShowTools(&show));
+    EXPECT_FALSE(root.FindByName("Always")->IsVisible());
+
+    VdkCallArgs sort = {};
+    sort.element = reinterpret_cast<UINT_PTR>(tools);
+    EXPECT_EQ(1, SortTools(&sort));
+    // No item first (in their order), then by state, equal states by title
+    // ("Cleanup" before "Disk Defragmenter").
+    std::vector<std::string> order;
+    for (size_t i = 0; i < tools->GetChildCount(); ++i)
+        order.push_back(tools->GetChild(i)->GetSection().GetName());
+    const std::vector<std::string> sorted = {"Note", "Always", "QSITEM_CLEANUP", "QSITEM_DEFRAGMENTER",
+                                             "QSITEM_DISKSPACE"};
+    EXPECT_EQ(sorted, order);
+
+    // IsToolInstalled: report areas and groups by the "Modules" values.
+    struct Installed {
+        const char* text;
+        bool firewall;
+        UINT_PTR result;
+    };
+    const Installed cases[] = {
+        {"Reports.Intrusions.Data", false, 0}, {"Reports.Intrusions.Data", true, 1}, {"Firewall", false, 0},
+        {"Firewall", true, 1},                 {"Nothing named here", false, 1},
+    };
+    for (const Installed& c : cases) {
+        CPropertySet modules(1, "Modules");
+        modules.DeleteValue("Firewall Status");
+        if (c.firewall)
+            AddModule("Firewall Status", Tool("0,1,1,1,1,"));
+        VdkCallArgs args = {};
+        args.args = reinterpret_cast<UINT_PTR>(c.text);
+        EXPECT_EQ(1, IsToolInstalled(&args));
+        EXPECT_EQ(c.result, args.result) << c.text << " " << c.firewall;
+    }
+    RefreshQuickStatusItems();
+}
+
+namespace {
+
+std::vector<UINT> g_reflected;
+
+LRESULT CALLBACK ReflectProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= win::ReflectedMessage(0) && message < win::ReflectedMessage(0x400)) {
+        g_reflected.push_back(message);
+        return 0x5A;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(CategoryPaneTest, ControlNotificationsGoBackToTheirControlsWhileAPageIsShown)
+{
+    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ReflectProbeProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TwReflectProbe";
+    RegisterClassA(&wc);
+    HWND window = pane->GetHwnd();
+    HWND control = CreateWindowA("TwReflectProbe", "", WS_CHILD, 0, 0, 10, 10, window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(77)), wc.hInstance, nullptr);
+    ASSERT_NE(control, nullptr);
+    HDC dc = GetDC(window);
+
+    g_reflected.clear();
+    ASSERT_TRUE(pane->QuickStatus().IsShown());
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    EXPECT_EQ(0x5A, SendMessageA(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                 reinterpret_cast<LPARAM>(control)));
+    // No control window: the pane's own handling (IDOK without a control).
+    SendMessageA(window, WM_COMMAND, IDOK, 0);
+    const std::vector<UINT> expected = {win::ReflectedMessage(WM_COMMAND), win::ReflectedMessage(WM_CTLCOLORSTATIC)};
+    EXPECT_EQ(expected, g_reflected);
+
+    // With a category shown the panel is hidden: nothing is reflected.
+    pane->SelectCategory(7);
+    Pump();
+    ASSERT_FALSE(pane->QuickStatus().IsShown());
+    g_reflected.clear();
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(77, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    EXPECT_TRUE(g_reflected.empty());
+    ReleaseDC(window, dc);
+    DestroyWindow(control);
 }

@@ -1,0 +1,543 @@
+// The properties window on the default skin package with the sample tool's
+// settings pages (copied into a temporary folder): its geometry, tabs and
+// pages, the bar commands that reach the pages, category selection and its
+// checks, and the messages that must not crash or reach too far.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "CategoryPane.h"
+#include "LayoutWindows.h"
+#include "MainWindow.h"
+#include "Properties.h"
+#include "PropertySet.h"
+#include "ShellMessages.h"
+#include "ShellSeams.h"
+#include "ShellTrust.h"
+#include "TestSupport.h"
+#include "VdkCallArgs.h"
+#include "Wizard.h"
+#include "resource.h"
+
+TW_EXTERN_C int TW_CALL KXOnClickSettingsButton(VdkCallArgs* args);
+
+namespace {
+
+bool TestAdmin()
+{
+    return true;
+}
+HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > ms)
+            return false;
+        Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+std::string TabText(HWND tab, int index)
+{
+    char text[128] = {};
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tab, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+std::string Tabs(HWND tab)
+{
+    std::string joined;
+    const int count = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        joined += (i ? "|" : "") + TabText(tab, i);
+    return joined;
+}
+
+RECT RectIn(HWND host, HWND child)
+{
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string Notes(const char* name)
+{
+    char text[256] = {};
+    CPropertySet(1, "SampleTool").GetString(name, text, sizeof text);
+    return text;
+}
+
+void ClearNotes()
+{
+    CPropertySet notes(1, "SampleTool");
+    for (const char* name : {"Settings Log", "Last Settings List", "Last Settings Page", "Scan At Startup"})
+        notes.DeleteValue(name);
+}
+
+void SaveShot(HWND window, const char* name)
+{
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("TW_PROPERTIES_SHOTS", folder, sizeof folder))
+        return;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = ((width * 3 + 3) & ~3), size = stride * height;
+    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + size), 0, 0,
+                             static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
+    const std::string path = std::string(folder) + "\\" + name + ".bmp";
+    if (FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, out);
+        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+        std::fwrite(bits, size, 1, out);
+        std::fclose(out);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+class PropertiesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        CPropertySet global;
+        ASSERT_TRUE(global.SetString("ProductName", "Tidewell"));
+        ASSERT_TRUE(global.SetString("InstallDir", test::BinDir().c_str()));
+        WatchPostedShellMessages();
+    }
+    void SetUp() override
+    {
+        temp_.reset(new test::TempDir());
+        log_.reset(new test::ScopedEnv("TW_DLGSUP_LOG", (temp_->Path() + "\\boxes.log").c_str()));
+        tool_ = temp_->MakeDir("Tools") + "\\SampleTool.dll";
+        ASSERT_TRUE(CopyFileA((test::BinDir() + "\\SampleTool.dll").c_str(), tool_.c_str(), FALSE));
+        CPropertySet modules(1, "Modules");
+        char name[256];
+        DWORD word = 0, size = 0;
+        while (modules.GetFirstValueName(name, &word, &size, sizeof name))
+            modules.DeleteValue(name);
+        ClearNotes();
+        SetShellSeams(ShellSeams{TestAdmin, nullptr, NoShellExecute, nullptr});
+        RegisterWizardPane();
+        RegisterCategoryPane();
+        RegisterPropertiesWindow();
+    }
+    void TearDown() override
+    {
+        if (main_) {
+            DestroyWindow(main_->Hwnd());
+            Pump();
+            main_.reset();
+        }
+        ResetShellSeams();
+        ResetShellPaneFactory();
+        log_.reset();
+    }
+    void AddModule(const char* name, const char* fields, const char* extra = "", const char* state = "")
+    {
+        std::string text = std::string(fields) + tool_ + extra + "," + state;
+        CPropertySet(1, "Modules").SetString(name, text.c_str());
+    }
+    // The usual set: two Security modules (one with two named pages), a
+    // Clean-up module and the suite's global settings.
+    void AddStandardModules()
+    {
+        AddModule("Quick Scan", "0,1,1,5,1,");
+        AddModule("Custom Scan", "0,1,Scan Options:1/Exclusions:2,7,1,");
+        AddModule("Sweepfold", "1,1,1,1,1,");
+        AddModule("Global Properties", "0,0,1,0,1,", ";global");
+    }
+    bool MakeMain()
+    {
+        main_.reset(new CMainWindow());
+        if (main_->Create(GetModuleHandleA(nullptr)) != 0)
+            return false;
+        ShowWindow(main_->Hwnd(), SW_SHOW);
+        ICategoryPane* pane = main_->GetWizButtons();
+        if (!pane)
+            return false;
+        main_->ActivatePane(pane, TRUE);
+        Pump();
+        return true;
+    }
+    CProperties* Open(const char* page, const char* argument = "")
+    {
+        if (main_->ShowPropertiesPage(page, TRUE, argument, FALSE) < 0)
+            return nullptr;
+        Pump();
+        return static_cast<CProperties*>(main_->Properties());
+    }
+    static void ChooseTab(CProperties* properties, int index)
+    {
+        SendMessageA(properties->TabControl(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        NMHDR header = {properties->TabControl(), 0, static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageA(properties->GetHwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        Pump();
+    }
+
+    std::unique_ptr<test::TempDir> temp_;
+    std::unique_ptr<test::ScopedEnv> log_;
+    std::string tool_;
+    std::unique_ptr<CMainWindow> main_;
+};
+
+TEST_F(PropertiesTest, OpensCentredWithItsTabsAndPlacesThePage)
+{
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Quick Scan", "focus");
+    ASSERT_NE(nullptr, properties);
+    HWND window = properties->GetHwnd();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(IsWindowEnabled(main_->Hwnd()));
+
+    RECT rect, mainRect;
+    GetWindowRect(window, &rect);
+    GetWindowRect(main_->Hwnd(), &mainRect);
+    EXPECT_EQ(kPropertiesWidth, rect.right - rect.left);
+    EXPECT_EQ(kPropertiesHeight, rect.bottom - rect.top);
+    EXPECT_LE(std::abs((rect.left + rect.right) - (mainRect.left + mainRect.right)), 2);
+    EXPECT_LE(std::abs((rect.top + rect.bottom) - (mainRect.top + mainRect.bottom)), 2);
+
+    // Security's pages in list order: global settings (order 0), Quick Scan
+    // (5), then Custom Scan's two pages (7 and 8).
+    EXPECT_EQ("Global Properties|Quick Scan|Scan Options|Exclusions", Tabs(properties->TabControl()));
+    EXPECT_EQ(0, properties->CurrentCategory());
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(properties->TabControl(), TCM_GETCURSEL, 0, 0)));
+    EXPECT_EQ("Quick Scan", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    EXPECT_EQ("Security", properties->CategoryName(0));
+    EXPECT_EQ("CleanUp", properties->CategoryName(1));
+    EXPECT_EQ(kEmptyPropCategory, properties->CategoryName(3));
+
+    // The page lies in the tab control, 5 pixels in, 35 below its top.
+    HWND page = properties->GetPageWindow();
+    ASSERT_NE(nullptr, page);
+    const RECT tab = RectIn(window, properties->TabControl());
+    const RECT placed = RectIn(window, page);
+    EXPECT_EQ(tab.left + 5, placed.left);
+    EXPECT_EQ(tab.top + 35, placed.top);
+    EXPECT_EQ(tab.right - 5, placed.right);
+    EXPECT_EQ(tab.bottom - 5, placed.bottom);
+    // It cannot be made smaller than 760 by 530; sized larger, the tab
+    // control and the page follow.
+    MINMAXINFO limits = {};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(kPropertiesWidth, limits.ptMinTrackSize.x);
+    EXPECT_EQ(kPropertiesHeight, limits.ptMinTrackSize.y);
+    SetWindowPos(window, nullptr, 0, 0, kPropertiesWidth + 140, kPropertiesHeight + 70, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const RECT wider = RectIn(window, properties->TabControl());
+    EXPECT_EQ(tab.right + 140, wider.right);
+    EXPECT_EQ(tab.bottom + 70, wider.bottom);
+    const RECT moved = RectIn(window, page);
+    EXPECT_EQ(wider.left + 5, moved.left);
+    EXPECT_EQ(wider.right - 5, moved.right);
+    EXPECT_EQ(wider.bottom - 5, moved.bottom);
+    SetWindowPos(window, nullptr, 0, 0, kPropertiesWidth, kPropertiesHeight, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    // The named page got the argument, and Quick Scan's extra text is empty.
+    EXPECT_EQ("focus", Notes("Last Settings List"));
+
+    // The argument stays for the pages loaded until the user changes tabs;
+    // Custom Scan's second page is index 1 of its module.
+    ChooseTab(properties, 3);
+    EXPECT_EQ("Exclusions", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    EXPECT_EQ("focus", Notes("Last Settings List"));
+    DWORD index = 99;
+    CPropertySet(1, "SampleTool").GetDword("Last Settings Page", &index);
+    EXPECT_EQ(1u, index);
+    // Hidden and shown again, the window starts over at the first page of
+    // category 0, now without a parameter: its list is the extra text only.
+    properties->Hide(TRUE);
+    properties->Hide(FALSE);
+    Pump();
+    EXPECT_EQ(0, properties->CurrentCategory());
+    EXPECT_EQ("Global Properties", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    EXPECT_EQ("global", Notes("Last Settings List"));
+    SaveShot(window, "properties-global");
+
+    // Closing through the box enables the main window again.
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
+    EXPECT_TRUE(IsWindowEnabled(main_->Hwnd()));
+}
+
+TEST_F(PropertiesTest, BarCommandsReachEveryLoadedPageAndApplyKeepsTheWindowOnce)
+{
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Quick Scan");
+    ASSERT_NE(nullptr, properties);
+    ChooseTab(properties, 3); // Exclusions: a second loaded page, index 1
+    HWND scanOptions = properties->GetPageWindow();
+    ASSERT_NE(nullptr, scanOptions);
+    // Tick "Scan when the computer starts" on it.
+    SendMessageA(GetDlgItem(scanOptions, 210), BM_CLICK, 0, 0);
+    CPropertySet(1, "SampleTool").SetString("Settings Log", "");
+
+    // Finish goes nowhere; Apply to both pages in list order, then kept.
+    SendMessageA(properties->GetHwnd(), WM_COMMAND, ID_WIZ_FINISH, 0);
+    EXPECT_EQ("", Notes("Settings Log"));
+    SendMessageA(properties->GetHwnd(), WM_COMMAND, ID_WIZ_APPLY, 0);
+    Pump();
+    EXPECT_EQ("0:Apply;0:Apply;1:Apply;", Notes("Settings Log"));
+    ASSERT_NE(nullptr, main_->Properties());
+    DWORD stored = 0;
+    EXPECT_TRUE(CPropertySet(1, "SampleTool").GetDword("Scan At Startup", &stored));
+    EXPECT_EQ(1u, stored);
+    EXPECT_EQ(nullptr, GetPropA(scanOptions, kKeepPropertiesWindowProperty));
+    // OK closes the window.
+    SendMessageA(properties->GetHwnd(), WM_COMMAND, ID_WIZ_OK, 0);
+    EXPECT_EQ("0:Apply;0:Apply;1:Apply;0:OK;0:OK;1:OK;", Notes("Settings Log"));
+    ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
+    EXPECT_TRUE(IsWindowEnabled(main_->Hwnd()));
+}
+
+TEST_F(PropertiesTest, HidingUnloadsPagesButAPageWithUnsavedEditsStays)
+{
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Quick Scan");
+    ASSERT_NE(nullptr, properties);
+    ChooseTab(properties, 0);
+    HWND global = properties->GetPageWindow();
+    CConfigPage* globalPage = properties->Pages()[properties->CurrentPage()].get();
+    ASSERT_EQ(global, globalPage->pageWindow);
+    CConfigPage* quickPage = nullptr;
+    for (auto& page : properties->Pages())
+        if (page->info.pageName == "Quick Scan")
+            quickPage = page.get();
+    ASSERT_NE(nullptr, quickPage);
+    ASSERT_NE(nullptr, quickPage->pageWindow);
+    // An unsaved edit on the global page.
+    SendMessageA(GetDlgItem(global, 210), BM_CLICK, 0, 0);
+
+    properties->Hide(TRUE);
+    EXPECT_FALSE(IsWindowVisible(properties->GetHwnd()));
+    EXPECT_EQ(-1, properties->CurrentPage());
+    EXPECT_EQ(nullptr, quickPage->pageWindow); // agreed: unloaded
+    EXPECT_EQ(nullptr, quickPage->library);
+    EXPECT_EQ(global, globalPage->pageWindow); // refused: stays loaded
+    EXPECT_NE(nullptr, globalPage->library);
+    EXPECT_TRUE(IsWindow(global));
+
+    // Cancel drops the edit, so the page then agrees.
+    SendMessageA(global, WM_COMMAND, ID_WIZ_CANCEL, 0);
+    EXPECT_EQ(0, globalPage->Unload());
+    EXPECT_FALSE(IsWindow(global));
+}
+
+TEST_F(PropertiesTest, CategoriesAreSelectedOnlyThroughValidSlotsAndNames)
+{
+    AddStandardModules();
+    AddModule("Platterly", "3,1,0,1,1,"); // no page: marks slot 3, leaves it unnamed
+    AddModule("GaugewellUI", "12,1,1,1,1,");
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Sweepfold");
+    ASSERT_NE(nullptr, properties);
+    HWND window = properties->GetHwnd();
+    EXPECT_EQ(1, properties->CurrentCategory());
+    EXPECT_TRUE(properties->KeepSelection() == false); // cleared by the showing
+    EXPECT_TRUE(properties->CategoryMarked(3));
+    EXPECT_EQ(kEmptyPropCategory, properties->CategoryName(3));
+
+    // A page selected by name keeps its category on the next showing.
+    ASSERT_EQ(0, properties->SelectPage("sweepfold", ""));
+    EXPECT_TRUE(properties->KeepSelection());
+    properties->Hide(FALSE);
+    EXPECT_EQ(1, properties->CurrentCategory());
+
+    struct Case {
+        const char* what;
+        WPARAM wParam;
+        LPARAM lParam;
+        int expected;
+    };
+    static const char kSecurity[] = "SECURITY";
+    static const char kEmpty[] = "EMPTY_PROP_CATEGORY";
+    static const char kPrefix[] = "Secur";
+    const Case cases[] = {
+        {"empty slot by index", 0, 3, 1},
+        {"unnamed slot by its marker name", 1, reinterpret_cast<LPARAM>(kEmpty), 1},
+        {"name of another length", 1, reinterpret_cast<LPARAM>(kPrefix), -1},
+        {"name, any case", 1, reinterpret_cast<LPARAM>(kSecurity), 0},
+        {"null name", 1, 0, 0},
+        {"index 12 shows its pages, touches no slot", 0, 12, 12},
+        {"index far out", 0, 100000, 100000},
+        {"negative index", 0, -5, -5},
+    };
+    for (const Case& c : cases) {
+        SendMessageA(window, WM_SHELL_SELECTCATEGORY, c.wParam, c.lParam);
+        EXPECT_EQ(c.expected, properties->CurrentCategory()) << c.what;
+        if (c.expected == 12) {
+            EXPECT_EQ("GaugewellUI", Tabs(properties->TabControl())) << c.what;
+        }
+    }
+
+    // A name is honoured only when sent from the window's own thread.
+    SendMessageA(window, WM_SHELL_SELECTCATEGORY, 0, 1);
+    ASSERT_EQ(1, properties->CurrentCategory());
+    volatile LONG sent = 0;
+    std::thread other([&] {
+        SendMessageA(window, WM_SHELL_SELECTCATEGORY, 1, reinterpret_cast<LPARAM>(kSecurity));
+        InterlockedExchange(&sent, 1);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return sent != 0; }));
+    other.join();
+    EXPECT_EQ(1, properties->CurrentCategory());
+    PostMessageA(window, WM_SHELL_SELECTCATEGORY, 1, reinterpret_cast<LPARAM>(kSecurity));
+    Pump();
+    EXPECT_EQ(1, properties->CurrentCategory());
+
+    // The category buttons' handler reaches the window in process.
+    VdkCallArgs args = {};
+    EXPECT_EQ(0, KXOnClickSettingsButton(nullptr));
+    args.modes = VDK_CALL_EVENT;
+    EXPECT_EQ(0, KXOnClickSettingsButton(&args));
+    args = VdkCallArgs{};
+    EXPECT_EQ(1, KXOnClickSettingsButton(&args));
+    EXPECT_EQ(static_cast<UINT_PTR>(VDK_CALL_EVENT), args.modes);
+    args = VdkCallArgs{};
+    args.args = reinterpret_cast<UINT_PTR>("Security");
+    EXPECT_EQ(1, KXOnClickSettingsButton(&args));
+    EXPECT_EQ(0, properties->CurrentCategory());
+
+    // Page commands: a page of the category shown is selected; commands
+    // beyond the list, and pages of other categories, do nothing.
+    const int count = static_cast<int>(properties->Pages().size());
+    for (int i = 1; i < count; ++i) {
+        SendMessageA(window, WM_COMMAND, kFirstPageCommand + i, 0);
+        const bool own = properties->Pages()[i]->info.category == 0;
+        if (own) {
+            EXPECT_EQ(i, properties->CurrentPage());
+        }
+    }
+    const int before = properties->CurrentPage();
+    for (UINT id : {kFirstPageCommand + count, kFirstPageCommand + count + 1, 65535u}) {
+        SendMessageA(window, WM_COMMAND, id, 0);
+        EXPECT_EQ(before, properties->CurrentPage()) << id;
+    }
+    // Category commands select marked slots only.
+    SendMessageA(window, WM_COMMAND, CategoryCommandTable[1], 0);
+    EXPECT_EQ(1, properties->CurrentCategory());
+    SendMessageA(window, WM_COMMAND, CategoryCommandTable[5], 0); // Backup: unmarked
+    EXPECT_EQ(1, properties->CurrentCategory());
+
+    // Forged messages crash nothing.
+    SendMessageA(window, WM_SHELL_SHOWPAGE, 0, 12345);
+    SendMessageA(window, WM_SHELL_SHOWPAGE, 0, 0);
+    SendMessageA(window, WM_NOTIFY, 0, 0);
+    SendMessageA(window, WM_SHELL_SETBUTTONS, 0, 0xFFFFFFFF);
+    SendMessageA(window, WM_COMMAND, ID_WIZ_HELP, 0);
+    PostMessageA(window, WM_PAINT, 1234, 5678);
+    Pump();
+    EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(PropertiesTest, ACloseArrivingWhileAPageLoadsWaitsAndAQuitIsKept)
+{
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Sweepfold");
+    ASSERT_NE(nullptr, properties);
+    HWND window = properties->GetHwnd();
+    // A close and a quit are waiting when the next page is loaded.
+    PostMessageA(main_->Hwnd(), WM_COMMAND, IDM_CLOSE_PROPERTIES, reinterpret_cast<LPARAM>(window));
+    PostQuitMessage(5);
+    ASSERT_EQ(0, properties->SelectPage("Exclusions", ""));
+    // The window outlived the page's load, and the close is queued again.
+    ASSERT_EQ(properties, main_->Properties());
+    EXPECT_EQ("Exclusions", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    bool quit = false;
+    WPARAM code = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            code = msg.wParam;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(5u, code);
+    EXPECT_EQ(nullptr, main_->Properties());
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(PropertiesTest, SkinnedTabControlIsLinedAndSettingsLookupNamesTheFirstPage)
+{
+    const std::string skin = test::BinDir() + "\\PropertiesTab.inf";
+    {
+        FILE* out = std::fopen(skin.c_str(), "wb");
+        ASSERT_NE(nullptr, out);
+        std::fputs("[tab]\n", out);
+        std::fclose(out);
+    }
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Quick Scan");
+    DeleteFileA(skin.c_str());
+    ASSERT_NE(nullptr, properties);
+    HWND tab = properties->TabControl();
+    UpdateWindow(properties->GetHwnd());
+    RedrawWindow(tab, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    RECT client;
+    GetClientRect(tab, &client);
+    HDC dc = GetDC(tab);
+    EXPECT_EQ(kTabLineColour, GetPixel(dc, client.right - 2, client.top + 27));
+    EXPECT_EQ(kTabLineColour, GetPixel(dc, client.right - 1, client.top + 33));
+    EXPECT_EQ(kTabLineColour, GetPixel(dc, client.left, client.top + 33));
+    ReleaseDC(tab, dc);
+    SaveShot(properties->GetHwnd(), "properties-quickscan");
+
+    // The main window's settings lookup: a module's first page and its
+    // extra text, from a window-less object.
+    std::string page, argument;
+    ASSERT_TRUE(GetShellPaneFactory().findSettingsPage("global properties", &page, &argument));
+    EXPECT_EQ("Global Properties", page);
+    EXPECT_EQ("global", argument);
+    EXPECT_FALSE(GetShellPaneFactory().findSettingsPage("Nobody", &page, &argument));
+}
+
+} // namespace
