@@ -7,6 +7,7 @@
 
 #include "OemOptionLookup.h"
 #include "VdkObject.h"
+#include "WizBar.h"
 
 namespace {
 
@@ -150,6 +151,20 @@ TEST_F(OemOptionTest, TextMustFitWithItsTerminator)
     EXPECT_EQ(OemGetOption(OEM_OPTION_STRING, "Empty", text, 1), 1);
     EXPECT_EQ(text[0], '\0');
     EXPECT_EQ(text[1], 'x') << "an empty text writes one terminator";
+}
+
+// The wizard bar's progress text reads its colour parts through the
+// lookup; a missing part keeps its default.
+TEST_F(OemOptionTest, ProgressTextColourComesFromOptions)
+{
+    Add("PROGRESS_TEXT.Red", "int_option", "value", "200");
+    Add("PROGRESS_TEXT.Green", "int_option", "value", "10");
+    CWizProgress progress;
+    progress.Init(nullptr, nullptr, nullptr);
+    EXPECT_EQ(progress.TextColor(), RGB(200, 10, 255));
+    SetOemOptionRootForTesting(nullptr);
+    progress.Init(nullptr, nullptr, nullptr);
+    EXPECT_EQ(progress.TextColor(), RGB(0, 0, 255));
 }
 
 TEST(OemOptionExport, TheProgramExportsTheLookup)
