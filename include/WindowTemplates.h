@@ -40,6 +40,7 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace win {
@@ -467,6 +468,75 @@ private:
     HDC memory_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
+};
+
+
+// A plain hyperlink: a static control subclassed into a link. Its window
+// text is the label, drawn in the link colour (visited colour after a
+// click) with the hand cursor; a click, or Enter or space while it has the
+// focus, opens the target with ShellExecuteA "open". The tooltip shows the
+// target.
+class HyperLink : public WindowObject {
+public:
+    // Extended styles.
+    static constexpr DWORD kUnderlineHover = 0x02; // underline only while hovered
+    static constexpr DWORD kNoToolTip = 0x40;
+
+    // How the link opens its target: ShellExecuteA's arguments and result.
+    typedef HINSTANCE (*ShellOpen)(HWND window, const char* verb, const char* file, const char* parameters,
+                                   const char* directory, int show);
+
+    HyperLink() = default;
+    ~HyperLink();
+
+    BOOL ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+    // Slot 4: paints what lies under the link into `dc` (the client
+    // rectangle `client`). The plain link fills it with the parent's
+    // WM_CTLCOLORSTATIC brush.
+    virtual void PaintBackground(HDC dc, const RECT& client);
+
+    // Turns the static `window` into the link (SS_NOTIFY and WS_TABSTOP
+    // added). FALSE when it cannot be subclassed.
+    BOOL SubclassStatic(HWND window);
+    // Set before or after SubclassStatic.
+    void SetTarget(const char* target);
+    void SetExtendedStyle(DWORD style) { style_ = style; }
+    // Null: ShellExecuteA.
+    void SetShellOpen(ShellOpen open) { open_ = open; }
+
+    // Opens the target; TRUE when the shell reported success (above 32).
+    BOOL Navigate();
+
+    const char* GetTarget() const { return target_.c_str(); }
+    DWORD GetExtendedStyle() const { return style_; }
+    bool IsHovered() const { return hover_; }
+    bool IsVisited() const { return visited_; }
+    // The label's rectangle in client coordinates (valid after a paint or
+    // SubclassStatic).
+    RECT GetLabelRect() const { return labelRect_; }
+
+    static constexpr COLORREF kLinkColor = RGB(0x1B, 0x7F, 0xA3);
+    static constexpr COLORREF kHoverColor = RGB(0x23, 0xA0, 0xCC);
+    static constexpr COLORREF kVisitedColor = RGB(0x5E, 0x3A, 0x8C);
+
+private:
+    void Paint(HDC dc);
+    void MeasureLabel();
+    void MakeFonts();
+    void AddToolTip();
+    bool InLabel(LPARAM lParam) const;
+
+    std::string target_;
+    ShellOpen open_ = nullptr;
+    DWORD style_ = 0;
+    HFONT normalFont_ = nullptr;    // owned, made from the static's font
+    HFONT underlineFont_ = nullptr; // owned
+    HWND toolTip_ = nullptr;
+    RECT labelRect_ = {0, 0, 0, 0};
+    bool hover_ = false;
+    bool visited_ = false;
+    bool pressed_ = false;
 };
 
 } // namespace win

@@ -26,8 +26,14 @@ TW_ZTDLGSUP_API int TW_CALL ZTMessageBox(HWND owner, const char* text, const cha
 typedef int(TW_CALL* PFN_ZTMessageBox)(HWND owner, const char* text, const char* caption, UINT flags);
 
 // Gives a dialog the suite's look: its background and its static and
-// button controls are painted in one background colour. False when the
-// dialog could not be subclassed.
+// button controls are painted in one background colour. The dialog also
+// becomes a host of skin elements: WM_VDK_GETROOT answers its root element,
+// laid out to the client size on WM_SIZE and painted under the controls;
+// WM_VDK_PAINTBKGND paints what lies under a child (and answers the
+// question form with 1). Elements a program moves into the root are freed
+// with the dialog, through their virtual destructors. False when the
+// dialog could not be subclassed; a dialog subclassed twice keeps its
+// first root.
 TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog);
 
 // The one background colour that ZTSubclassDialog paints dialogs in.

@@ -5,6 +5,7 @@
 
 #include "CategoryPane.h"
 #include "CommandLine.h"
+#include "HelpPanes.h"
 #include "MainWindow.h"
 #include "Properties.h"
 #include "ShellStartup.h"
@@ -68,6 +69,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     RegisterWizardPane();
     // The home page is the category pane.
     RegisterCategoryPane();
+    // The Help menu and the About box.
+    RegisterHelpPanes();
     // Pages show files and texts in the viewer below them.
     RegisterViewerPane();
     // Settings pages open in the properties window.

@@ -1,13 +1,18 @@
 // Stand-in of the dialog-support library: real message boxes, or, for
-// tests, a log of every box with scripted answers (see ZTDlgSup.h).
+// tests, a log of every box with scripted answers (see ZTDlgSup.h); dialogs
+// in the suite's colour that host skin elements.
 #define TW_BUILDING_ZTDLGSUP
 #include "ZTDlgSup.h"
 
 #include <commctrl.h>
 
+#include "VdkMessages.h"
+#include "VdkObject.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -141,23 +146,74 @@ HBRUSH DialogBrush()
     return brush;
 }
 
-LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                    DWORD_PTR)
+// What a subclassed dialog keeps: the root of the skin elements it hosts.
+// The elements come from the program's copy of the skin engine (built from
+// the same sources, compiler and C runtime as this library's) and are
+// freed through their virtual destructors only.
+struct DialogHost {
+    CVdkObject root{VDK_KIND_CONTAINER};
+};
+
+SIZE ClientSize(HWND window)
 {
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    return SIZE{client.right, client.bottom};
+}
+
+// The dialog's background and its elements, the client point `origin`
+// drawn at the DC's (0, 0).
+void PaintHostBackground(HWND dialog, DialogHost* host, HDC dc, POINT origin, const RECT& area)
+{
+    FillRect(dc, &area, DialogBrush());
+    if (!host)
+        return;
+    POINT old;
+    SetViewportOrgEx(dc, -origin.x, -origin.y, &old);
+    host->root.Paint(dialog, dc);
+    SetViewportOrgEx(dc, old.x, old.y, nullptr);
+}
+
+LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                    DWORD_PTR data)
+{
+    DialogHost* host = reinterpret_cast<DialogHost*>(data);
     switch (message) {
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(dialog, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, DialogBrush());
+        PaintHostBackground(dialog, host, reinterpret_cast<HDC>(wParam), POINT{0, 0}, client);
         return 1;
     }
+    case WM_SIZE:
+        if (host) {
+            host->root.Layout(SIZE{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+            InvalidateRect(dialog, nullptr, TRUE);
+        }
+        break;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         SetBkColor(reinterpret_cast<HDC>(wParam), kDialogBackground);
         return reinterpret_cast<LRESULT>(DialogBrush());
+    case WM_VDK_PAINTBKGND: {
+        // The question (no DC): this dialog paints under its children.
+        if (!wParam || !lParam)
+            return 1;
+        HWND child = reinterpret_cast<HWND>(lParam);
+        RECT rect;
+        if (!GetWindowRect(child, &rect))
+            return 0;
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        const RECT area = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
+        PaintHostBackground(dialog, host, reinterpret_cast<HDC>(wParam), POINT{rect.left, rect.top}, area);
+        return 1;
+    }
+    case WM_VDK_GETROOT:
+        return host ? reinterpret_cast<LRESULT>(&host->root) : 0;
     case WM_NCDESTROY:
         Controls().removeWindowSubclass(dialog, DialogSubclassProc, id);
+        delete host;
         break;
     }
     return Controls().defSubclassProc(dialog, message, wParam, lParam);
@@ -171,8 +227,21 @@ TW_ZTDLGSUP_API BOOL TW_CALL ZTSubclassDialog(HWND dialog)
     if (!IsWindow(dialog) || !controls.setWindowSubclass || !controls.removeWindowSubclass ||
         !controls.defSubclassProc)
         return FALSE;
-    if (!controls.setWindowSubclass(dialog, DialogSubclassProc, 1, 0))
+    // A dialog subclassed twice keeps its first host.
+    DWORD_PTR existing = 0;
+    using GetSubclass = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
+    static const GetSubclass getSubclass = reinterpret_cast<GetSubclass>(
+        reinterpret_cast<void*>(GetProcAddress(controls.module, "GetWindowSubclass")));
+    if (getSubclass && getSubclass(dialog, DialogSubclassProc, 1, &existing))
+        return TRUE;
+    DialogHost* host = new (std::nothrow) DialogHost;
+    if (!host)
         return FALSE;
+    if (!controls.setWindowSubclass(dialog, DialogSubclassProc, 1, reinterpret_cast<DWORD_PTR>(host))) {
+        delete host;
+        return FALSE;
+    }
+    host->root.Layout(ClientSize(dialog));
     InvalidateRect(dialog, nullptr, TRUE);
     return TRUE;
 }

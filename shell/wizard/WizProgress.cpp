@@ -4,22 +4,13 @@
 
 #include <vector>
 
+#include "OemOptionLookup.h"
 #include "ShellMessages.h"
 #include "ShellTrust.h"
 #include "UiResources.h"
 #include "WizBar.h"
 
 namespace {
-
-typedef int(TW_CALL* OemGetOptionFn)(int type, const char* name, void* buffer, int size);
-
-// The program's own option lookup, when it exports one; looked up once.
-OemGetOptionFn ProgramOptionLookup()
-{
-    static const OemGetOptionFn lookup = reinterpret_cast<OemGetOptionFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "OemGetOption")));
-    return lookup;
-}
 
 int TextWidth(void* context, const char* text, size_t length)
 {
@@ -63,12 +54,13 @@ void CWizProgress::Init(HWND bar, CUiResources* resources, CVdkObject* element)
     element_ = element;
     ShowElements(FALSE);
     BYTE parts[3] = {0, 0, 255};
-    if (OemGetOptionFn lookup = ProgramOptionLookup()) {
+    // The program's option lookup, when the program exports one.
+    if (HasOemGetOption()) {
         static const char* const kNames[3] = {"PROGRESS_TEXT.Red", "PROGRESS_TEXT.Green",
                                               "PROGRESS_TEXT.Blue"};
         for (int i = 0; i < 3; ++i) {
             int value = 0;
-            if (lookup(1, kNames[i], &value, sizeof value))
+            if (OemGetOption(OEM_OPTION_INT, kNames[i], &value, sizeof value))
                 parts[i] = static_cast<BYTE>(value);
         }
     }

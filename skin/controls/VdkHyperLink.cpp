@@ -55,6 +55,15 @@ void VdkSetShellOpen(VdkShellOpen open)
     g_shellOpen.store(open);
 }
 
+HINSTANCE VdkOpenWithShell(HWND window, const char* verb, const char* file, const char* parameters,
+                           const char* directory, int show)
+{
+    VdkShellOpen open = g_shellOpen.load();
+    if (open)
+        return open(window, verb, file, parameters, directory, show);
+    return ShellExecuteA(window, verb, file, parameters, directory, show);
+}
+
 CVdkHyperLinkWnd::CVdkHyperLinkWnd(CVdkControl* element, DWORD linkFlags)
     : element_(element), linkFlags_(linkFlags)
 {

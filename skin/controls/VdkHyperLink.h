@@ -38,6 +38,10 @@ typedef HINSTANCE (*VdkShellOpen)(HWND window, const char* verb, const char* fil
 // Replaces the shell open of every hyperlink; null restores ShellExecuteA.
 // Tests replace it to see the target without starting programs.
 void VdkSetShellOpen(VdkShellOpen open);
+// Opens through the shell open in force (ShellExecuteA unless replaced); for
+// other links of the program that go through the same seam.
+HINSTANCE VdkOpenWithShell(HWND window, const char* verb, const char* file, const char* parameters,
+                           const char* directory, int show);
 
 class CVdkHyperLinkWnd final : public win::WindowImpl<CVdkHyperLinkWnd> {
 public:

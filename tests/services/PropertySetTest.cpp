@@ -107,7 +107,7 @@ TEST(PropertySet, GetStdStringStaysInsideTheBufferWhenTheRetryFails)
         return;
     }
     test::TempDir temp;
-    for (const char* file : {"services_tests.exe", "Fennic.dll", "ZTDlgSup.dll"})
+    for (const char* file : {"services_tests.exe", "Fennic.dll", "ZTDlgSup.dll", "HtmlKit.dll"})
         temp.CopyFromBin(file, std::string("app\\") + file);
     temp.CopyFromBin("ZtpmGrowing.dll", "app\\ZTPM.DLL");
     test::ScopedEnv env("TW_TEST_GROWING_STORE", "1");

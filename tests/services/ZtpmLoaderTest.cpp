@@ -80,7 +80,7 @@ TEST_F(ZtpmLoaderTest, PlainNameSkipsTheCurrentDirectory)
         EXPECT_EQ(test::ModuleFileName(loader.Library()), std::string(extraDir) + "\\ZTPM.DLL");
         return;
     }
-    for (const char* file : {"services_tests.exe", "Fennic.dll", "ZTDlgSup.dll"})
+    for (const char* file : {"services_tests.exe", "Fennic.dll", "ZTDlgSup.dll", "HtmlKit.dll"})
         Install(file, std::string("app\\") + file);
     Install("ZTPM.dll", "cwd\\ZTPM.DLL");
     Install("ZTPM.dll", "extra\\ZTPM.DLL");

@@ -335,7 +335,7 @@ TEST_F(WizardTest, ProgressDrawsStepsAndTexts)
     UpdateWindow(bar->GetHwnd());
     HWND w = bar->GetHwnd();
     CWizProgress& progress = bar->Progress();
-    EXPECT_EQ(progress.TextColor(), RGB(0, 0, 255)) << "no OemGetOption in this program";
+    EXPECT_EQ(progress.TextColor(), RGB(0, 0, 255)) << "no option root: the lookup answers 0";
 
     // The host paints the bar's background.
     EXPECT_EQ(PixelOf(w, 400, 2), kHostColour);
