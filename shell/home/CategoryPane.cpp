@@ -468,16 +468,18 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
     return 0;
 }
 
-void CWizButtons::ShowOverview()
+bool CWizButtons::ShowOverview()
 {
     // A loaded reports page is refreshed instead.
     if (host_.Notify())
-        return;
+        return true;
     if (current_ < 0 && hwnd_) {
         quick_.InvalidateItems();
         quick_.LoadPage(hwnd_, true);
         SetCategoryButtonState(-1, true);
+        return true;
     }
+    return false;
 }
 
 void CWizButtons::LoadTabbedClient(const char* name, const char* package, const char* layout)
@@ -503,7 +505,14 @@ BOOL CWizButtons::PreTranslateMessage(MSG* msg)
     return IsDialogMessageA(hwnd_, msg);
 }
 
-void CWizButtons::OnActivate(WPARAM, LPARAM) {}
+// The main window was activated or deactivated: the items may have changed
+// meanwhile (a tool was run, a setting changed), so the overview is
+// evaluated again and repainted.
+void CWizButtons::OnActivate(WPARAM, LPARAM)
+{
+    if (ShowOverview() && quick_.Window())
+        InvalidateRect(quick_.Window(), nullptr, FALSE);
+}
 
 int CWizButtons::FindCategory(const char* name)
 {

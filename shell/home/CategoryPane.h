@@ -70,7 +70,7 @@ public:
     int FindCategory(const char* name) override;
     int LaunchModule(const char* name, const char* argument) override;
     bool HasModuleButtons() override { return !buttons_.empty(); }
-    void ShowOverview() override;
+    bool ShowOverview() override;
     void UpdateProblemsButton() override;
     void RefreshCurrentCategory() override;
     void RefreshElement(const char* name) override;

@@ -46,7 +46,7 @@ public:
         return main_->RunWizard(name, parameters.c_str());
     }
     bool HasModuleButtons() override { return false; }
-    void ShowOverview() override {}
+    bool ShowOverview() override { return false; }
     void UpdateProblemsButton() override {}
     void RefreshCurrentCategory() override {}
     void RefreshElement(const char*) override {}

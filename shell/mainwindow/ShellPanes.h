@@ -37,7 +37,8 @@ public:
     virtual int LaunchModule(const char* name, const char* argument) = 0;
     // Whether the pane shows module buttons now.
     virtual bool HasModuleButtons() = 0;
-    virtual void ShowOverview() = 0;
+    // Refreshes the overview (or a loaded reports page); true when it did.
+    virtual bool ShowOverview() = 0;
     virtual void UpdateProblemsButton() = 0;
     virtual void RefreshCurrentCategory() = 0;
     virtual void RefreshElement(const char* name) = 0;

@@ -112,7 +112,11 @@ public:
         return main_->RunWizard(name, argument);
     }
     bool HasModuleButtons() override { return false; }
-    void ShowOverview() override { g_seen->calls.push_back("overview"); }
+    bool ShowOverview() override
+    {
+        g_seen->calls.push_back("overview");
+        return true;
+    }
     void UpdateProblemsButton() override { g_seen->calls.push_back("problems"); }
     void RefreshCurrentCategory() override { g_seen->calls.push_back("refresh category"); }
     void RefreshElement(const char* name) override { g_seen->calls.push_back(std::string("refresh ") + name); }

@@ -672,6 +672,22 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     EXPECT_EQ(page, quick.ShownPage());
     EXPECT_TRUE(IsWindowVisible(firewall));
     SaveShot(main_->Hwnd(), "home-overview");
+
+    // Activating the main window evaluates the items again on the home
+    // page, but does nothing while a category is shown.
+    pane->SelectCategory(7);
+    Pump();
+    pane->OnActivate(WA_ACTIVE, 0);
+    EXPECT_FALSE(quick.IsShown());
+    pane->SelectCategory(-1);
+    Pump();
+    ASSERT_TRUE(gauge.SetBinary("Mode", &monitor, sizeof monitor));
+    EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText")); // not yet evaluated
+    pane->OnActivate(WA_ACTIVE, 0);
+    Pump();
+    EXPECT_TRUE(quick.IsShown());
+    EXPECT_EQ("Monitor", ElementText(quick.ShownPage(), "QSITEM_BRIGHTMESH.StatusText"));
+    gauge.DeleteValue("Mode");
 }
 
 TEST_F(CategoryPaneTest, QuickStatusCallbacksFollowTheHandlerProtocol)
