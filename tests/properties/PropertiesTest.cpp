@@ -101,39 +101,6 @@ void ClearNotes()
         notes.DeleteValue(name);
 }
 
-void SaveShot(HWND window, const char* name)
-{
-    char folder[MAX_PATH] = {};
-    if (!GetEnvironmentVariableA("TW_PROPERTIES_SHOTS", folder, sizeof folder))
-        return;
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = ((width * 3 + 3) & ~3), size = stride * height;
-    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + size), 0, 0,
-                             static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
-    const std::string path = std::string(folder) + "\\" + name + ".bmp";
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, out);
-        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
-        std::fwrite(bits, size, 1, out);
-        std::fclose(out);
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
 class PropertiesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -292,7 +259,7 @@ TEST_F(PropertiesTest, OpensCentredWithItsTabsAndPlacesThePage)
     EXPECT_EQ(0, properties->CurrentCategory());
     EXPECT_EQ("Global Properties", properties->Pages()[properties->CurrentPage()]->info.pageName);
     EXPECT_EQ("global", Notes("Last Settings List"));
-    SaveShot(window, "properties-global");
+    test::SaveWindowShot(window, "TW_PROPERTIES_SHOTS", "properties-global");
 
     // Closing through the box enables the main window again.
     SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -529,7 +496,7 @@ TEST_F(PropertiesTest, SkinnedTabControlIsLinedAndSettingsLookupNamesTheFirstPag
     EXPECT_EQ(kTabLineColour, GetPixel(dc, client.right - 1, client.top + 33));
     EXPECT_EQ(kTabLineColour, GetPixel(dc, client.left, client.top + 33));
     ReleaseDC(tab, dc);
-    SaveShot(properties->GetHwnd(), "properties-quickscan");
+    test::SaveWindowShot(properties->GetHwnd(), "TW_PROPERTIES_SHOTS", "properties-quickscan");
 
     // The main window's settings lookup: a module's first page and its
     // extra text, from a window-less object.

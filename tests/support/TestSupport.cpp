@@ -15,6 +15,50 @@ std::string BinDir()
     return dir.substr(0, dir.rfind('\\'));
 }
 
+void SaveScreenArea(const RECT& area, const char* folderVariable, const char* name)
+{
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA(folderVariable, folder, sizeof folder))
+        return;
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
+        return;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+        GdiFlush();
+        const DWORD size = ((static_cast<DWORD>(width) * 3 + 3) & ~3u) * static_cast<DWORD>(height);
+        const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof info.bmiHeader;
+        const BITMAPFILEHEADER file = {0x4D42, offset + size, 0, 0, offset};
+        const std::string path = std::string(folder) + "\\" + name + ".bmp";
+        HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            ::WriteFile(out, &file, sizeof file, &written, nullptr);
+            ::WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+            ::WriteFile(out, bits, size, &written, nullptr);
+            CloseHandle(out);
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+void SaveWindowShot(HWND window, const char* folderVariable, const char* name)
+{
+    RECT rect = {};
+    if (GetWindowRect(window, &rect))
+        SaveScreenArea(rect, folderVariable, name);
+}
+
 namespace {
 
 void RemoveTree(const std::string& path)

@@ -54,4 +54,11 @@ private:
     bool hadOld_ = false;
 };
 
+// When the environment variable `folderVariable` names a folder, writes
+// what the screen shows in `area` (screen coordinates) to
+// "<folder>\<name>.bmp" as a 24-bit BMP, for looking at a window after a run.
+void SaveScreenArea(const RECT& area, const char* folderVariable, const char* name);
+// The same for the window rectangle of `window`.
+void SaveWindowShot(HWND window, const char* folderVariable, const char* name);
+
 } // namespace test

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "TestSupport.h"
+
 #include <functional>
 #include <string>
 
@@ -16,7 +18,10 @@ COLORREF PixelOf(HWND window, int x, int y);
 RECT RectIn(HWND host, HWND child);
 // Writes what the screen shows of `window` to <TW_VIEWER_SHOTS>\<name>.bmp
 // when that variable names a folder.
-void SaveShot(HWND window, const char* name);
+inline void SaveShot(HWND window, const char* name)
+{
+    test::SaveWindowShot(window, "TW_VIEWER_SHOTS", name);
+}
 // The whole text of a window (a Rich Edit control included).
 std::string TextOf(HWND window);
 // Reads a whole file ("" when missing).

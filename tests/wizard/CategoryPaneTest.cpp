@@ -101,39 +101,6 @@ std::string WindowText(HWND window)
     return text;
 }
 
-void SaveShot(HWND window, const char* name)
-{
-    char folder[MAX_PATH] = {};
-    if (!GetEnvironmentVariableA("TW_WIZARD_SHOTS", folder, sizeof folder))
-        return;
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = ((width * 3 + 3) & ~3), size = stride * height;
-    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + size), 0, 0,
-                             static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
-    const std::string path = std::string(folder) + "\\" + name + ".bmp";
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, out);
-        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
-        std::fwrite(bits, size, 1, out);
-        std::fclose(out);
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-}
-
 class CategoryPaneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -325,7 +292,7 @@ TEST_F(CategoryPaneTest, LongListsScrollAndSelectionMessagesAreChecked)
     ASSERT_GT(shown, 0);
     ASSERT_LT(shown, 10);
     EXPECT_EQ(std::to_string(10 - shown) + " more tools", WindowText(down));
-    SaveShot(main_->Hwnd(), "category-pane-security");
+    test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "category-pane-security");
 
     // The scroll button's callback, in any case.
     EXPECT_EQ(1, CallExport(WizButtonOnUpDown, "downbutton"));
@@ -374,7 +341,7 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
     ASSERT_NE(oneClick, nullptr);
     EXPECT_FALSE(IsWindowVisible(oneClick));
     PumpUntil([] { return false; }, 300);
-    SaveShot(main_->Hwnd(), "category-pane-disks");
+    test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "category-pane-disks");
 
     // Spindal: No (7) runs Spindal itself.
     HWND spindal = pane->ModuleButtons()[1]->Button();
@@ -671,7 +638,7 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     EXPECT_TRUE(quick.IsShown());
     EXPECT_EQ(page, quick.ShownPage());
     EXPECT_TRUE(IsWindowVisible(firewall));
-    SaveShot(main_->Hwnd(), "home-overview");
+    test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "home-overview");
 
     // Activating the main window evaluates the items again on the home
     // page, but does nothing while a category is shown.
@@ -887,7 +854,7 @@ void CALLBACK ProbeTimer(HWND, UINT, UINT_PTR id, DWORD)
     probe.titleFont = reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, IDC_QS_TITLE, WM_GETFONT, 0, 0));
     if (probe.shoot) {
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        SaveShot(dialog, "item-dialog");
+        test::SaveWindowShot(dialog, "TW_WIZARD_SHOTS", "item-dialog");
     }
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(probe.press, BN_CLICKED), 0);
 }
@@ -1171,7 +1138,7 @@ TEST_F(CategoryPaneTest, ProblemsPageShowsInThePanelAndIsDroppedOnUpdate)
     const int slot = (area.right - area.left - 24 - 16 - 24) / 2;
     EXPECT_EQ(area.left + 24, settings.left);
     EXPECT_EQ(area.left + 24 + slot + 16, back.left);
-    SaveShot(main_->Hwnd(), "problems-page");
+    test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "problems-page");
 
     // The Problems update drops the page and, with Problems current, loads
     // it again; home brings the cached overview back.

@@ -18,6 +18,7 @@
 #include "ShellMessages.h"
 #include "ShellTrust.h"
 #include "SkinTestFiles.h"
+#include "TestSupport.h"
 #include "ToolModuleHost.h"
 #include "Wizard.h"
 
@@ -143,41 +144,6 @@ RECT RectIn(HWND host, HWND child)
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
-}
-
-// Writes what the screen shows of `window` to a BMP file, when
-// TW_WIZARD_SHOTS names a folder.
-void SaveShot(HWND window, const char* name)
-{
-    char folder[MAX_PATH] = {};
-    if (!GetEnvironmentVariableA("TW_WIZARD_SHOTS", folder, sizeof folder))
-        return;
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    const DWORD stride = ((width * 3 + 3) & ~3), size = stride * height;
-    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info.bmiHeader + size), 0, 0,
-                             static_cast<DWORD>(sizeof file + sizeof info.bmiHeader)};
-    const std::string path = std::string(folder) + "\\" + name + ".bmp";
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, out);
-        std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
-        std::fwrite(bits, size, 1, out);
-        std::fclose(out);
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 std::string List(std::initializer_list<const char*> items)
@@ -465,7 +431,7 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     EXPECT_NE(progress.Text(0).find("Scanning folder"), std::string::npos);
     EXPECT_NE(progress.Text(1).find("Report"), std::string::npos);
     PumpUntil([] { return false; }, 200);
-    SaveShot(host_, "wizard-mid-scan");
+    test::SaveWindowShot(host_, "TW_WIZARD_SHOTS", "wizard-mid-scan");
 
     // A close request is refused while scanning and changes nothing.
     SendMessageA(wizard->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
@@ -602,7 +568,7 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     EXPECT_EQ(page.right, client.right - 8);
     EXPECT_EQ(page.bottom, client.bottom - 48 - 12);
     PumpUntil([] { return false; }, 200);
-    SaveShot(window, "model-dialog");
+    test::SaveWindowShot(window, "TW_WIZARD_SHOTS", "model-dialog");
 
     // While it is open, messages go to the dialog's page, and the module's
     // IsChildMessage is not asked: a Tab for the wizard's page, which it
@@ -736,7 +702,7 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
             << wizard->Bar()->Progress().Range(0).position << " active " << wizard->Bar()->Progress().IsActive()
             << " parent " << (GetParent(page) == wizard->GetHwnd());
         PumpUntil([] { return false; }, 200);
-        SaveShot(main->Hwnd(), "main-wizard-mid-scan");
+        test::SaveWindowShot(main->Hwnd(), "TW_WIZARD_SHOTS", "main-wizard-mid-scan");
         // Refused while scanning: the main window keeps the wizard.
         SendMessageA(wizard->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
         Pump();
