@@ -31,54 +31,6 @@ const UINT kPriorities[] = {IDS_LIST_PRIORITY_LOW, IDS_LIST_PRIORITY_MEDIUM, IDS
 // Rows of the action list (sorted): 0 diode only, 1 launch, 2 pop-up.
 const UINT kActionRows[] = {IDS_ACTION_DIODE, IDS_ACTION_LAUNCH, IDS_ACTION_POPUP};
 
-struct Tip {
-    UINT control;
-    UINT text;
-};
-const Tip kTips[] = {
-    {IDC_SS_UPDATENOW, IDS_TIP_UPDATENOW}, {IDC_SS_RATE, IDS_TIP_RATE},         {IDC_SS_UNIT, IDS_TIP_RATE},
-    {IDC_SS_RATE_LABEL, IDS_TIP_RATE},     {IDC_SS_STYLE, IDS_TIP_STYLE},       {IDC_SS_STYLE_LABEL, IDS_TIP_STYLE},
-    {IDC_SS_ALARMS, IDS_TIP_ALARMS},       {IDC_SS_THRESHOLD_LABEL, IDS_TIP_THRESHOLD},
-    {IDC_SS_LIMIT, IDS_TIP_THRESHOLD},     {IDC_SS_THRESHOLD, IDS_TIP_THRESHOLD},
-    {IDC_SS_SPARE, IDS_TIP_THRESHOLD},     {IDC_SS_PRIORITY_LABEL, IDS_TIP_PRIORITY},
-    {IDC_SS_PRIORITY, IDS_TIP_PRIORITY},   {IDC_SS_ACTION_LABEL, IDS_TIP_ACTION},
-    {IDC_SS_ACTION, IDS_TIP_ACTION},       {IDC_SS_NEWALARM, IDS_TIP_NEWALARM},
-    {IDC_SS_DELETEALARM, IDS_TIP_DELETEALARM}, {IDC_SS_DELETEALL, IDS_TIP_DELETEALL},
-    {IDC_SS_DELETEMONITOR, IDS_TIP_DELETEMONITOR}, {IDC_SS_APPLY, IDS_TIP_APPLY},
-    {IDOK, IDS_TIP_OK},                    {IDCANCEL, IDS_TIP_CANCEL},
-};
-
-std::string Word(UINT id, int limit = 50)
-{
-    return LoadQuilletString(id, limit);
-}
-
-std::string ItemText(HWND dialog, int control, int limit)
-{
-    std::string text(static_cast<size_t>(limit) + 1, '\0');
-    const UINT length = GetDlgItemTextA(dialog, control, &text[0], limit + 1);
-    text.resize(length);
-    return text;
-}
-
-void Fill(HWND dialog, int control, bool listBox, const UINT* ids, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const std::string word = Word(ids[i]);
-        SendDlgItemMessageA(dialog, control, listBox ? LB_ADDSTRING : CB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(word.c_str()));
-    }
-}
-
-// Selects the combo box item whose text is string `id`.
-void SelectWord(HWND dialog, int control, UINT id)
-{
-    const std::string word = Word(id);
-    const LRESULT at = SendDlgItemMessageA(dialog, control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                           reinterpret_cast<LPARAM>(word.c_str()));
-    SendDlgItemMessageA(dialog, control, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-}
-
 std::string Decimal(long long value)
 {
     char text[32];
@@ -127,7 +79,7 @@ void ShowRate(HWND dialog, SensorSettings& model)
 
 int ProductMessage(HWND owner, UINT textId, UINT flags)
 {
-    const std::string text = Word(textId, 255);
+    const std::string text = DialogWord(textId, 255);
     const std::string caption = ProductName();
     return ZTMessageBox(owner, text.c_str(), caption.c_str(), flags);
 }
@@ -138,8 +90,7 @@ void InitDialog(HWND dialog, SensorSettings* model)
     SetFocus(dialog);
     PauseAutoHide();
     ZTSubclassDialog(dialog);
-    for (const Tip& tip : kTips)
-        ZTSetTooltip(Bar().instance, dialog, tip.control, MAKEINTRESOURCEA(tip.text));
+    SetSettingsTooltips(dialog);
     if (!model)
         return;
     CBSTR title;
@@ -148,21 +99,21 @@ void InitDialog(HWND dialog, SensorSettings* model)
     SetWindowTextA(dialog, caption ? caption : "");
 
     CBSTR label;
-    const std::string format = Word(IDS_VALUE_FORMAT);
-    const std::string exact = Word(IDS_EXACT_VALUE);
+    const std::string format = DialogWord(IDS_VALUE_FORMAT);
+    const std::string exact = DialogWord(IDS_EXACT_VALUE);
     CBSTR::FormatPositional(label, format.c_str(), exact.c_str(), caption ? caption : "");
     const char* labelText = label.GetAnsi();
     SetDlgItemTextA(dialog, IDC_SS_VALUE_LABEL, labelText ? labelText : "");
     ShowValue(dialog, *model);
     ShowRate(dialog, *model);
 
-    Fill(dialog, IDC_SS_UNIT, false, kUnits, 4);
+    AddDialogWords(dialog, IDC_SS_UNIT, false, kUnits, 4);
     SendDlgItemMessageA(dialog, IDC_SS_UNIT, CB_SETCURSEL, model->unit <= 3 ? model->unit : 0, 0);
-    Fill(dialog, IDC_SS_STYLE, false, kStyles, 2);
-    SelectWord(dialog, IDC_SS_STYLE, kStyles[model->style == 1 ? 1 : 0]);
-    Fill(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2);
-    Fill(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
-    Fill(dialog, IDC_SS_ACTION, true, kActionRows, 3);
+    AddDialogWords(dialog, IDC_SS_STYLE, false, kStyles, 2);
+    SelectDialogWord(dialog, IDC_SS_STYLE, false, kStyles[model->style == 1 ? 1 : 0]);
+    AddDialogWords(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2);
+    AddDialogWords(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
+    AddDialogWords(dialog, IDC_SS_ACTION, true, kActionRows, 3);
     model->FillAlarmList(dialog);
     UpdateAlarmButtons(dialog);
 }
@@ -215,7 +166,7 @@ void OnNewAlarm(HWND dialog, SensorSettings& model)
         model.alarms[slot].id = 0;
         return;
     }
-    const std::string text = Word(IDS_NEW_ALARM);
+    const std::string text = DialogWord(IDS_NEW_ALARM);
     const LRESULT line =
         SendDlgItemMessageA(dialog, IDC_SS_ALARMS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (line < 0)
@@ -284,7 +235,7 @@ bool Store(HWND dialog, SensorSettings& model, bool ok)
     const int line = SelectedLine(dialog);
     if (line >= 0 && !model.ReadAlarm(line, dialog))
         return false;
-    const std::string rateText = ItemText(dialog, IDC_SS_RATE, 19);
+    const std::string rateText = DialogItemText(dialog, IDC_SS_RATE, 19);
     long long typed = std::strtoll(rateText.c_str(), nullptr, 10);
     typed = typed < 0 ? 0 : typed > 0xFFFFFFFFLL ? 0xFFFFFFFFLL : typed;
     const uint32_t rate = static_cast<uint32_t>(typed);
@@ -298,10 +249,10 @@ bool Store(HWND dialog, SensorSettings& model, bool ok)
         ShowRate(dialog, model);
         SendDlgItemMessageA(dialog, IDC_SS_UNIT, CB_SETCURSEL, model.unit, 0);
     }
-    const std::string style = ItemText(dialog, IDC_SS_STYLE, 50);
-    if (style == Word(IDS_STYLE_METER))
+    const std::string style = DialogItemText(dialog, IDC_SS_STYLE, 50);
+    if (style == DialogWord(IDS_STYLE_METER))
         model.style = 0;
-    else if (style == Word(IDS_STYLE_AVERAGE))
+    else if (style == DialogWord(IDS_STYLE_AVERAGE))
         model.style = 1;
     model.PushAlarms();
     EnableAlarmControls(dialog, false);
@@ -319,9 +270,9 @@ bool SensorSettings::ShowAlarm(int line, HWND dialog)
     if (slot < 0)
         return false;
     const SensorAlarm& alarm = alarms[slot];
-    SelectWord(dialog, IDC_SS_THRESHOLD, kThresholds[alarm.thresholdType == 0 ? 0 : 1]);
+    SelectDialogWord(dialog, IDC_SS_THRESHOLD, false, kThresholds[alarm.thresholdType == 0 ? 0 : 1]);
     SetDlgItemTextA(dialog, IDC_SS_LIMIT, NoDecimals(alarm.threshold.value).c_str());
-    SelectWord(dialog, IDC_SS_PRIORITY, kPriorities[alarm.priority <= 1 ? alarm.priority : 2]);
+    SelectDialogWord(dialog, IDC_SS_PRIORITY, false, kPriorities[alarm.priority <= 1 ? alarm.priority : 2]);
     EnableWindow(GetDlgItem(dialog, IDC_SS_PROGRAM), FALSE);
     EnableWindow(GetDlgItem(dialog, IDC_SS_BROWSE), FALSE);
     SetDlgItemTextA(dialog, IDC_SS_PROGRAM, "");
@@ -347,21 +298,23 @@ bool SensorSettings::ReadAlarm(int line, HWND dialog)
     if (slot < 0)
         return false;
     SensorAlarm& alarm = alarms[slot];
-    alarm.thresholdType = ItemText(dialog, IDC_SS_THRESHOLD, 50) == Word(IDS_THRESHOLD_OVER) ? 0 : 1;
+    alarm.thresholdType = DialogItemText(dialog, IDC_SS_THRESHOLD, 50) == DialogWord(IDS_THRESHOLD_OVER) ? 0 : 1;
     // The limit is read as a decimal integer: decimals are dropped.
-    long long limit = std::strtoll(ItemText(dialog, IDC_SS_LIMIT, 64).c_str(), nullptr, 10);
+    long long limit = std::strtoll(DialogItemText(dialog, IDC_SS_LIMIT, 64).c_str(), nullptr, 10);
     limit = limit < INT32_MIN ? INT32_MIN : limit > INT32_MAX ? INT32_MAX : limit;
     alarm.threshold = SensorThreshold();
     alarm.threshold.type = sensorlayout::kThresholdDouble;
     alarm.threshold.value = static_cast<double>(limit);
-    const std::string priority = ItemText(dialog, IDC_SS_PRIORITY, 50);
-    alarm.priority = priority == Word(IDS_LIST_PRIORITY_LOW) ? 0 : priority == Word(IDS_LIST_PRIORITY_MEDIUM) ? 1 : 2;
+    const std::string priority = DialogItemText(dialog, IDC_SS_PRIORITY, 50);
+    alarm.priority = priority == DialogWord(IDS_LIST_PRIORITY_LOW)      ? 0
+                     : priority == DialogWord(IDS_LIST_PRIORITY_MEDIUM) ? 1
+                                                                          : 2;
     std::memset(alarm.program, 0, sizeof alarm.program);
     const LRESULT row = SendDlgItemMessageA(dialog, IDC_SS_ACTION, LB_GETCURSEL, 0, 0);
     if (row == 0) {
         alarm.action = 0;
     } else if (row == 1) {
-        const std::string command = ItemText(dialog, IDC_SS_PROGRAM, kProgramLimit);
+        const std::string command = DialogItemText(dialog, IDC_SS_PROGRAM, kProgramLimit);
         std::string program, arguments;
         if (!SplitCorrectiveCommand(command, FileSystemPaths(), &program, &arguments)) {
             ProductMessage(dialog, IDS_CORRECTIVE_NOT_VALID, MB_OK);
@@ -379,12 +332,12 @@ bool SensorSettings::FillAlarmList(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_SS_ALARMS);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    const std::string format = Word(IDS_ALARM_LINE_FORMAT);
-    const std::string over = Word(IDS_THRESHOLD_OVER), under = Word(IDS_THRESHOLD_UNDER);
-    const std::string phrases[3] = {Word(IDS_PHRASE_DIODE, 100), Word(IDS_PHRASE_POPUP, 100),
-                                    Word(IDS_PHRASE_LAUNCH, 100)};
-    const std::string priorities[3] = {Word(IDS_LIST_PRIORITY_LOW), Word(IDS_LIST_PRIORITY_MEDIUM),
-                                       Word(IDS_LIST_PRIORITY_HIGH)};
+    const std::string format = DialogWord(IDS_ALARM_LINE_FORMAT);
+    const std::string over = DialogWord(IDS_THRESHOLD_OVER), under = DialogWord(IDS_THRESHOLD_UNDER);
+    const std::string phrases[3] = {DialogWord(IDS_PHRASE_DIODE, 100), DialogWord(IDS_PHRASE_POPUP, 100),
+                                    DialogWord(IDS_PHRASE_LAUNCH, 100)};
+    const std::string priorities[3] = {DialogWord(IDS_LIST_PRIORITY_LOW), DialogWord(IDS_LIST_PRIORITY_MEDIUM),
+                                       DialogWord(IDS_LIST_PRIORITY_HIGH)};
     HDC dc = GetDC(dialog);
     HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     int widest = 0;
@@ -573,17 +526,7 @@ void PaintSensorMonitor(SensorSettings* model)
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = SelectObject(dc, res.valueFont.Get());
     const char* valueText = model->valueText.GetAnsi();
-    const std::string value = valueText ? valueText : "";
-    SIZE extent = {};
-    GetTextExtentPoint32A(dc, value.c_str(), static_cast<int>(value.size()), &extent);
-    const int x = client.right - extent.cx / 2 - 25;
-    const int y = client.top + 1;
-    SetTextColor(dc, RGB(0, 0, 0));
-    const POINT shadows[] = {{x + 1, y + 1}, {x - 1, y - 1}, {x - 1, y + 1}, {x + 1, y - 1}};
-    for (const POINT& at : shadows)
-        TextOutA(dc, at.x, at.y, value.c_str(), static_cast<int>(value.size()));
-    SetTextColor(dc, RGB(0xFA, 0xFA, 0xFA));
-    TextOutA(dc, x, y, value.c_str(), static_cast<int>(value.size()));
+    DrawMonitorValue(dc, client, valueText ? valueText : "");
 
     SelectObject(dc, res.labelFont.Get());
     const char* title = model->title.GetAnsi();

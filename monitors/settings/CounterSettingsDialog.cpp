@@ -65,12 +65,14 @@ const Tip kTips[] = {
     {IDOK, IDS_TIP_OK},                    {IDCANCEL, IDS_TIP_CANCEL},
 };
 
-std::string Word(UINT id)
+} // namespace
+
+std::string DialogWord(UINT id, int limit)
 {
-    return LoadQuilletString(id, 99);
+    return LoadQuilletString(id, limit);
 }
 
-std::string ItemText(HWND dialog, int control, int limit)
+std::string DialogItemText(HWND dialog, int control, int limit)
 {
     std::string text(static_cast<size_t>(limit) + 1, '\0');
     const UINT length = GetDlgItemTextA(dialog, control, &text[0], limit + 1);
@@ -78,24 +80,46 @@ std::string ItemText(HWND dialog, int control, int limit)
     return text;
 }
 
-void Fill(HWND dialog, int control, bool listBox, const UINT* ids, size_t count)
+void AddDialogWords(HWND dialog, int control, bool listBox, const UINT* ids, size_t count)
 {
     const UINT add = listBox ? LB_ADDSTRING : CB_ADDSTRING;
     for (size_t i = 0; i < count; ++i) {
-        const std::string word = Word(ids[i]);
+        const std::string word = DialogWord(ids[i]);
         SendDlgItemMessageA(dialog, control, add, 0, reinterpret_cast<LPARAM>(word.c_str()));
     }
 }
 
-// Selects the item whose text is string `id` (lists and boxes may sort
-// their items, so positions are found by text).
-void SelectWord(HWND dialog, int control, bool listBox, UINT id)
+void SelectDialogWord(HWND dialog, int control, bool listBox, UINT id)
 {
-    const std::string word = Word(id);
+    const std::string word = DialogWord(id);
     const LRESULT at = SendDlgItemMessageA(dialog, control, listBox ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT,
                                            static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(word.c_str()));
     SendDlgItemMessageA(dialog, control, listBox ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(at), 0);
 }
+
+void SetSettingsTooltips(HWND dialog)
+{
+    for (const Tip& tip : kTips) {
+        ZTSetTooltip(Bar().instance, dialog, tip.control, MAKEINTRESOURCEA(tip.text));
+    }
+}
+
+void DrawMonitorValue(HDC dc, const RECT& client, const std::string& value)
+{
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, value.c_str(), static_cast<int>(value.size()), &extent);
+    const int x = client.right - extent.cx / 2 - 25;
+    const int y = client.top + 1;
+    SetTextColor(dc, RGB(0, 0, 0));
+    const POINT shadows[] = {{x + 1, y + 1}, {x - 1, y - 1}, {x - 1, y + 1}, {x + 1, y - 1}};
+    for (const POINT& at : shadows) {
+        TextOutA(dc, at.x, at.y, value.c_str(), static_cast<int>(value.size()));
+    }
+    SetTextColor(dc, RGB(0xFA, 0xFA, 0xFA));
+    TextOutA(dc, x, y, value.c_str(), static_cast<int>(value.size()));
+}
+
+namespace {
 
 // The index (in the order of `ids`) of the selected item, or -1.
 int SelectedWord(HWND dialog, int control, bool listBox, const UINT* ids, size_t count)
@@ -113,7 +137,7 @@ int SelectedWord(HWND dialog, int control, bool listBox, const UINT* ids, size_t
     SendDlgItemMessageA(dialog, control, listBox ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(selected),
                         reinterpret_cast<LPARAM>(text));
     for (size_t i = 0; i < count; ++i) {
-        if (Word(ids[i]) == text) {
+        if (DialogWord(ids[i]) == text) {
             return static_cast<int>(i);
         }
     }
@@ -161,9 +185,7 @@ void InitDialog(HWND dialog, HWND monitor)
     SetFocus(dialog);
     PauseAutoHide();
     ZTSubclassDialog(dialog);
-    for (const Tip& tip : kTips) {
-        ZTSetTooltip(Bar().instance, dialog, tip.control, MAKEINTRESOURCEA(tip.text));
-    }
+    SetSettingsTooltips(dialog);
 
     std::string label;
     SplitCounterName(&label, record.name);
@@ -177,13 +199,13 @@ void InitDialog(HWND dialog, HWND monitor)
     std::snprintf(rate, sizeof rate, "%d", number);
     SetDlgItemTextA(dialog, IDC_SS_RATE, rate);
 
-    Fill(dialog, IDC_SS_UNIT, false, kUnits, 4);
+    AddDialogWords(dialog, IDC_SS_UNIT, false, kUnits, 4);
     SendDlgItemMessageA(dialog, IDC_SS_UNIT, CB_SETCURSEL, static_cast<WPARAM>(unit), 0);
-    Fill(dialog, IDC_SS_STYLE, false, kStyles, 2);
-    SelectWord(dialog, IDC_SS_STYLE, false, kStyles[record.style == 1 ? 1 : 0]);
-    Fill(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2);
-    Fill(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
-    Fill(dialog, IDC_SS_ACTION, true, kActions, 3);
+    AddDialogWords(dialog, IDC_SS_STYLE, false, kStyles, 2);
+    SelectDialogWord(dialog, IDC_SS_STYLE, false, kStyles[record.style == 1 ? 1 : 0]);
+    AddDialogWords(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2);
+    AddDialogWords(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
+    AddDialogWords(dialog, IDC_SS_ACTION, true, kActions, 3);
 
     FillCounterAlarmList(dialog, state->count, state->alarms);
     UpdateAlarmButtons(dialog);
@@ -277,7 +299,8 @@ void Store(HWND dialog, CounterDialogState& state)
     const int selected = SelectedAlarm(dialog);
     if (selected >= 0 && selected < state.count) {
         CounterAlarm& alarm = state.alarms[selected];
-        alarm.limit = static_cast<float>(std::strtod(ItemText(dialog, IDC_SS_LIMIT, kNumberInputLimit).c_str(), nullptr));
+        const std::string limit = DialogItemText(dialog, IDC_SS_LIMIT, kNumberInputLimit);
+        alarm.limit = static_cast<float>(std::strtod(limit.c_str(), nullptr));
         const int threshold = SelectedWord(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2);
         const int priority = SelectedWord(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
         alarm.thresholdType = static_cast<uint32_t>(threshold < 0 ? 0 : threshold);
@@ -286,7 +309,7 @@ void Store(HWND dialog, CounterDialogState& state)
         if (action >= 0) {
             alarm.action = static_cast<uint32_t>(action);
             if (action == 1) {
-                const std::string program = ItemText(dialog, IDC_SS_PROGRAM, kProgramLimit);
+                const std::string program = DialogItemText(dialog, IDC_SS_PROGRAM, kProgramLimit);
                 std::memset(alarm.program, 0, sizeof alarm.program);
                 std::memcpy(alarm.program, program.data(), program.size());
             }
@@ -296,7 +319,7 @@ void Store(HWND dialog, CounterDialogState& state)
     std::memcpy(record.alarms, state.alarms, sizeof record.alarms);
     record.alarmCount = static_cast<uint32_t>(state.count);
 
-    const std::string rate = ItemText(dialog, IDC_SS_RATE, kNumberInputLimit);
+    const std::string rate = DialogItemText(dialog, IDC_SS_RATE, kNumberInputLimit);
     const int unit = static_cast<int>(SendDlgItemMessageA(dialog, IDC_SS_UNIT, CB_GETCURSEL, 0, 0));
     engine->SetUpdateRate(RateFromDisplay(std::strtoll(rate.c_str(), nullptr, 10), unit));
 
@@ -312,12 +335,12 @@ void Store(HWND dialog, CounterDialogState& state)
 
 bool OpenFileChooser(HWND owner, char* path)
 {
-    const std::string allFiles = Word(IDS_FILTER_ALL_FILES);
+    const std::string allFiles = DialogWord(IDS_FILTER_ALL_FILES);
     std::string filter = allFiles;
     filter.push_back('\0');
     filter += "*.*";
     filter.push_back('\0');
-    const std::string title = Word(IDS_SELECT_EXECUTABLE);
+    const std::string title = DialogWord(IDS_SELECT_EXECUTABLE);
     char file[MAX_PATH] = {};
     OPENFILENAMEA open = {};
     open.lStructSize = sizeof open;
@@ -371,9 +394,10 @@ int UpdateAlarmButtons(HWND dialog)
 int FillCounterAlarmList(HWND dialog, int count, const CounterAlarm* alarms)
 {
     SendDlgItemMessageA(dialog, IDC_SS_ALARMS, LB_RESETCONTENT, 0, 0);
-    const std::string over = Word(IDS_THRESHOLD_OVER);
-    const std::string under = Word(IDS_THRESHOLD_UNDER);
-    const std::string actions[3] = {Word(IDS_ACTION_DIODE), Word(IDS_ACTION_LAUNCH), Word(IDS_ACTION_POPUP)};
+    const std::string over = DialogWord(IDS_THRESHOLD_OVER);
+    const std::string under = DialogWord(IDS_THRESHOLD_UNDER);
+    const std::string actions[3] = {DialogWord(IDS_ACTION_DIODE), DialogWord(IDS_ACTION_LAUNCH),
+                                    DialogWord(IDS_ACTION_POPUP)};
     for (int i = 0; i < count && i < kMaxCounterAlarms; ++i) {
         const CounterAlarm& alarm = alarms[i];
         const std::string line = CounterAlarmLine(alarm.thresholdType == 0 ? over.c_str() : under.c_str(),
@@ -385,9 +409,9 @@ int FillCounterAlarmList(HWND dialog, int count, const CounterAlarm* alarms)
 
 void ShowCounterAlarm(HWND dialog, const CounterAlarm& alarm)
 {
-    SelectWord(dialog, IDC_SS_THRESHOLD, false, kThresholds[alarm.thresholdType == 0 ? 0 : 1]);
-    SelectWord(dialog, IDC_SS_PRIORITY, false, kPriorities[alarm.priority <= 2 ? alarm.priority : 0]);
-    SelectWord(dialog, IDC_SS_ACTION, true, kActions[alarm.action <= 2 ? alarm.action : 0]);
+    SelectDialogWord(dialog, IDC_SS_THRESHOLD, false, kThresholds[alarm.thresholdType == 0 ? 0 : 1]);
+    SelectDialogWord(dialog, IDC_SS_PRIORITY, false, kPriorities[alarm.priority <= 2 ? alarm.priority : 0]);
+    SelectDialogWord(dialog, IDC_SS_ACTION, true, kActions[alarm.action <= 2 ? alarm.action : 0]);
     if (alarm.action == 1) {
         char program[kAlarmProgramSize + 1] = {};
         std::memcpy(program, alarm.program, kAlarmProgramSize);
@@ -544,18 +568,7 @@ std::string PaintCounterMonitor(HWND monitor)
 
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = SelectObject(dc, res.valueFont.Get());
-    const std::string value = MeterValueText(kind, tested);
-    SIZE extent = {};
-    GetTextExtentPoint32A(dc, value.c_str(), static_cast<int>(value.size()), &extent);
-    const int x = client.right - extent.cx / 2 - 25;
-    const int y = client.top + 1;
-    SetTextColor(dc, RGB(0, 0, 0));
-    const POINT shadows[] = {{x + 1, y + 1}, {x - 1, y - 1}, {x - 1, y + 1}, {x + 1, y - 1}};
-    for (const POINT& at : shadows) {
-        TextOutA(dc, at.x, at.y, value.c_str(), static_cast<int>(value.size()));
-    }
-    SetTextColor(dc, RGB(0xFA, 0xFA, 0xFA));
-    TextOutA(dc, x, y, value.c_str(), static_cast<int>(value.size()));
+    DrawMonitorValue(dc, client, MeterValueText(kind, tested));
 
     SelectObject(dc, res.labelFont.Get());
     const std::string shown = label.substr(0, 20);

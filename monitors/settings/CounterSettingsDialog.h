@@ -15,6 +15,19 @@ namespace quillet {
 // creation parameter.
 INT_PTR CALLBACK CounterSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Helpers both settings dialogs use for their controls. A "word" is a
+// string of Quillet's table; lists and boxes may sort their items, so items
+// are found by text, never by position.
+std::string DialogWord(UINT id, int limit = 99);
+std::string DialogItemText(HWND dialog, int control, int limit);
+void AddDialogWords(HWND dialog, int control, bool listBox, const UINT* ids, size_t count);
+void SelectDialogWord(HWND dialog, int control, bool listBox, UINT id);
+// Sets the tooltips of dialog 107's controls.
+void SetSettingsTooltips(HWND dialog);
+// Draws a monitor's value text right-aligned on its meter, white over a
+// black shadow, with the font already selected into `dc`.
+void DrawMonitorValue(HDC dc, const RECT& client, const std::string& value);
+
 void EnableAlarmControls(HWND dialog, bool on);
 void ClearAlarmControls(HWND dialog);
 // Enables New, Delete and Delete All by the number of alarms listed.
