@@ -9,15 +9,7 @@
 
 namespace helptest {
 
-// Dispatches every waiting message of the thread.
-inline void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using test::Pump;
 
 // A plain top-level window (DefWindowProcA) for owners and parents.
 inline HWND MakeTopWindow(const char* title, int x, int y, int width, int height, DWORD style = WS_OVERLAPPEDWINDOW)

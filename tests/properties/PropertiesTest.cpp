@@ -38,26 +38,9 @@ HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Pump();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
+using test::Pump;
+using test::PumpUntil;
+using test::RectIn;
 
 std::string TabText(HWND tab, int index)
 {
@@ -77,14 +60,6 @@ std::string Tabs(HWND tab)
     for (int i = 0; i < count; ++i)
         joined += (i ? "|" : "") + TabText(tab, i);
     return joined;
-}
-
-RECT RectIn(HWND host, HWND child)
-{
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 std::string Notes(const char* name)

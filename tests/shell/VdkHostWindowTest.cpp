@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "QuickStatusTestSupport.h"
+#include "TestSupport.h"
 #include "ShellTestPackage.h"
 #include "VdkHostWindow.h"
 
@@ -13,14 +14,7 @@ HINSTANCE Instance()
     return GetModuleHandleA(nullptr);
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using test::Pump;
 
 // A memory DC with a bitmap of its own, filled with one colour.
 struct Canvas {

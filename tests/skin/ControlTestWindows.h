@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "VdkBackgroundStore.h"
 #include "VdkControl.h"
 #include "VdkMessages.h"
@@ -17,16 +18,6 @@
 #include "WindowTemplates.h"
 
 namespace test {
-
-// Dispatches every message waiting for this thread.
-inline void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 // A superclass of STATIC that paints its background step and then a black
 // 4 by 4 square in its bottom-right corner, and counts what reached it.

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace test {
@@ -53,6 +54,18 @@ private:
     std::string old_;
     bool hadOld_ = false;
 };
+
+// Dispatches every message waiting for this thread.
+void Pump();
+// Dispatches messages one at a time until `done` answers true (true) or
+// `ms` milliseconds have passed (false). One at a time, so that a state
+// passed through on the way (a scan half done) is seen however slowly the
+// machine runs.
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000);
+// The colour of one pixel of `window`'s client area as the screen shows it.
+COLORREF PixelOf(HWND window, int x, int y);
+// `child`'s window rectangle in `host`'s client coordinates.
+RECT RectIn(HWND host, HWND child);
 
 // When the environment variable `folderVariable` names a folder, writes
 // what the screen shows in `area` (screen coordinates) to

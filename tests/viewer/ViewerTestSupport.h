@@ -10,12 +10,10 @@
 
 namespace viewertest {
 
-void Pump();
-// Pumps until `done` or `ms` milliseconds have passed; false on time-out.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000);
-COLORREF PixelOf(HWND window, int x, int y);
-// `child`'s window rectangle in `host`'s client coordinates.
-RECT RectIn(HWND host, HWND child);
+using test::PixelOf;
+using test::Pump;
+using test::PumpUntil;
+using test::RectIn;
 // Writes what the screen shows of `window` to <TW_VIEWER_SHOTS>\<name>.bmp
 // when that variable names a folder.
 inline void SaveShot(HWND window, const char* name)

@@ -101,50 +101,10 @@ void LogPage(HWND page)
     SetWindowSubclass(page, PageLogProc, 1, 0);
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// Pumps until `done` or `ms` milliseconds have passed.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000)
-{
-    // One message at a time, so that a state passed through on the way
-    // (a scan half done) is seen however slowly the machine runs.
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
-    return true;
-}
-
-COLORREF PixelOf(HWND window, int x, int y)
-{
-    HDC dc = GetDC(window);
-    const COLORREF colour = GetPixel(dc, x, y);
-    ReleaseDC(window, dc);
-    return colour;
-}
-
-RECT RectIn(HWND host, HWND child)
-{
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
+using test::PixelOf;
+using test::Pump;
+using test::PumpUntil;
+using test::RectIn;
 
 std::string List(std::initializer_list<const char*> items)
 {
