@@ -275,3 +275,21 @@ void EnsureMinClientSize(HWND window, int minWidth, int minHeight)
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + growX,
                  outer.bottom - outer.top + growY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+RECT ChildRectIn(HWND host, HWND child)
+{
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void ExcludeVisibleChildren(HWND window, HDC dc)
+{
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child))
+            continue;
+        const RECT rect = ChildRectIn(window, child);
+        ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+    }
+}

@@ -86,6 +86,11 @@ int PostSizeMessage(HWND window);
 // Grows the window, without moving it or changing the z-order, by what its
 // client area lacks of the given size.
 void EnsureMinClientSize(HWND window, int minWidth, int minHeight);
+// The window rectangle of `child` in the client coordinates of `host`.
+RECT ChildRectIn(HWND host, HWND child);
+// Clips the visible children of `window` out of `dc` (in the window's
+// client coordinates), so that painting a background leaves them alone.
+void ExcludeVisibleChildren(HWND window, HDC dc);
 
 class CBaseWindow {
 public:

@@ -42,25 +42,6 @@ bool SameNoCase(const std::string& a, const char* b)
     return b && lstrcmpiA(a.c_str(), b) == 0;
 }
 
-// The rectangle of `child` in the client coordinates of `host`.
-RECT RectIn(HWND host, HWND child)
-{
-    RECT rect = {};
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-void ExcludeVisibleChildren(HWND window, HDC dc)
-{
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(child))
-            continue;
-        const RECT rect = RectIn(window, child);
-        ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-    }
-}
-
 std::string TabText(HWND tab, int index)
 {
     char text[kTabTextLimit + 1] = {};
@@ -404,7 +385,7 @@ void CProperties::SortPages()
 
 RECT CProperties::PageArea() const
 {
-    RECT rect = RectIn(hwnd_, tab_);
+    RECT rect = ChildRectIn(hwnd_, tab_);
     return RECT{rect.left + kPageInsetLeft, rect.top + kPageInsetTop,
                 rect.right - rect.left - kPageInsetWidth, rect.bottom - rect.top - kPageInsetHeight};
 }
@@ -656,7 +637,7 @@ void CProperties::Paint(HDC dc, HWND child)
     }
     if (!child || !IsWindow(child))
         return;
-    const RECT rect = RectIn(hwnd_, child);
+    const RECT rect = ChildRectIn(hwnd_, child);
     POINT old;
     OffsetViewportOrgEx(dc, -rect.left, -rect.top, &old);
     root_.Paint(hwnd_, dc);

@@ -23,29 +23,10 @@ RECT PageRect(HWND host)
     return rect;
 }
 
-// The rectangle of `child` in the client coordinates of `host`.
-RECT RectIn(HWND host, HWND child)
-{
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-void ExcludeVisibleChildren(HWND window, HDC dc)
-{
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(child))
-            continue;
-        const RECT rect = RectIn(window, child);
-        ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-    }
-}
-
 // Paints `root` under `child` into `dc`, which is in the child's coordinates.
 void PaintRootUnder(HWND window, HWND child, HDC dc, CVdkObject& root)
 {
-    const RECT rect = RectIn(window, child);
+    const RECT rect = ChildRectIn(window, child);
     POINT old;
     OffsetViewportOrgEx(dc, -rect.left, -rect.top, &old);
     root.Paint(window, dc);
