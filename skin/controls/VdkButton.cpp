@@ -174,16 +174,27 @@ void CVdkButtonWnd::MakeOwnerDraw()
     // would be 0xF, which is no owner-drawn button.
     if ((style & BS_TYPEMASK) != BS_OWNERDRAW)
         SetWindowLongPtrA(hwnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_OWNERDRAW);
+    if (tooltipText_ && EnsureTooltip()) {
+        SendMessageA(tooltip_, TTM_ACTIVATE, TRUE, 0);
+        UpdateTool();
+    }
+}
+
+// The tooltip window is made when the button first has a text to show: a
+// tooltip is a top-level window, whose creation costs milliseconds, and
+// most buttons of a layout never get a text.
+bool CVdkButtonWnd::EnsureTooltip()
+{
     if (tooltip_)
-        return;
+        return true;
+    HWND hwnd = Hwnd();
+    if (!hwnd || !IsWindow(hwnd))
+        return false;
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     tooltip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (tooltip_ && tooltipText_) {
-        SendMessageA(tooltip_, TTM_ACTIVATE, TRUE, 0);
-        UpdateTool();
-    }
+    return tooltip_ != nullptr;
 }
 
 bool CVdkButtonWnd::SetTooltipText(const char* text)
@@ -198,7 +209,7 @@ bool CVdkButtonWnd::SetTooltipText(const char* text)
     tooltipText_ = _strdup(text);
     if (!tooltipText_)
         return false;
-    if (tooltip_) {
+    if (EnsureTooltip()) {
         SendMessageA(tooltip_, TTM_ACTIVATE, TRUE, 0);
         UpdateTool();
     }

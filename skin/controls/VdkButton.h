@@ -103,7 +103,7 @@ public:
     // text cannot be copied (the tooltip keeps no text then).
     bool SetTooltipText(const char* text);
     // Makes the window owner-drawn (the standard procedure draws nothing)
-    // and creates its tooltip.
+    // and, when a tooltip text is set, creates its tooltip.
     void MakeOwnerDraw();
 
     // What the shell reads and changes directly.
@@ -160,6 +160,8 @@ private:
     // Adds the button to its tooltip as a tool, or updates the tool's text
     // when it is there already.
     void UpdateTool();
+    // Creates the tooltip window when there is none yet; false without one.
+    bool EnsureTooltip();
 
     CVdkBackgroundStore store_;
     VdkImageHandle images_[VDK_PICTURE_COUNT];

@@ -131,7 +131,7 @@ bool CVdkHyperLinkWnd::SetHyperLink(const char* text)
         return false;
     if (!label_)
         MeasureText();
-    if (toolTip_) {
+    if (target_ ? EnsureToolTip() : toolTip_ != nullptr) {
         TOOLINFOA info = {};
         info.cbSize = TTTOOLINFOA_V1_SIZE;
         info.hwnd = Hwnd();
@@ -207,12 +207,25 @@ LRESULT CVdkHyperLinkWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
                 state_ |= VDK_LINK_OWNS_FONT;
         }
     }
+    return result;
+}
+
+// The tooltip window is made when the link first gets a target to show: a
+// tooltip is a top-level window, whose creation costs milliseconds, and
+// command links never have a target.
+bool CVdkHyperLinkWnd::EnsureToolTip()
+{
+    if (toolTip_)
+        return true;
+    HWND window = Hwnd();
+    if (!window || !IsWindow(window))
+        return false;
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
     toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
-    return result;
+    return toolTip_ != nullptr;
 }
 
 LRESULT CVdkHyperLinkWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)

@@ -150,6 +150,8 @@ private:
     LRESULT OnSetBkColor(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSetDisabledColor(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSaveBackground(UINT, WPARAM, LPARAM, BOOL&);
+    // Creates the tooltip window when there is none yet; false without one.
+    bool EnsureToolTip();
 
     CVdkBackgroundStore store_;
     CVdkControl* element_;   // not owned
@@ -161,7 +163,7 @@ private:
     HFONT linkFont_ = nullptr;   // owned with VDK_LINK_OWNS_FONT
     HFONT normalFont_ = nullptr; // not owned
     RECT labelRect_ = {};
-    HWND toolTip_ = nullptr;
+    HWND toolTip_ = nullptr; // made with the first target
     COLORREF linkColor_ = 0;
     COLORREF visitedColor_ = 0;
     COLORREF backgroundColor_ = CLR_INVALID;

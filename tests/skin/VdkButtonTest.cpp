@@ -442,6 +442,17 @@ TEST_F(ButtonTest, OneTooltipToolWhateverTheClicksAndTexts)
     host_.root.DeleteChildren();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(IsWindow(tooltip));
+
+    // A button without a text gets its tooltip window with its first text.
+    Load("[Plain]\ntype = BitmapButton\npos = 0, 0\nimage.normal = btn/n.png\n");
+    CVdkButtonWnd* plain = Button(Window("Plain"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetTooltip(), nullptr);
+    EXPECT_TRUE(plain->SetTooltipText(nullptr));
+    EXPECT_EQ(plain->GetTooltip(), nullptr);
+    EXPECT_TRUE(plain->SetTooltipText("Later"));
+    ASSERT_TRUE(IsWindow(plain->GetTooltip()));
+    EXPECT_EQ(SendMessageA(plain->GetTooltip(), TTM_GETTOOLCOUNT, 0, 0), 1);
 }
 
 TEST_F(ButtonTest, KeysEnabledHandCursorAndAdoption)

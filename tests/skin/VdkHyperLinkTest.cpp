@@ -154,6 +154,12 @@ TEST_F(HyperLinkTest, CommandLinkTellsItsParentOnClickEnterAndSpace)
     }
     EXPECT_TRUE(g_shellCalls.empty());
     EXPECT_FALSE(link->GetState() & VDK_LINK_VISITED);
+    // A command link has no target to show: its tooltip window is made
+    // only when it gets one.
+    EXPECT_EQ(link->GetToolTip(), nullptr);
+    ASSERT_TRUE(link->SetHyperLink("D:\\later.url"));
+    ASSERT_TRUE(IsWindow(link->GetToolTip()));
+    EXPECT_EQ(SendMessageA(link->GetToolTip(), TTM_GETTOOLCOUNT, 0, 0), 1);
 
     // Without "text" the label is the section's name.
     CVdkHyperLinkWnd* home = Link("Home");
