@@ -217,10 +217,14 @@ TW_EXPORT HWND TW_CALL CreateConfigUIEx(HWND parent, RECT* rect, const char*, in
     AddControl(page, "STATIC", "System health", SS_NOPREFIX, kTitleId, 16, 12, 400, 20, bold ? bold : font);
     AddControl(page, "STATIC", "How the health monitor deals with the problems it finds:", SS_NOPREFIX,
                kTitleId + 1, 16, 36, 440, 18, font);
+    // One group; only the chosen mode is a tab stop, so the keyboard enters
+    // the group at the checked button, as in a standard dialog.
     const DWORD mode = Mode();
+    const DWORD stopAt = mode < static_cast<DWORD>(kModeCount) ? mode : 0;
     for (int i = 0; i < kModeCount; ++i) {
+        const DWORD stop = static_cast<DWORD>(i) == stopAt ? WS_TABSTOP : 0;
         HWND button = AddControl(page, "BUTTON", kModeTexts[i],
-                                 BS_AUTORADIOBUTTON | WS_TABSTOP | (i == 0 ? WS_GROUP : 0), kFirstModeId + i, 16,
+                                 BS_AUTORADIOBUTTON | stop | (i == 0 ? WS_GROUP : 0), kFirstModeId + i, 16,
                                  66 + i * 26, 440, 20, font);
         if (button && static_cast<DWORD>(i) == mode)
             SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
