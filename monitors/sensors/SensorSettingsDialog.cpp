@@ -249,11 +249,9 @@ bool Store(HWND dialog, SensorSettings& model, bool ok)
         ShowRate(dialog, model);
         SendDlgItemMessageA(dialog, IDC_SS_UNIT, CB_SETCURSEL, model.unit, 0);
     }
-    const std::string style = DialogItemText(dialog, IDC_SS_STYLE, 50);
-    if (style == DialogWord(IDS_STYLE_METER))
-        model.style = 0;
-    else if (style == DialogWord(IDS_STYLE_AVERAGE))
-        model.style = 1;
+    const int style = SelectedDialogWord(dialog, IDC_SS_STYLE, false, kStyles, 2);
+    if (style >= 0)
+        model.style = static_cast<uint32_t>(style);
     model.PushAlarms();
     EnableAlarmControls(dialog, false);
     model.alarmShown = 0;
@@ -298,17 +296,16 @@ bool SensorSettings::ReadAlarm(int line, HWND dialog)
     if (slot < 0)
         return false;
     SensorAlarm& alarm = alarms[slot];
-    alarm.thresholdType = DialogItemText(dialog, IDC_SS_THRESHOLD, 50) == DialogWord(IDS_THRESHOLD_OVER) ? 0 : 1;
+    alarm.thresholdType = SelectedDialogWord(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2) == 0 ? 0 : 1;
     // The limit is read as a decimal integer: decimals are dropped.
     long long limit = std::strtoll(DialogItemText(dialog, IDC_SS_LIMIT, 64).c_str(), nullptr, 10);
     limit = limit < INT32_MIN ? INT32_MIN : limit > INT32_MAX ? INT32_MAX : limit;
     alarm.threshold = SensorThreshold();
     alarm.threshold.type = sensorlayout::kThresholdDouble;
     alarm.threshold.value = static_cast<double>(limit);
-    const std::string priority = DialogItemText(dialog, IDC_SS_PRIORITY, 50);
-    alarm.priority = priority == DialogWord(IDS_LIST_PRIORITY_LOW)      ? 0
-                     : priority == DialogWord(IDS_LIST_PRIORITY_MEDIUM) ? 1
-                                                                          : 2;
+    // Low and Medium by their rows; anything else is High.
+    const int priority = SelectedDialogWord(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
+    alarm.priority = priority == 0 || priority == 1 ? static_cast<uint32_t>(priority) : 2;
     std::memset(alarm.program, 0, sizeof alarm.program);
     const LRESULT row = SendDlgItemMessageA(dialog, IDC_SS_ACTION, LB_GETCURSEL, 0, 0);
     if (row == 0) {

@@ -119,10 +119,7 @@ void DrawMonitorValue(HDC dc, const RECT& client, const std::string& value)
     TextOutA(dc, x, y, value.c_str(), static_cast<int>(value.size()));
 }
 
-namespace {
-
-// The index (in the order of `ids`) of the selected item, or -1.
-int SelectedWord(HWND dialog, int control, bool listBox, const UINT* ids, size_t count)
+int SelectedDialogWord(HWND dialog, int control, bool listBox, const UINT* ids, size_t count)
 {
     const LRESULT selected = SendDlgItemMessageA(dialog, control, listBox ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
     if (selected < 0) {
@@ -143,6 +140,8 @@ int SelectedWord(HWND dialog, int control, bool listBox, const UINT* ids, size_t
     }
     return -1;
 }
+
+namespace {
 
 const UINT kUnits[] = {IDS_UNIT_SECONDS, IDS_UNIT_MINUTES, IDS_UNIT_HOURS, IDS_UNIT_DAYS};
 const UINT kStyles[] = {IDS_STYLE_METER, IDS_STYLE_AVERAGE};
@@ -221,7 +220,7 @@ void ShowSelectedAlarm(HWND dialog, CounterDialogState& state)
 
 void OnActionChange(HWND dialog)
 {
-    const bool launch = SelectedWord(dialog, IDC_SS_ACTION, true, kActions, 3) == 1;
+    const bool launch = SelectedDialogWord(dialog, IDC_SS_ACTION, true, kActions, 3) == 1;
     EnableWindow(GetDlgItem(dialog, IDC_SS_PROGRAM), launch);
     EnableWindow(GetDlgItem(dialog, IDC_SS_BROWSE), launch);
     if (launch && SelectedAlarm(dialog) >= 0 && GetWindowTextLengthA(GetDlgItem(dialog, IDC_SS_PROGRAM)) == 0) {
@@ -301,11 +300,11 @@ void Store(HWND dialog, CounterDialogState& state)
         CounterAlarm& alarm = state.alarms[selected];
         const std::string limit = DialogItemText(dialog, IDC_SS_LIMIT, kNumberInputLimit);
         alarm.limit = static_cast<float>(std::strtod(limit.c_str(), nullptr));
-        const int threshold = SelectedWord(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2);
-        const int priority = SelectedWord(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
+        const int threshold = SelectedDialogWord(dialog, IDC_SS_THRESHOLD, false, kThresholds, 2);
+        const int priority = SelectedDialogWord(dialog, IDC_SS_PRIORITY, false, kPriorities, 3);
         alarm.thresholdType = static_cast<uint32_t>(threshold < 0 ? 0 : threshold);
         alarm.priority = static_cast<uint32_t>(priority < 0 ? 0 : priority);
-        const int action = SelectedWord(dialog, IDC_SS_ACTION, true, kActions, 3);
+        const int action = SelectedDialogWord(dialog, IDC_SS_ACTION, true, kActions, 3);
         if (action >= 0) {
             alarm.action = static_cast<uint32_t>(action);
             if (action == 1) {
@@ -323,7 +322,7 @@ void Store(HWND dialog, CounterDialogState& state)
     const int unit = static_cast<int>(SendDlgItemMessageA(dialog, IDC_SS_UNIT, CB_GETCURSEL, 0, 0));
     engine->SetUpdateRate(RateFromDisplay(std::strtoll(rate.c_str(), nullptr, 10), unit));
 
-    const int style = SelectedWord(dialog, IDC_SS_STYLE, false, kStyles, 2);
+    const int style = SelectedDialogWord(dialog, IDC_SS_STYLE, false, kStyles, 2);
     if (style >= 0) {
         record.style = static_cast<uint32_t>(style);
     }

@@ -22,6 +22,8 @@ std::string DialogWord(UINT id, int limit = 99);
 std::string DialogItemText(HWND dialog, int control, int limit);
 void AddDialogWords(HWND dialog, int control, bool listBox, const UINT* ids, size_t count);
 void SelectDialogWord(HWND dialog, int control, bool listBox, UINT id);
+// The index (in the order of `ids`) of the selected item, or -1.
+int SelectedDialogWord(HWND dialog, int control, bool listBox, const UINT* ids, size_t count);
 // Sets the tooltips of dialog 107's controls.
 void SetSettingsTooltips(HWND dialog);
 // Draws a monitor's value text right-aligned on its meter, white over a
