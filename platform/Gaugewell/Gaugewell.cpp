@@ -174,14 +174,14 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
         // White like the tab page the page sits on.
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-    default:
-        break;
-    }
-    if (message == WM_COMMAND && (LOWORD(wParam) == ID_WIZ_OK || LOWORD(wParam) == ID_WIZ_APPLY)) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) != ID_WIZ_OK && LOWORD(wParam) != ID_WIZ_APPLY)
+            return FALSE;
         SaveMode(page);
         return TRUE;
+    default:
+        return FALSE;
     }
-    return FALSE;
 }
 
 HWND AddControl(HWND page, const char* className, const char* text, DWORD style, int id, int x, int y,
