@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "PropertySetTestSupport.h"
+
 using namespace quillet;
 
 namespace quillet_test {
@@ -75,16 +77,7 @@ bool ReadPanel(int index, PanelFields* fields)
 void ClearBarSettings()
 {
     CPropertySet set(kBarSettingsSet);
-    char name[256];
-    DWORD word = 0, size = 0;
-    std::vector<std::string> names;
-    if (set.GetFirstValueName(name, &word, &size, sizeof name)) {
-        do
-            names.push_back(name);
-        while (set.GetNextValueName(name, &word, &size, sizeof name));
-    }
-    for (const std::string& n : names)
-        set.DeleteValue(n.c_str());
+    test::ClearPropertySet(set);
 }
 
 std::vector<std::string> MessageBoxLog(const std::string& path)

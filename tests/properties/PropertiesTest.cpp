@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "Properties.h"
 #include "PropertySet.h"
+#include "PropertySetTestSupport.h"
 #include "ShellMessages.h"
 #include "ShellSeams.h"
 #include "ShellTrust.h"
@@ -92,10 +93,7 @@ protected:
         tool_ = temp_->MakeDir("Tools") + "\\SampleTool.dll";
         ASSERT_TRUE(CopyFileA((test::BinDir() + "\\SampleTool.dll").c_str(), tool_.c_str(), FALSE));
         CPropertySet modules(1, "Modules");
-        char name[256];
-        DWORD word = 0, size = 0;
-        while (modules.GetFirstValueName(name, &word, &size, sizeof name))
-            modules.DeleteValue(name);
+        test::ClearPropertySet(modules);
         ClearNotes();
         SetShellSeams(ShellSeams{TestAdmin, nullptr, NoShellExecute, nullptr});
         RegisterWizardPane();

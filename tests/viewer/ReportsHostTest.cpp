@@ -12,6 +12,7 @@
 #include "ComponentHost.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
+#include "PropertySetTestSupport.h"
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "SqliteDb.h"
@@ -213,10 +214,7 @@ protected:
     {
         ReportsHostTest::SetUp();
         CPropertySet modules(1, "Modules");
-        char name[256];
-        DWORD word = 0, size = 0;
-        while (modules.GetFirstValueName(name, &word, &size, sizeof name))
-            modules.DeleteValue(name);
+        test::ClearPropertySet(modules);
         const std::string tool = test::BinDir() + "\\SampleTool.dll";
         modules.SetString("Sweepfold", ("1,1,1,1,1," + tool + ",").c_str());
         modules.SetString("Platterly", ("3,1,1,1,1," + tool + ",").c_str());

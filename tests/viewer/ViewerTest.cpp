@@ -14,6 +14,7 @@
 
 #include "MainWindow.h"
 #include "PropertySet.h"
+#include "PropertySetTestSupport.h"
 #include "ShellMessages.h"
 #include "ShellSeams.h"
 #include "ShellTrust.h"
@@ -231,10 +232,7 @@ protected:
         CPropertySet global;
         global.SetString("ProductName", "Tidewell");
         CPropertySet modules(1, "Modules");
-        char name[256];
-        DWORD word = 0, size = 0;
-        while (modules.GetFirstValueName(name, &word, &size, sizeof name))
-            modules.DeleteValue(name);
+        test::ClearPropertySet(modules);
         const std::string tool = test::BinDir() + "\\SampleTool.dll";
         modules.SetString("Sample Tool", ("1,1,1,1,1," + tool + ",").c_str());
         SetShellSeams(ShellSeams{TestAdmin, nullptr, NoShellExecute, nullptr});

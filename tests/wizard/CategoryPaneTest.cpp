@@ -23,6 +23,7 @@
 #include "resource.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
+#include "PropertySetTestSupport.h"
 #include "ShellMessages.h"
 #include "ShellSeams.h"
 #include "ShellTrust.h"
@@ -100,10 +101,7 @@ protected:
         env_.reset(new test::ScopedEnv("TW_DLGSUP_LOG", log_.c_str()));
         answers_.reset(new test::ScopedEnv("TW_DLGSUP_ANSWERS", "7"));
         CPropertySet modules(1, "Modules");
-        char name[256];
-        DWORD word = 0, size = 0;
-        while (modules.GetFirstValueName(name, &word, &size, sizeof name))
-            modules.DeleteValue(name);
+        test::ClearPropertySet(modules);
         g_admin = true;
         SetShellSeams(ShellSeams{TestAdmin, nullptr, NoShellExecute, nullptr});
         RegisterWizardPane();
