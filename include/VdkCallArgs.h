@@ -73,6 +73,21 @@ static_assert(offsetof(VdkCallArgs, element) == 7 * sizeof(void*), "word 7");
 static_assert(offsetof(VdkCallArgs, args) == 8 * sizeof(void*), "word 8");
 static_assert(offsetof(VdkCallArgs, extra) == 9 * sizeof(void*), "word 9");
 
+// Rules 1 to 3 above in one step: for no block or a block already served,
+// `answer` is 0 and the result false; otherwise `modes` is stored, `answer`
+// is 1 (the query's answer) and the result says whether this is a real
+// call, with an element or an argument text.
+inline bool VdkBeginHandler(VdkCallArgs* args, UINT_PTR modes, int& answer)
+{
+    if (!args || args->modes) {
+        answer = 0;
+        return false;
+    }
+    args->modes = modes;
+    answer = 1;
+    return args->element || args->args;
+}
+
 // The record that `extra` points to in VDK_CALL_WINDOW calls: the parent
 // window, the element's section (a CVdkSection*) and the package (a
 // CVdkPackage*).

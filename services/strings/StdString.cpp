@@ -25,6 +25,13 @@ bool StdString::Load(UINT id, HMODULE module)
     return true;
 }
 
+StdString LoadStdString(UINT id, HMODULE module)
+{
+    StdString text;
+    text.Load(id, module);
+    return text;
+}
+
 void StdString::FormatV(const char* format, va_list args)
 {
     clear();

@@ -35,6 +35,10 @@ public:
     void ReleaseBuffer(int length = -1);
 };
 
+// String `id` of `module`'s string table (null: the program module); empty
+// when it is missing.
+StdString LoadStdString(UINT id, HMODULE module = nullptr);
+
 // Loads string `id` of the program's string table, empties `out` and fills
 // it by positional formatting with the arguments that follow. False when the
 // string is missing or its items are rejected (`out` is empty then).

@@ -9,6 +9,24 @@
 #include "Fennic.h"
 #include "PropertySet.h"
 
+std::string GetInstallFolder(DWORD capacity)
+{
+    std::string folder;
+    if (capacity > 0) {
+        std::vector<char> text(capacity, '\0');
+        CPropertySet global(0, "GlobalProperties");
+        if (global.GetString("InstallDir", text.data(), capacity)) {
+            text[capacity - 1] = '\0';
+            folder = text.data();
+        }
+    }
+    if (folder.empty())
+        folder = GetModuleDirectory(nullptr).c_str();
+    if (!folder.empty() && folder.back() != '\\')
+        folder += '\\';
+    return folder;
+}
+
 bool FindInstalledFile(char* buffer, size_t bufferSize, const char* dirValueName, const char* fileName)
 {
     if (!buffer || bufferSize == 0)

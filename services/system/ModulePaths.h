@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 #include "StdString.h"
 
@@ -20,6 +21,11 @@ StdString GetModuleDirectory(HMODULE module);
 // name with the program's folder and a backslash in front; "" for null or
 // empty.
 StdString MakeModulePath(const char* fileName);
+
+// The installation folder: "InstallDir" of "GlobalProperties" read into
+// `capacity` bytes, else the program's folder; it ends with a backslash
+// unless it is empty.
+std::string GetInstallFolder(DWORD capacity);
 
 // Builds "<folder>\<fileName>" in `buffer` from the "GlobalProperties" value
 // `dirValueName` (trailing blanks and separators of the folder and leading

@@ -11,6 +11,7 @@
 #include "PropertySet.h"
 #include "ShellMessages.h"
 #include "ShellTrust.h"
+#include "StdString.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
 #include "VdkControl.h"
@@ -45,13 +46,6 @@ constexpr char kReportsModule[] = "ReportsUI";
 constexpr UINT kPreviousCategoryCommand = 40077;
 constexpr UINT kNextCategoryCommand = 40078;
 constexpr UINT kFirstCategoryCommand = 40069;
-
-std::string LoadText(UINT id)
-{
-    char text[512] = {};
-    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
-    return text;
-}
 
 // The window of a skinned button element (control kind 1) that answers
 // WM_VDK_GETOBJECT, or null.
@@ -449,8 +443,8 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
     }
 
     if (modules_.empty()) {
-        const std::string caption = LoadText(restricted ? IDS_RESTRICTED_TITLE : IDS_APP_TITLE);
-        const std::string message = LoadText(restricted ? IDS_RESTRICTED_TEXT : IDS_INTERNAL_ERROR);
+        const std::string caption = LoadStdString(restricted ? IDS_RESTRICTED_TITLE : IDS_APP_TITLE);
+        const std::string message = LoadStdString(restricted ? IDS_RESTRICTED_TEXT : IDS_INTERNAL_ERROR);
         ZTMessageBox(nullptr, message.c_str(), caption.c_str(),
                      restricted ? MB_ICONINFORMATION : MB_ICONERROR);
         return -1;
@@ -759,7 +753,7 @@ void CWizButtons::UpdateProblemsButton()
                                 info = reinterpret_cast<char*>(infoArgs.result);
                         }
                         const std::string infoText = std::atoi(count) == 0 && fixing
-                                                         ? LoadText(IDS_ACTIVE_FIX_MODE)
+                                                         ? LoadStdString(IDS_ACTIVE_FIX_MODE)
                                                          : std::string(info ? info : "");
                         quick_.SetProblemCount(count, infoText.c_str());
                         std::free(info);
@@ -842,8 +836,8 @@ void CWizButtons::OnModuleCommand(WPARAM wParam, LPARAM lParam)
     if (!module || !main_)
         return;
     if (lstrcmpiA(module->name.c_str(), kDefragTool) == 0) {
-        const std::string text = LoadText(IDS_DEFRAG_WARNING);
-        const std::string caption = LoadText(IDS_DEFRAG_WARNING_CAPTION);
+        const std::string text = LoadStdString(IDS_DEFRAG_WARNING);
+        const std::string caption = LoadStdString(IDS_DEFRAG_WARNING_CAPTION);
         if (ZTMessageBox(main_->Hwnd(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
             RepairBeforeDefragFlag = true;
             main_->LaunchTool(kRepairTool, "");
@@ -955,19 +949,6 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
 
 namespace {
 
-// The common steps of the callbacks: 0 for no block or a block already
-// served; the query answers 1 with the modes stored.
-bool BeginCallback(VdkCallArgs* args, int& answer)
-{
-    if (!args || args->modes) {
-        answer = 0;
-        return false;
-    }
-    args->modes = VDK_CALL_EVENT;
-    answer = 1;
-    return args->element || args->args;
-}
-
 // The main window's category pane when it is this class.
 CWizButtons* PaneOfMainWindow()
 {
@@ -996,7 +977,7 @@ std::unique_ptr<ICategoryPane> MakeCategoryPane()
 TW_EXPORT int TW_CALL KXOnClickWizButton(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!BeginCallback(args, answer) || !args->args)
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer) || !args->args)
         return answer;
     if (CMainWindow* main = GetMainWindow())
         if (ICategoryPane* pane = main->GetWizButtons())
@@ -1007,7 +988,7 @@ TW_EXPORT int TW_CALL KXOnClickWizButton(VdkCallArgs* args)
 TW_EXPORT int TW_CALL WizButtonOnUpDown(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!BeginCallback(args, answer) || !args->args)
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer) || !args->args)
         return answer;
     if (CWizButtons* pane = PaneOfMainWindow())
         pane->ScrollModules(lstrcmpiA(reinterpret_cast<const char*>(args->args), "DownButton") == 0);

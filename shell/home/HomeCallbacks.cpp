@@ -25,19 +25,6 @@ namespace {
 // bottom edge.
 constexpr WORD kAlignBottom = 8;
 
-// The common steps: 0 for no block or a block already served; otherwise the
-// modes word becomes 1 and the query (no element, no argument) answers 1.
-bool Begin(VdkCallArgs* args, int& answer)
-{
-    if (!args || args->modes) {
-        answer = 0;
-        return false;
-    }
-    args->modes = VDK_CALL_EVENT;
-    answer = 1;
-    return args->element || args->args;
-}
-
 CVdkObject* Element(const VdkCallArgs* args)
 {
     return reinterpret_cast<CVdkObject*>(args->element);
@@ -124,7 +111,7 @@ void FitElementsToPage(CVdkObject* e1, CVdkObject* e2, CVdkObject* e3, CVdkObjec
 TW_EXPORT int TW_CALL HorizontalAlignObjects(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer))
         return answer;
     CVdkObject* element = Element(args);
     std::vector<std::string> names;
@@ -140,7 +127,7 @@ TW_EXPORT int TW_CALL HorizontalAlignObjects(VdkCallArgs* args)
 TW_EXPORT int TW_CALL FitToPage(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer))
         return answer;
     CVdkObject* element = Element(args);
     std::vector<std::string> names;
@@ -187,7 +174,7 @@ int LoadProblemsLayout(const char* section, VdkCallArgs* args)
 TW_EXPORT int TW_CALL KXLoadTabbedClient(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, answer) || !args->element || !args->args)
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer) || !args->element || !args->args)
         return answer;
     if (CWizButtons* pane = MainCategoryPane())
         pane->LoadTabbedClient(Element(args)->GetSection().GetName().c_str(), VdkGetPackageName().c_str(),
@@ -198,7 +185,7 @@ TW_EXPORT int TW_CALL KXLoadTabbedClient(VdkCallArgs* args)
 TW_EXPORT int TW_CALL LoadProblemsClient(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, answer) || !args->element)
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer) || !args->element)
         return answer;
     if (!GetMainWindow())
         return answer;

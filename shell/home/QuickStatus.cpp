@@ -36,13 +36,6 @@ int g_securityWidth = 0;
 constexpr int kDefaultOverallWidth = 177;
 constexpr int kDefaultSecurityWidth = 167;
 
-std::string Text(UINT id)
-{
-    char text[512] = {};
-    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
-    return text;
-}
-
 // The element `name` below `root` when it is of `kind`; a wrong kind is
 // treated like a missing element.
 CVdkObject* FindOfKind(CVdkObject* root, const char* name, BYTE kind)
@@ -310,10 +303,10 @@ int CQuickStatus::UpdateItemIcons(bool show)
             if (item->state == QS_STATE_WARNING)
                 continue;
             if (item->state == QS_STATE_GOOD) {
-                text = *item->statusText ? item->statusText : Text(IDS_QS_ENABLED);
+                text = *item->statusText ? item->statusText : LoadStdString(IDS_QS_ENABLED);
                 image = "/checkIcon_small.png";
             } else if (item->state == QS_STATE_UNDETERMINED) {
-                text = Text(IDS_QS_DISABLED);
+                text = LoadStdString(IDS_QS_DISABLED);
             } else {
                 text = item->statusText;
             }
@@ -324,7 +317,7 @@ int CQuickStatus::UpdateItemIcons(bool show)
                 mode = 1;
             if (mode > 2)
                 continue;
-            text = Text(mode == 0 ? IDS_GW_MODE_SCAN_FIX : mode == 1 ? IDS_GW_MODE_ACTIVE : IDS_GW_MODE_MONITOR);
+            text = LoadStdString(mode == 0 ? IDS_GW_MODE_SCAN_FIX : mode == 1 ? IDS_GW_MODE_ACTIVE : IDS_GW_MODE_MONITOR);
             image = mode == 2 ? "/blockIcon_small.png" : "/checkIcon_small.png";
             const std::string fixedName = name + ".ProblemsFixedText";
             if (page && page->FindByName(fixedName.c_str())) {
@@ -333,7 +326,7 @@ int CQuickStatus::UpdateItemIcons(bool show)
                 const int fixed = std::atoi(amount.c_str());
                 StdString fixedText;
                 if (fixed == 1)
-                    fixedText = Text(IDS_ONE_PROBLEM_FIXED).c_str();
+                    fixedText = LoadStdString(IDS_ONE_PROBLEM_FIXED).c_str();
                 else
                     FormatResourceString(fixedText, IDS_PROBLEMS_FIXED, fixed);
                 SetItemText(page, fixedName.c_str(), fixedText.c_str());
@@ -532,11 +525,11 @@ void UpdateTopStatus(CVdkObject* page, int count, const char* info)
     if (info && *info) {
         text = info;
     } else if (count < 1) {
-        text = Text(IDS_STATUS_EXCELLENT);
+        text = LoadStdString(IDS_STATUS_EXCELLENT);
     } else {
         char buffer[600];
         std::snprintf(buffer, sizeof buffer, "%d %s", count,
-                      Text(count < 2 ? IDS_PROBLEM_DETECTED : IDS_PROBLEMS_DETECTED).c_str());
+                      LoadStdString(count < 2 ? IDS_PROBLEM_DETECTED : IDS_PROBLEMS_DETECTED).c_str());
         text = buffer;
     }
     SetElementText(FindOfKind(page, "Top.Status.Text", VDK_KIND_TEXT), text.c_str());

@@ -15,6 +15,7 @@
 #include "QuickStatus.h"
 #include "QuickStatusItems.h"
 #include "ShellSeams.h"
+#include "StdString.h"
 #include "SystemServices.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
@@ -58,26 +59,6 @@ const QSItemName* LookUp(const std::string& name)
         std::bsearch(&key, g_names, kQuickStatusItemCount, sizeof g_names[0], CompareNames));
 }
 
-std::string Text(UINT id)
-{
-    char text[512] = {};
-    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
-    return text;
-}
-
-// The common steps: 0 for no block or a block already served; otherwise the
-// modes word is set and the query (no element, no argument) answers 1.
-bool Begin(VdkCallArgs* args, UINT_PTR modes, int& answer)
-{
-    if (!args || args->modes) {
-        answer = 0;
-        return false;
-    }
-    args->modes = modes;
-    answer = 1;
-    return args->element || args->args;
-}
-
 const char* Argument(const VdkCallArgs* args)
 {
     return args->args ? reinterpret_cast<const char*>(args->args) : "";
@@ -107,7 +88,7 @@ QSItem* FindQuickStatusItem(const char* name)
 TW_EXPORT int TW_CALL IsToolEnabled(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_INT, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_INT, answer))
         return answer;
     const QSItem* item = FindQuickStatusItem(Argument(args));
     args->result = Counts(item) && item->state >= 0 && item->state <= 2 ? 1 : 0;
@@ -117,7 +98,7 @@ TW_EXPORT int TW_CALL IsToolEnabled(VdkCallArgs* args)
 TW_EXPORT int TW_CALL IsToolAvailable(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_INT, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_INT, answer))
         return answer;
     args->result = Counts(FindQuickStatusItem(Argument(args))) ? 1 : 0;
     return answer;
@@ -126,14 +107,14 @@ TW_EXPORT int TW_CALL IsToolAvailable(VdkCallArgs* args)
 TW_EXPORT int TW_CALL GetToolStatusText(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_STRING, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_STRING, answer))
         return answer;
     const QSItem* item = FindQuickStatusItem(Argument(args));
     std::string text;
-    if (item && *item->statusText && lstrcmpiA(item->statusText, Text(IDS_QS_NOT_INSTALLED).c_str()) != 0)
+    if (item && *item->statusText && lstrcmpiA(item->statusText, LoadStdString(IDS_QS_NOT_INSTALLED).c_str()) != 0)
         text = item->statusText;
     else {
-        text = Text(IDS_QS_NOT_ENABLED);
+        text = LoadStdString(IDS_QS_NOT_ENABLED);
         if (text.empty())
             text = "Not Enabled";
     }
@@ -144,7 +125,7 @@ TW_EXPORT int TW_CALL GetToolStatusText(VdkCallArgs* args)
 TW_EXPORT int TW_CALL GetToolStatusImage(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_ICON, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_ICON, answer))
         return answer;
     const char* cursor = Argument(args);
     std::string name;
@@ -194,7 +175,7 @@ HBITMAP GetSatusValueImage(const DWORD* ids, int count, int group)
 TW_EXPORT int TW_CALL GetProgressBarValueImage(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_BITMAP, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_BITMAP, answer))
         return answer;
     static const DWORD group1[] = {IDS_QS_EMAIL, IDS_QS_REALTIME, IDS_QS_MALWARE_SCAN, IDS_QS_PATTERN_FILES,
                                    IDS_QS_SYSTEM_UPDATES};
@@ -217,7 +198,7 @@ TW_EXPORT int TW_CALL GetProgressBarValueImage(VdkCallArgs* args)
 TW_EXPORT int TW_CALL IsWizardEnabled(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_INT, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_INT, answer))
         return answer;
     const char* name = Argument(args);
     const bool guarded = std::strlen(name) == 7 && _strnicmp(name, "Wizard", 6) == 0 && std::strchr("1456", name[6]);
@@ -228,7 +209,7 @@ TW_EXPORT int TW_CALL IsWizardEnabled(VdkCallArgs* args)
 TW_EXPORT int TW_CALL GetEventStatusValue(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_STRING, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_STRING, answer))
         return answer;
     args->result = reinterpret_cast<UINT_PTR>(_strdup(FormatQuickStatusCounterText(Argument(args)).c_str()));
     return answer;
@@ -237,7 +218,7 @@ TW_EXPORT int TW_CALL GetEventStatusValue(VdkCallArgs* args)
 TW_EXPORT int TW_CALL ShowTools(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_EVENT, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer))
         return answer;
     CVdkObject* element = reinterpret_cast<CVdkObject*>(args->element);
     if (!element)
@@ -268,7 +249,7 @@ int CompareToolElements(const void* a, const void* b)
         return (l ? 1 : 0) - (r ? 1 : 0);
     if (l->state != r->state)
         return l->state < r->state ? -1 : 1;
-    return lstrcmpiA(Text(l->id).c_str(), Text(r->id).c_str());
+    return lstrcmpiA(LoadStdString(l->id).c_str(), LoadStdString(r->id).c_str());
 }
 
 } // namespace
@@ -276,7 +257,7 @@ int CompareToolElements(const void* a, const void* b)
 TW_EXPORT int TW_CALL SortTools(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_EVENT, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer))
         return answer;
     CVdkObject* element = reinterpret_cast<CVdkObject*>(args->element);
     if (!element)
@@ -298,7 +279,7 @@ TW_EXPORT int TW_CALL SortTools(VdkCallArgs* args)
 TW_EXPORT int TW_CALL QSLoadWizard(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_EVENT, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_EVENT, answer))
         return answer;
     if (!args->element)
         return 0;
@@ -324,7 +305,7 @@ bool ClassInstalled(const char* text)
 TW_EXPORT int TW_CALL IsToolInstalled(VdkCallArgs* args)
 {
     int answer = 0;
-    if (!Begin(args, VDK_CALL_INT, answer))
+    if (!VdkBeginHandler(args, VDK_CALL_INT, answer))
         return answer;
     static const char kEngine[] = "{56C67BA1-5941-11D2-AA02-006008C1C093}";
     const char* a = Argument(args);

@@ -46,13 +46,6 @@ void CopyField(char (&field)[64], const std::string& text)
     field[length] = '\0';
 }
 
-StdString LoadText(UINT id)
-{
-    StdString text;
-    text.Load(id);
-    return text;
-}
-
 void SetStatus(QSItem& item, LONG state, LONG score, const std::string& text)
 {
     item.state = state;
@@ -85,7 +78,7 @@ Limits ReadLimits(CPropertySet& store, const QSItem& item)
 
 StdString FormatWithDate(UINT formatId, PackedDate date)
 {
-    const StdString format = LoadText(formatId);
+    const StdString format = LoadStdString(formatId);
     StdString text;
     text.Format(format.c_str(), FormatPackedDate(date).c_str());
     return text;
@@ -94,9 +87,9 @@ StdString FormatWithDate(UINT formatId, PackedDate date)
 void SetSwitchStatus(QSItem& item, bool on)
 {
     if (on)
-        SetStatus(item, QS_STATE_GOOD, 2, LoadText(IDS_QS_ENABLED));
+        SetStatus(item, QS_STATE_GOOD, 2, LoadStdString(IDS_QS_ENABLED));
     else
-        SetStatus(item, QS_STATE_UNDETERMINED, 0, LoadText(IDS_QS_DISABLED));
+        SetStatus(item, QS_STATE_UNDETERMINED, 0, LoadStdString(IDS_QS_DISABLED));
 }
 
 // Good while the date plus the yellow limit lies ahead, a warning while the
@@ -119,7 +112,7 @@ void EvaluateLastRun(QSItem& item, CPropertySet& store)
     // A stored 0 is "no date" as well: it would show "Out of Date" with an
     // empty date.
     if (!store.GetDword(item.lastRunValueName, &date) || date == kNoDate)
-        SetStatus(item, QS_STATE_BAD, 0, LoadText(IDS_QS_NEVER_RUN));
+        SetStatus(item, QS_STATE_BAD, 0, LoadStdString(IDS_QS_NEVER_RUN));
     else
         SetDateStatus(item, limits, date, IDS_QS_LAST_RUN_FORMAT);
 }
@@ -130,7 +123,7 @@ void EvaluatePatternFiles(QSItem& item, CPropertySet& store)
     item.state = QS_STATE_BAD;
     PackedDate date = kNoDate;
     if (!GetDefinitionsDate(&date) || date == kNoDate)
-        SetStatus(item, QS_STATE_BAD, 0, LoadText(IDS_QS_OUT_OF_DATE));
+        SetStatus(item, QS_STATE_BAD, 0, LoadStdString(IDS_QS_OUT_OF_DATE));
     else
         SetDateStatus(item, limits, date, IDS_QS_UPDATED_FORMAT);
 }
@@ -144,7 +137,7 @@ void EvaluateDiskSpace(QSItem& item, CPropertySet& store)
     double used = 0;
     StdString root;
     if (!g_inputs->FullestFixedDrive(drive[0] ? drive : nullptr, &used, &root)) {
-        SetStatus(item, QS_STATE_UNDETERMINED, 0, LoadText(IDS_QS_UNKNOWN));
+        SetStatus(item, QS_STATE_UNDETERMINED, 0, LoadStdString(IDS_QS_UNKNOWN));
         return;
     }
     const std::string text = FormatDiskUsage(root.c_str(), used);
@@ -190,7 +183,7 @@ void RefreshQuickStatusItems()
         if (item.secondTool && *item.secondTool && IsToolListed(item.secondTool))
             item.flags |= QS_FLAG_SECOND_TOOL_INSTALLED;
         if (item.flags) {
-            CopyField(item.title, LoadText(item.id));
+            CopyField(item.title, LoadStdString(item.id));
             EvaluateQuickStatusItem(item);
         }
     }
@@ -291,7 +284,7 @@ StdString FormatDiskUsage(const char* root, double usedPercent)
     // The percentage of a sound drive lies in 0-100; the bounds keep the
     // whole-number conversion defined for anything else.
     const double bounded = usedPercent > 0 ? std::min(usedPercent, 100.0) : 0.0;
-    const StdString format = LoadText(IDS_QS_USED_FORMAT);
+    const StdString format = LoadStdString(IDS_QS_USED_FORMAT);
     StdString text;
     text.Format(format.c_str(), root ? root : "", static_cast<unsigned long>(bounded));
     return text;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ModulePaths.h"
-#include "PropertySet.h"
 
 namespace {
 
@@ -92,23 +91,7 @@ int CDialogSupport::Load()
 {
     if (module)
         return 0;
-    std::string folder;
-    {
-        CPropertySet global(0, "GlobalProperties");
-        char text[256] = {};
-        global.GetString("InstallDir", text, sizeof text);
-        text[sizeof text - 1] = '\0';
-        folder = text;
-    }
-    if (folder.empty()) {
-        char program[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, program, MAX_PATH);
-        char drive[_MAX_DRIVE] = {}, directory[_MAX_DIR] = {};
-        _splitpath(program, drive, directory, nullptr, nullptr);
-        folder = std::string(drive) + directory;
-    }
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
+    const std::string folder = GetInstallFolder(256);
     char previous[MAX_PATH] = {};
     const DWORD kept = GetCurrentDirectoryA(MAX_PATH, previous);
     SetCurrentDirectoryA(folder.c_str());

@@ -39,13 +39,6 @@ int DialogSupportMessageBox(HWND owner, const char* text, const char* caption, U
     return ZTMessageBox(owner, text, caption, flags);
 }
 
-StdString LoadText(UINT id)
-{
-    StdString text;
-    text.Load(id);
-    return text;
-}
-
 // COM, the common controls and the application module, first of all.
 void StartupPrologue(HINSTANCE instance)
 {
@@ -105,7 +98,7 @@ bool OfferCompatLayerRemoval(const char* title, const StartupSeams& seams)
     if (seams.messageBox(nullptr, offer.c_str(), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return false;
     const UINT outcome = RemoveCompatLayers(path) ? IDS_COMPAT_MODE_REMOVED : IDS_COMPAT_MODE_NOT_REMOVED;
-    seams.messageBox(nullptr, LoadText(outcome).c_str(), title, MB_OK | MB_ICONEXCLAMATION);
+    seams.messageBox(nullptr, LoadStdString(outcome).c_str(), title, MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -134,7 +127,7 @@ void CheckLastRunVersion(CPropertySet& globals, const StartupSeams& seams)
     // The value is left as it is, so the advice comes at every start until
     // the product is installed again (which removes it).
     if (IsOsUpgraded(stored, current))
-        seams.messageBox(nullptr, LoadText(IDS_OS_UPGRADED).c_str(),
+        seams.messageBox(nullptr, LoadStdString(IDS_OS_UPGRADED).c_str(),
                          globals.GetStdString("ProductName").c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -152,7 +145,7 @@ bool AskFirstRun(CPropertySet& globals, const char* commandLine, const StartupSe
         return false;
     bool runUpdater = false;
     if (empty)
-        runUpdater = seams.messageBox(nullptr, LoadText(IDS_FIRST_RUN_UPDATE).c_str(),
+        runUpdater = seams.messageBox(nullptr, LoadStdString(IDS_FIRST_RUN_UPDATE).c_str(),
                                       globals.GetStdString("ProductName").c_str(),
                                       MB_YESNO | MB_ICONQUESTION) == IDYES;
     globals.SetDword("FirstRun", 1);
@@ -229,7 +222,7 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
         InitCommonControls();
         vdkInitGlobalSkin();
         CPropertySet globals(1, kGlobalProperties);
-        const StdString title = LoadText(IDS_APP_TITLE);
+        const StdString title = LoadStdString(IDS_APP_TITLE);
 
         if (!OfferCompatLayerRemoval(title.c_str(), seams)) {
             CheckLastRunVersion(globals, seams);

@@ -1,12 +1,12 @@
 // CViewer, CViewWindow and the main window's viewer messages.
 #include "Viewer.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "MainWindow.h"
-#include "PropertySet.h"
+#include "ModulePaths.h"
 #include "ShellMessages.h"
+#include "StdString.h"
 #include "resource.h"
 
 namespace {
@@ -15,40 +15,15 @@ constexpr char kViewerLibrary[] = "ztviewer.dll";
 constexpr int kErrorTextSize = 512;
 
 // The viewer's folder: "InstallDir" (up to 256 characters), else the
-// drive and directory of the program; ends with a backslash.
+// program's folder; ends with a backslash.
 std::string ViewerFolder()
 {
-    std::string folder;
-    {
-        CPropertySet global(0, "GlobalProperties");
-        char text[257] = {};
-        if (global.GetString("InstallDir", text, sizeof text)) {
-            text[sizeof text - 1] = '\0';
-            folder = text;
-        }
-    }
-    if (folder.empty()) {
-        char program[MAX_PATH] = {};
-        GetModuleFileNameA(nullptr, program, MAX_PATH);
-        char drive[_MAX_DRIVE] = {}, directory[_MAX_DIR] = {};
-        _splitpath(program, drive, directory, nullptr, nullptr);
-        folder = std::string(drive) + directory;
-    }
-    if (!folder.empty() && folder.back() != '\\')
-        folder += '\\';
-    return folder;
+    return GetInstallFolder(257);
 }
 
 template <typename Fn> Fn Lookup(HMODULE module, const char* name)
 {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-std::string LoadShellString(UINT id)
-{
-    char text[kErrorTextSize] = {};
-    const int length = LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
-    return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 } // namespace
@@ -146,9 +121,9 @@ void CViewer::ReportError(HWND window, int code)
         buffer[kErrorTextSize - 1] = '\0';
         text = buffer;
     } else {
-        text = LoadShellString(IDS_VIEWER_NOT_INITIALISED);
+        text = LoadStdString(IDS_VIEWER_NOT_INITIALISED);
     }
-    const std::string caption = LoadShellString(IDS_APP_TITLE);
+    const std::string caption = LoadStdString(IDS_APP_TITLE);
     support.messageBox(main->Hwnd(), text.c_str(), caption.c_str(), MB_ICONHAND);
 }
 
