@@ -124,13 +124,7 @@ int HeightOf(const CVdkObject* element)
 
 void SetLayoutText(CVdkObject* root, const char* name, const char* text)
 {
-    CVdkObject* element = root && name ? root->FindByName(name) : nullptr;
-    if (!element || element->GetKind() != VDK_KIND_TEXT)
-        return;
-    CVdkText* textElement = static_cast<CVdkText*>(element);
-    textElement->SetText(nullptr, text ? text : "", true);
-    const RECT outer = textElement->GetOuterRect();
-    textElement->SetRect(outer);
+    SetElementText(root && name ? root->FindByName(name) : nullptr, text);
 }
 
 void SetLayoutImage(CVdkObject* root, const char* package, const char* name, const char* image)

@@ -49,12 +49,7 @@ bool CComponentHost::Load(const ModuleRecord* module, const char* parameters, HW
     if (window_)
         return true;
     // Nothing is kept of a failed attempt, so the next visit tries again.
-    if (library_)
-        FreeLibrary(library_);
-    library_ = nullptr;
-    destroy_ = nullptr;
-    isChildMessage_ = nullptr;
-    module_ = nullptr;
+    Forget();
     return false;
 }
 
@@ -65,14 +60,19 @@ bool CComponentHost::Unload(int force)
         if (!destroy_(window_, force))
             return false;
     }
-    isChildMessage_ = nullptr;
+    Forget();
+    return true;
+}
+
+void CComponentHost::Forget()
+{
     if (library_)
         FreeLibrary(library_);
     library_ = nullptr;
     destroy_ = nullptr;
+    isChildMessage_ = nullptr;
     window_ = nullptr;
     module_ = nullptr;
-    return true;
 }
 
 bool CComponentHost::Notify()

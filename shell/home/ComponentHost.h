@@ -40,6 +40,9 @@ public:
     HWND Window() const { return window_; }
 
 private:
+    // Frees the library and forgets the module and its page.
+    void Forget();
+
     const ModuleRecord* module_ = nullptr;
     HMODULE library_ = nullptr;
     DestroyComponentUIFn destroy_ = nullptr;

@@ -50,8 +50,6 @@ HWND ControlWindow(CVdkObject* root, const char* name)
     return element ? static_cast<CVdkControl*>(element)->GetWindow() : nullptr;
 }
 
-void SetElementText(CVdkObject* element, const char* text);
-
 // An item's text: the window text of a control element, or the text of a
 // text element (the engine has no skinned static window, so skins draw
 // these texts as text elements).
@@ -79,17 +77,6 @@ void SetNinePart(CVdkObject* element, const char* image)
 {
     if (element && element->GetKind() == VDK_KIND_NINEPART)
         static_cast<CVdkDynamicImage*>(element)->SetPart("*", VdkGetPackageName().c_str(), image, false);
-}
-
-// Sets the text of a text element and places it again in its outer rectangle.
-void SetElementText(CVdkObject* element, const char* text)
-{
-    if (!element || element->GetKind() != VDK_KIND_TEXT)
-        return;
-    CVdkText* textElement = static_cast<CVdkText*>(element);
-    textElement->SetText(nullptr, text ? text : "", true);
-    const RECT outer = textElement->GetOuterRect();
-    textElement->SetRect(outer);
 }
 
 int FullWidth(CVdkObject* page, const char* name, int fallback)
@@ -126,6 +113,16 @@ std::string FormatLocaleNumber(DWORD value)
 }
 
 } // namespace
+
+void SetElementText(CVdkObject* element, const char* text)
+{
+    if (!element || element->GetKind() != VDK_KIND_TEXT)
+        return;
+    CVdkText* textElement = static_cast<CVdkText*>(element);
+    textElement->SetText(nullptr, text ? text : "", true);
+    const RECT outer = textElement->GetOuterRect();
+    textElement->SetRect(outer);
+}
 
 void RelayoutElement(CVdkObject* element)
 {

@@ -124,6 +124,9 @@ struct QSItem;
 QSItem* FindQuickStatusItem(const char* name);
 // The overall and small bars' full widths (process-wide, measured once).
 void ResetHealthBarWidths();
+// Puts `text` into a text element and places it again in its outer
+// rectangle; nothing for null or an element that is not a text element.
+void SetElementText(CVdkObject* element, const char* text);
 // Lays an element out again with the size of its current rectangle.
 void RelayoutElement(CVdkObject* element);
 // The "More info..." dialog of a quick-status item (the item in lParam of

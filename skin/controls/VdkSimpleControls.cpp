@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ModulePaths.h"
 #include "VdkControlWindow.h"
 #include "VdkDocument.h"
 
@@ -21,17 +22,6 @@ void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
 bool HasBackgroundColor(const CVdkControl* element)
 {
     return element && element->GetBackgroundColor() != static_cast<COLORREF>(-1);
-}
-
-std::string WindowText(HWND window)
-{
-    const int length = GetWindowTextLengthA(window);
-    if (length <= 0)
-        return std::string();
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(window, &text[0], length + 1);
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return text;
 }
 
 bool HasFocusEnabled(HWND window)
@@ -68,7 +58,7 @@ template <class T> LRESULT PaintGlyphButton(T& object, UINT glyph, int glyphSize
     DrawFrameControl(dc, &glyphRect, DFC_BUTTON, state);
 
     RECT label = {client.left + 16, client.top, client.right, client.bottom};
-    const std::string text = WindowText(window);
+    const std::string text = GetWindowTextString(window);
     if (!text.empty()) {
         object.TextStyle().SetText(text);
         object.TextStyle().Draw(dc, label, 0, 0, nullptr, 0, 0, 0);
@@ -121,7 +111,7 @@ LRESULT VdkPaintGroupBox(CVdkGroupBoxWnd& object)
     PaintUnder(window, dc, client, object.Store(), object.Element());
 
     int start = client.left;
-    const std::string text = WindowText(window);
+    const std::string text = GetWindowTextString(window);
     if (!text.empty()) {
         object.TextStyle().SetText(text);
         // An HTML title reports no rectangle: it then measures nothing, from
@@ -157,7 +147,7 @@ LRESULT VdkPaintStatic(CVdkStaticWnd& object)
             FillSolid(dc, client, object.Element()->GetBackgroundColor());
         else
             VdkPaintBackground(window, dc, &object.Store());
-        const std::string text = WindowText(window);
+        const std::string text = GetWindowTextString(window);
         if (!text.empty()) {
             object.TextStyle().SetText(text);
             object.TextStyle().Draw(dc, client, 0, 0, nullptr, 0, 0, 0);
