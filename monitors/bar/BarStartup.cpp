@@ -216,6 +216,8 @@ void LoadBarResources()
 void DeleteBarResources()
 {
     BarResources& r = Bar().res;
+    // The canvas first: its source DC may still hold a meter bitmap.
+    r.monitorCanvas.Reset();
     r.meterFill.Reset();
     r.meterFrame.Reset();
     r.alarmFill.Reset();

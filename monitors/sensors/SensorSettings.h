@@ -144,6 +144,8 @@ bool WriteSensorRecord(const char* valueName, const char* sensorName, uint32_t r
 INT_PTR CALLBACK SensorSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Paints a sensor monitor on WM_PAINT (always validates).
 void PaintSensorMonitor(SensorSettings* model);
+// Draws a sensor monitor into `dc`, a DC of its window.
+void DrawSensorMonitor(SensorSettings* model, HDC dc);
 
 // Dialog 109 with the panel index as the creation parameter.
 INT_PTR CALLBACK PickMonitorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,7 @@
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "StartupRecord.h"
+#include "StartupTimeline.h"
 #include "SystemServices.h"
 #include "VdkPackage.h"
 #include "VdkValues.h"
@@ -221,6 +222,7 @@ int CMainWindow::Create(HINSTANCE instance)
 
     if (!GetWizButtons())
         return -1;
+    TimelineMark("category pane made");
 
     const std::string package = VdkGetPackageName();
     VdkLoadLayout(&root_, package.c_str(), "/MainUITW.txt", hwnd_);
@@ -246,6 +248,7 @@ int CMainWindow::Run(BOOL show)
 {
     if (show && hwnd_)
         ShowWindow(hwnd_, SW_SHOW);
+    TimelineMark("main window shown");
     if (g_hideSplash)
         g_hideSplash();
     if (hwnd_)
@@ -340,6 +343,7 @@ void CMainWindow::OnPaint(HDC dc, HWND child)
             root_.Paint(hwnd_, memory);
         }
         EndPaint(hwnd_, &ps);
+        TimelineMark("main window painted");
         return;
     }
     if (!child || !IsWindow(child))

@@ -11,7 +11,9 @@
 #include "HtmlKit.h"
 #include "PageRequest.h"
 #include "PropertySet.h"
+#include "ScopedWin.h"
 #include "Splash.h"
+#include "StartupTimeline.h"
 #include "StartupRecord.h"
 #include "StdString.h"
 #include "SystemServices.h"
@@ -55,17 +57,39 @@ void StartupPrologue(HINSTANCE instance)
 
 namespace {
 
+// The status-monitor library is loaded and freed by each of its calls; the
+// home page makes several while it is built. Holding one reference of our
+// own from before the first of them until the window is up keeps the
+// library mapped in between, so those calls no longer load, relocate and
+// free it each time.
+class StartupLibraryHold {
+public:
+    StartupLibraryHold() : gaugewell_(LoadLibraryA("Gaugewell.dll")) {}
+    void Release() { gaugewell_.Reset(); }
+
+private:
+    ScopedModule gaugewell_;
+};
+
 // From the main window's construction to its destruction, which frees the
 // tool libraries; the engines that they may still use are shut down after.
 void RunMainWindow(HINSTANCE instance, const char* line, bool runUpdater, MainAppInfo& record,
                    const StartupSeams& seams)
 {
+    StartupLibraryHold libraries;
     std::unique_ptr<IShellMainWindow> window = seams.makeMainWindow ? seams.makeMainWindow() : nullptr;
+    TimelineMark("main window object made");
     ShowSplash(TRUE, &record, line);
-    if (!window || window->Create(instance) != 0 ||
-        !DispatchCommandLine(instance, line, runUpdater, record, *window, seams))
+    TimelineMark("splash thread started");
+    if (!window || window->Create(instance) != 0)
         return;
+    TimelineMark("main window created");
+    if (!DispatchCommandLine(instance, line, runUpdater, record, *window, seams))
+        return;
+    TimelineMark("command line dispatched");
     QHTM_Initialize(instance);
+    TimelineMark("HTML kit initialised");
+    libraries.Release();
     window->Run(record.switchV != 0 && record.settingsMode == 0);
     HtmlKitShutdown();
 }
@@ -215,20 +239,33 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
     const char* line = commandLine ? commandLine : "";
     MainAppInfo& record = StartupRecord();
 
+    TimelineWatchThread();
+    TimelineMark("entry");
     StartupPrologue(instance);
+    TimelineMark("prologue done");
     {
         CCrashHandlerHook crashHook(instance);
         OleInitialize(nullptr);
         InitCommonControls();
+        TimelineMark("OLE initialised");
         vdkInitGlobalSkin();
+        TimelineMark("global skin initialised");
         CPropertySet globals(1, kGlobalProperties);
         const StdString title = LoadStdString(IDS_APP_TITLE);
+        TimelineMark("GlobalProperties open");
 
         if (!OfferCompatLayerRemoval(title.c_str(), seams)) {
             CheckLastRunVersion(globals, seams);
             TouchOffMarker();
             const bool runUpdater = AskFirstRun(globals, line, seams);
+            TimelineMark("start-up checks done");
 
+            // The product's skin package stays open while the main window
+            // lives. Every layout, text and image of the window is read from
+            // it, dozens of loads during start-up alone; each would otherwise
+            // open the compound file anew (check its structure, open the
+            // storage) and close it again once its stream is read.
+            CVdkPackageRef skinPackage = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
             // Without its skin the main window would be an empty frame with
             // nothing to click: say what is wrong and end instead.
             const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : IsProductSkinUsable();
@@ -238,7 +275,9 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 FormatResourceString(text, IDS_SKIN_UNUSABLE, title.c_str(), package.c_str());
                 seams.messageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
             } else {
+                TimelineMark("skin checked");
                 BW_InitKX(instance, previous, showCommand);
+                TimelineMark("start-up manager initialised");
                 RunMainWindow(instance, line, runUpdater, record, seams);
                 ShowSplash(FALSE, &record, line);
                 // A splash thread killed by the process's end could hold a
@@ -246,6 +285,8 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 WaitForSplashThread(5000);
                 BW_ShutdownKX();
             }
+            // The storage goes before OLE does.
+            skinPackage.Reset();
             OleUninitialize();
             TouchOnMarker();
         } else {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "PageRequest.h"
+#include "StartupTimeline.h"
 #include "SystemServices.h"
 #include "VdkHostWindow.h"
 #include "VdkImageElement.h"
@@ -169,6 +170,7 @@ HWND CreateSplashWindows(CSplashWnd* splash, InvisibleWindow& owner, bool* windo
     *windowMade = true;
 
     SIZE size = {};
+    TimelineMark("splash window created");
     if (!VdkLoadLayout(&splash->Root(), kSplashPackage, kSplashLayout, window) ||
         !SplashImageSize(splash->Root().FindByName("Splash"), &size)) {
         DestroyWindow(window);
@@ -197,6 +199,7 @@ HWND CreateSplashWindows(CSplashWnd* splash, InvisibleWindow& owner, bool* windo
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     BringWindowToTop(window);
+    TimelineMark("splash shown and painted");
     return window;
 }
 
@@ -253,6 +256,8 @@ DWORD WINAPI SplashThreadProc(LPVOID parameter)
 {
     if (parameter)
         return static_cast<DWORD>(-1);
+    TimelineWatchThread();
+    TimelineMark("splash thread running");
     CoInitialize(nullptr);
     DWORD result = static_cast<DWORD>(-2);
     if (CSplashWnd* splash = new (std::nothrow) CSplashWnd) {
@@ -270,6 +275,7 @@ DWORD WINAPI SplashThreadProc(LPVOID parameter)
         win::AppModule::Instance().RemoveMessageLoop();
     }
     CoUninitialize();
+    TimelineUnwatchThread();
     SharedLock guard;
     g_threadRunning = false;
     g_hideRequested = false;
