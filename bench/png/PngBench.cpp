@@ -6,7 +6,9 @@
 // alone costs tens to hundreds of microseconds). Plain libpng alone is the
 // second column. Side by side in one run: rounds alternate between the
 // paths, and the best round of each counts. Goal: at most 1.1x the
-// reference for every image.
+// reference for every image. A last column shows what writing a fresh DIB
+// section once costs (its pages are new memory), which the engine pays as
+// it decodes into the section and the reference does not.
 #include <windows.h>
 
 #include <png.h>
@@ -122,6 +124,20 @@ bool EngineDecode(const std::string& file)
     return true;
 }
 
+// A DIB section of the image's size with every pixel written once: what
+// filling a fresh section costs beyond making it (its pages are new memory,
+// and every path that fills one pays for touching them).
+bool FilledDib(int width, int height)
+{
+    void* bits = nullptr;
+    HBITMAP dib = Create32BitDib(SIZE{width, height}, &bits, nullptr);
+    if (!dib)
+        return false;
+    memset(bits, 0, size_t(width) * height * 4);
+    DeleteObject(dib);
+    return true;
+}
+
 // An empty DIB section of the image's size: made and deleted.
 bool EmptyDib(int width, int height)
 {
@@ -147,6 +163,9 @@ double Now()
 
 int main()
 {
+    // Many rounds: the machines are shared, and the best round is the one
+    // least disturbed.
+    const int kRounds = 15;
     struct Image {
         const char* name;
         int width, height, colorType;
@@ -157,16 +176,18 @@ int main()
         {"banner 800x120 RGB", 800, 120, PNG_COLOR_TYPE_RGB},
         {"backdrop 1024x768 RGBA", 1024, 768, PNG_COLOR_TYPE_RGB_ALPHA},
     };
-    printf("PNG to premultiplied DIB: the engine against libpng + an empty DIB section, best of 7 rounds\n");
-    printf("%-24s %14s %10s %7s %11s %7s\n", "image", "libpng+DIB us", "engine us", "ratio", "libpng us",
-           "ratio");
+    printf("PNG to premultiplied DIB: the engine against libpng + an empty DIB section, best of %d rounds\n",
+           kRounds);
+    printf("(filled DIB: a fresh section of the same size written once, for what touching its memory costs)\n");
+    printf("%-24s %14s %10s %7s %11s %7s %12s\n", "image", "libpng+DIB us", "engine us", "ratio", "libpng us",
+           "ratio", "filled DIB us");
     double referenceTotal = 0, plainTotal = 0, engineTotal = 0, worst = 0;
     for (const Image& image : images) {
         const std::string file = MakePng(image.width, image.height, image.colorType);
         // Enough repetitions per round for about 20 MB of pixels.
         const int reps = std::max(5, int(20000000 / (size_t(image.width) * image.height * 4)));
-        double bestPlain = 1e9, bestEngine = 1e9, bestReference = 1e9;
-        for (int round = 0; round < 7; ++round) {
+        double bestPlain = 1e9, bestEngine = 1e9, bestReference = 1e9, bestFilled = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
             double t = Now();
             for (int i = 0; i < reps; ++i) {
                 PlainDecode(file);
@@ -181,13 +202,18 @@ int main()
             for (int i = 0; i < reps; ++i)
                 PlainDecode(file);
             bestPlain = std::min(bestPlain, (Now() - t) / reps);
+            t = Now();
+            for (int i = 0; i < reps; ++i)
+                FilledDib(image.width, image.height);
+            bestFilled = std::min(bestFilled, (Now() - t) / reps);
         }
         referenceTotal += bestReference;
         plainTotal += bestPlain;
         engineTotal += bestEngine;
         worst = std::max(worst, bestEngine / bestReference);
-        printf("%-24s %14.1f %10.1f %6.2fx %11.1f %6.2fx\n", image.name, bestReference * 1e6, bestEngine * 1e6,
-               bestEngine / bestReference, bestPlain * 1e6, bestEngine / bestPlain);
+        printf("%-24s %14.1f %10.1f %6.2fx %11.1f %6.2fx %12.1f\n", image.name, bestReference * 1e6,
+               bestEngine * 1e6, bestEngine / bestReference, bestPlain * 1e6, bestEngine / bestPlain,
+               bestFilled * 1e6);
     }
     printf("%-24s %14.1f %10.1f %6.2fx %11.1f %6.2fx\n", "all images", referenceTotal * 1e6, engineTotal * 1e6,
            engineTotal / referenceTotal, plainTotal * 1e6, engineTotal / plainTotal);

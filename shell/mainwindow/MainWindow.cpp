@@ -220,6 +220,12 @@ int CMainWindow::Create(HINSTANCE instance)
     SetPropA(hwnd_, kTopLevelPopupProperty, reinterpret_cast<HANDLE>(1));
     SetMainAppWindow(StartupRecord(), hwnd_);
 
+    // The product's skin package stays open while the window lives. Every
+    // layout, text and image of the window, its category pane and home page
+    // is read from it, dozens of loads during start-up alone; each would
+    // otherwise open the compound file anew (check its structure, open the
+    // storage) and close it again once its stream is read.
+    skinPackage_ = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
     if (!GetWizButtons())
         return -1;
     TimelineMark("category pane made");

@@ -260,12 +260,6 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
             const bool runUpdater = AskFirstRun(globals, line, seams);
             TimelineMark("start-up checks done");
 
-            // The product's skin package stays open while the main window
-            // lives. Every layout, text and image of the window is read from
-            // it, dozens of loads during start-up alone; each would otherwise
-            // open the compound file anew (check its structure, open the
-            // storage) and close it again once its stream is read.
-            CVdkPackageRef skinPackage = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
             // Without its skin the main window would be an empty frame with
             // nothing to click: say what is wrong and end instead.
             const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : IsProductSkinUsable();
@@ -285,8 +279,6 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 WaitForSplashThread(5000);
                 BW_ShutdownKX();
             }
-            // The storage goes before OLE does.
-            skinPackage.Reset();
             OleUninitialize();
             TouchOnMarker();
         } else {
