@@ -29,6 +29,15 @@ bench_cpu_begin() {
     echo "cannot start a private wineserver and Xvfb" >&2
     return 1
   fi
+  # What the wineserver and the X server cost with no program at all (only
+  # Wine's services of the prefix): this Wine's server wakes every 16 ms
+  # by itself. Printed beside each measurement; it stays in the totals.
+  local w0 x0 w1 x1
+  w0=$(bench_thread_times "$BENCH_WINESERVER"); x0=$(bench_thread_times "$TW_XVFB_PID")
+  sleep "${TW_BASELINE_SECONDS:-10}"
+  w1=$(bench_thread_times "$BENCH_WINESERVER"); x1=$(bench_thread_times "$TW_XVFB_PID")
+  BENCH_BASELINE_PERCENT=$(awk -v s="${TW_BASELINE_SECONDS:-10}" \
+    -v t=$(( $(bench_interval_ns "$w0" "$w1") + $(bench_interval_ns "$x0" "$x1") )) 'BEGIN { printf "%.3f", t * 1e-7 / s }')
 }
 
 bench_cpu_end() {
@@ -84,7 +93,8 @@ bench_cpu_measure() {
   local p w x o
   p=$(bench_interval_ns "$p0" "$p1"); w=$(bench_interval_ns "$w0" "$w1")
   x=$(bench_interval_ns "$x0" "$x1"); o=$(bench_interval_ns "$s0" "$s1")
-  awk -v label="$label" -v s="$seconds" -v p="$p" -v w="$w" -v x="$x" -v o="$o" 'BEGIN {
+  awk -v label="$label" -v s="$seconds" -v p="$p" -v w="$w" -v x="$x" -v o="$o" \
+      -v base="${BENCH_BASELINE_PERCENT:-0}" 'BEGIN {
     pct = 1e-7 / s   # nanoseconds over the interval to % of one core
     printf "%s, over %d s (processor time, %% of one core):\n", label, s
     printf "    program      %9.1f ms  %7.3f%%\n", p / 1e6, p * pct
@@ -92,6 +102,7 @@ bench_cpu_measure() {
     printf "    X server     %9.1f ms  %7.3f%%\n", x / 1e6, x * pct
     printf "    total        %9.1f ms  %7.3f%%\n", (p + w + x) / 1e6, (p + w + x) * pct
     printf "    (Wine services of the prefix, not in the total: %.1f ms %.3f%%)\n", o / 1e6, o * pct
+    printf "    (wineserver and X server with no program running: %.3f%%, in the total above)\n", base
   }'
   # For the caller's goal line.
   BENCH_TOTAL_PERCENT=$(awk -v s="$seconds" -v t=$((p + w + x)) 'BEGIN { printf "%.4f", t * 1e-7 / s }')

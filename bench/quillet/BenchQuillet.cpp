@@ -54,6 +54,10 @@ private:
 
 void SetUpBar()
 {
+    // The pointer rests where a user working elsewhere leaves it, not over
+    // the panels (Xvfb puts it in the middle of the screen): a pointer over
+    // a monitor keeps its tooltip's timer checking where the pointer went.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     CPropertySet bar(kBarSettingsSet);
     bar.SetDword("Categories", 4);
     bar.SetDword("X", 0);

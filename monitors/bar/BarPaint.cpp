@@ -96,9 +96,9 @@ void PaintBar(HWND bar, HDC target, bool frame)
     RECT client;
     GetClientRect(bar, &client);
     const int w = client.right, h = client.bottom;
-    ScopedMemoryDC dc(target);
-    ScopedBitmap bitmap(CreateCompatibleBitmap(target, w > 0 ? w : 1, h > 0 ? h : 1));
-    ScopedSelect selectBitmap(dc, bitmap);
+    HDC dc = g.res.barCanvas.Prepare(target, w > 0 ? w : 1, h > 0 ? h : 1);
+    if (!dc)
+        return;
 
     FillRect(dc, &client, res.barBrush);
     if (frame)

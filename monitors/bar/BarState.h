@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BarGeometry.h"
-#include "MonitorCanvas.h"
+#include "PaintCanvas.h"
 #include "MonitorList.h"
 #include "PanelRecord.h"
 #include "QuilletMessages.h"
@@ -35,7 +35,7 @@ struct BarResources {
     ScopedPen frameLight[3], frameDark[3];
     ScopedPen glowDark, glowLight, barGrey;
     ScopedBrush barBrush;
-    MonitorCanvas monitorCanvas;
+    PaintCanvas monitorCanvas, barCanvas;
 };
 
 struct BarState {

@@ -1,8 +1,8 @@
-#include "MonitorCanvas.h"
+#include "PaintCanvas.h"
 
 namespace quillet {
 
-HDC MonitorCanvas::Prepare(HDC target, int width, int height)
+HDC PaintCanvas::Prepare(HDC target, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -22,7 +22,7 @@ HDC MonitorCanvas::Prepare(HDC target, int width, int height)
     return dc_;
 }
 
-void MonitorCanvas::Reset()
+void PaintCanvas::Reset()
 {
     // The bitmap leaves its DC before it is deleted.
     if (dc_ && oldBitmap_)

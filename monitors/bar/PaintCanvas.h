@@ -1,8 +1,9 @@
-// The drawing surface that every monitor window paints through: a memory DC
-// holding a bitmap of the monitor's client size, and a second memory DC for
-// the meter bitmaps. All monitors have one size, so both are made once, at
-// the first paint, and kept for the bar's life rather than made and deleted
-// at every paint of every monitor.
+// A drawing surface kept between paints: a memory DC holding a bitmap of
+// the painted window's client size, and a second memory DC for source
+// bitmaps. The bar paints through one and all monitor windows (which share
+// one size) through another; each is made at its first paint and kept for
+// the bar's life, rather than made and deleted at every paint, which for the
+// monitors comes every second.
 #pragma once
 
 #include <windows.h>
@@ -11,12 +12,12 @@
 
 namespace quillet {
 
-class MonitorCanvas {
+class PaintCanvas {
 public:
-    MonitorCanvas() = default;
-    ~MonitorCanvas() { Reset(); }
-    MonitorCanvas(const MonitorCanvas&) = delete;
-    MonitorCanvas& operator=(const MonitorCanvas&) = delete;
+    PaintCanvas() = default;
+    ~PaintCanvas() { Reset(); }
+    PaintCanvas(const PaintCanvas&) = delete;
+    PaintCanvas& operator=(const PaintCanvas&) = delete;
 
     // The canvas DC, holding a bitmap of width x height compatible with
     // `target` (made anew when the size changes); null when it cannot be
