@@ -6,13 +6,12 @@ HDC PaintCanvas::Prepare(HDC target, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    if (dc_ && source_ && bitmap_ && width == width_ && height == height_)
+    if (dc_ && bitmap_ && width == width_ && height == height_)
         return dc_;
     Reset();
     dc_.Reset(CreateCompatibleDC(target));
-    source_.Reset(CreateCompatibleDC(target));
     bitmap_.Reset(CreateCompatibleBitmap(target, width, height));
-    if (!dc_ || !source_ || !bitmap_) {
+    if (!dc_ || !bitmap_) {
         Reset();
         return nullptr;
     }
@@ -22,14 +21,34 @@ HDC PaintCanvas::Prepare(HDC target, int width, int height)
     return dc_;
 }
 
+HDC PaintCanvas::Source(HBITMAP bitmap)
+{
+    if (!dc_ || !bitmap)
+        return nullptr;
+    for (const auto& source : sources_) {
+        if (source->bitmap == bitmap)
+            return source->dc;
+    }
+    auto source = std::make_unique<SourceDC>();
+    source->bitmap = bitmap;
+    source->dc.Reset(CreateCompatibleDC(dc_));
+    source->old = source->dc ? SelectObject(source->dc, bitmap) : nullptr;
+    if (!source->old)
+        return nullptr;
+    sources_.push_back(std::move(source));
+    return sources_.back()->dc;
+}
+
 void PaintCanvas::Reset()
 {
-    // The bitmap leaves its DC before it is deleted.
+    // Every bitmap leaves its DC before the DC, and later the bitmap, goes.
+    for (const auto& source : sources_)
+        SelectObject(source->dc, source->old);
+    sources_.clear();
     if (dc_ && oldBitmap_)
         SelectObject(dc_, oldBitmap_);
     oldBitmap_ = nullptr;
     dc_.Reset();
-    source_.Reset();
     bitmap_.Reset();
     width_ = height_ = 0;
 }

@@ -494,34 +494,31 @@ void DrawSensorMonitor(SensorSettings* model, HDC windowDc)
     if (!dc)
         return;
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    {
-        HDC source = Bar().res.monitorCanvas.Source();
-        ScopedSelect frame(source, res.meterFrame);
-        BitBlt(dc, 75, 1, 50, 18, source, 0, 0, SRCCOPY);
-        model->meterScale = GrowMeterScale(model->meterScale, model->value);
-        ScopedSelect fillBitmap(source, model->alarmCount != 0 ? res.alarmFill.Get() : res.meterFill.Get());
-        if (model->style == 1) {
-            for (int i = 0; i < kSensorHistory; ++i) {
-                const int h = SensorColumnHeight(model->history[i], model->meterScale);
-                if (h > 0)
-                    BitBlt(dc, 75 + 2 * i, 19 - h, 2, h, source, 2 * i, 18 - h, SRCCOPY);
-            }
-        } else {
-            const int fill = SensorMeterFill(model->value, model->meterScale);
-            if (fill > 0)
-                BitBlt(dc, 75, 1, fill, 18, source, 0, 0, SRCCOPY);
+    PaintCanvas& canvas = Bar().res.monitorCanvas;
+    BitBlt(dc, 75, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
+    model->meterScale = GrowMeterScale(model->meterScale, model->value);
+    HDC fillSource = canvas.Source(model->alarmCount != 0 ? res.alarmFill : res.meterFill);
+    if (model->style == 1) {
+        for (int i = 0; i < kSensorHistory; ++i) {
+            const int h = SensorColumnHeight(model->history[i], model->meterScale);
+            if (h > 0)
+                BitBlt(dc, 75 + 2 * i, 19 - h, 2, h, fillSource, 2 * i, 18 - h, SRCCOPY);
         }
+    } else {
+        const int fill = SensorMeterFill(model->value, model->meterScale);
+        if (fill > 0)
+            BitBlt(dc, 75, 1, fill, 18, fillSource, 0, 0, SRCCOPY);
     }
 
+    // The canvas is the monitors' own: the fonts stay selected between
+    // paints, so each paint selects two fonts rather than four.
     SetBkMode(dc, TRANSPARENT);
-    {
-        ScopedSelect valueFont(dc, res.valueFont);
-        const char* valueText = model->valueText.GetAnsi();
-        DrawMonitorValue(dc, client, valueText ? valueText : "");
-    }
+    SelectObject(dc, res.valueFont);
+    const char* valueText = model->valueText.GetAnsi();
+    DrawMonitorValue(dc, client, valueText ? valueText : "");
     const char* title = model->title.GetAnsi();
     if (title && *title) {
-        ScopedSelect labelFont(dc, res.labelFont);
+        SelectObject(dc, res.labelFont);
         const int fits = FitText(dc, title, 75);
         TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, title, fits);
     }

@@ -547,28 +547,22 @@ std::string DrawCounterMonitor(HWND monitor, HDC windowDc)
     if (dc == nullptr)
         return label;
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    {
-        HDC source = Bar().res.monitorCanvas.Source();
-        ScopedSelect frame(source, res.meterFrame);
-        BitBlt(dc, 100, 1, 50, 18, source, 0, 0, SRCCOPY);
-        const int fill = MeterFillWidth(kind, tested);
-        if (fill > 0) {
-            ScopedSelect fillBitmap(source, record.anyTriggered ? res.alarmFill.Get() : res.meterFill.Get());
-            BitBlt(dc, 100, 1, fill, 18, source, 0, 0, SRCCOPY);
-        }
-    }
+    PaintCanvas& canvas = Bar().res.monitorCanvas;
+    BitBlt(dc, 100, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
+    const int fill = MeterFillWidth(kind, tested);
+    if (fill > 0)
+        BitBlt(dc, 100, 1, fill, 18, canvas.Source(record.anyTriggered ? res.alarmFill : res.meterFill), 0, 0,
+               SRCCOPY);
 
+    // The canvas is the monitors' own: the fonts stay selected between
+    // paints, so each paint selects two fonts rather than four.
     SetBkMode(dc, TRANSPARENT);
-    {
-        ScopedSelect valueFont(dc, res.valueFont);
-        DrawMonitorValue(dc, client, MeterValueText(kind, tested));
-    }
-    {
-        ScopedSelect labelFont(dc, res.labelFont);
-        const std::string shown = label.substr(0, 20);
-        TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, shown.c_str(),
-                 static_cast<int>(shown.size()));
-    }
+    SelectObject(dc, res.valueFont);
+    DrawMonitorValue(dc, client, MeterValueText(kind, tested));
+    SelectObject(dc, res.labelFont);
+    const std::string shown = label.substr(0, 20);
+    TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, shown.c_str(),
+             static_cast<int>(shown.size()));
 
     BitBlt(windowDc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
     return label;
