@@ -156,6 +156,31 @@ std::map<std::string, Reading>& Readings()
     return readings;
 }
 
+// The system's idle and busy times, read once for every processor sensor
+// that reports in the same moment (a clock tick reports them all; under
+// Wine each reading parses /proc/stat). Each sensor still measures from its
+// own last reading.
+constexpr DWORD kSystemTimesShareMs = 50;
+bool SystemTimes(uint64_t* idle, uint64_t* busy)
+{
+    static bool have = false;
+    static DWORD stamp = 0;
+    static uint64_t lastIdle = 0, lastBusy = 0;
+    const DWORD now = GetTickCount();
+    if (!have || now - stamp >= kSystemTimesShareMs) {
+        FILETIME idleTime, kernel, user;
+        if (!GetSystemTimes(&idleTime, &kernel, &user))
+            return false;
+        lastIdle = Ticks(idleTime);
+        lastBusy = Ticks(kernel) + Ticks(user);
+        stamp = now;
+        have = true;
+    }
+    *idle = lastIdle;
+    *busy = lastBusy;
+    return true;
+}
+
 class Sensor;
 std::map<UINT_PTR, Sensor*>& Sensors()
 {
@@ -201,11 +226,7 @@ public:
         id_ = ++nextId;
         ++g_liveSensors;
         Sensors()[id_] = this;
-        FILETIME idle, kernel, user;
-        if (GetSystemTimes(&idle, &kernel, &user)) {
-            lastIdle_ = Ticks(idle);
-            lastBusy_ = Ticks(kernel) + Ticks(user);
-        }
+        SystemTimes(&lastIdle_, &lastBusy_);
     }
     ~Sensor() override
     {
@@ -466,10 +487,9 @@ private:
     {
         switch (kind_) {
         case Kind::CpuUsage: {
-            FILETIME idle, kernel, user;
-            if (!GetSystemTimes(&idle, &kernel, &user))
+            uint64_t idleNow = 0, busyNow = 0;
+            if (!SystemTimes(&idleNow, &busyNow))
                 return false;
-            const uint64_t idleNow = Ticks(idle), busyNow = Ticks(kernel) + Ticks(user);
             const uint64_t total = busyNow - lastBusy_, idled = idleNow - lastIdle_;
             *value = total > 0 && idled <= total ? 100.0 * static_cast<double>(total - idled) / static_cast<double>(total)
                                                  : 0.0;

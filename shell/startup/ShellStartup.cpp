@@ -79,8 +79,6 @@ void RunMainWindow(HINSTANCE instance, const char* line, bool runUpdater, MainAp
     StartupLibraryHold libraries;
     std::unique_ptr<IShellMainWindow> window = seams.makeMainWindow ? seams.makeMainWindow() : nullptr;
     TimelineMark("main window object made");
-    ShowSplash(TRUE, &record, line);
-    TimelineMark("splash thread started");
     if (!window || window->Create(instance) != 0)
         return;
     TimelineMark("main window created");
@@ -270,6 +268,12 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 seams.messageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
             } else {
                 TimelineMark("skin checked");
+                // The splash thread starts before the start-up manager and the
+                // main window object (with its quick-scan component) are
+                // made: the splash takes tens of milliseconds to appear, and
+                // they are made meanwhile, not before it.
+                ShowSplash(TRUE, &record, line);
+                TimelineMark("splash thread started");
                 BW_InitKX(instance, previous, showCommand);
                 TimelineMark("start-up manager initialised");
                 RunMainWindow(instance, line, runUpdater, record, seams);
