@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 #include <commctrl.h>
+#include <imm.h>
 
 #include <memory>
 #include <new>
@@ -262,6 +263,10 @@ DWORD WINAPI SplashThreadProc(LPVOID parameter)
     DWORD result = static_cast<DWORD>(-2);
     if (CSplashWnd* splash = new (std::nothrow) CSplashWnd) {
         DefWindowProcA(nullptr, WM_NULL, 0, 0);
+        // Nothing is typed into the splash: its thread needs no input method,
+        // whose window and connection the system would otherwise set up with
+        // the thread's first window, while the splash waits to appear.
+        ImmDisableIME(GetCurrentThreadId());
         auto loop = std::make_unique<win::MessageLoop>();
         win::AppModule::Instance().AddMessageLoop(loop.get());
         {
