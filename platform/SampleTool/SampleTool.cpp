@@ -19,6 +19,7 @@
 #include "HelpContexts.h"
 #include "SampleSettings.h"
 #include "ShellMessages.h"
+#include "StandInServer.h"
 #include "ToolModuleApi.h"
 #include "ToolProfiles.h"
 #include "ToolRecords.h"
@@ -438,6 +439,12 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     if (g_state.page && IsWindow(g_state.page))
         return nullptr;
     g_state = PageState();
+    // What the page was given, for the tests: the list's texts joined by
+    // ", " in the set "SampleTool".
+    std::string joined;
+    for (const char* item = list; item && *item; item += std::strlen(item) + 1)
+        joined += (joined.empty() ? "" : ", ") + std::string(item);
+    standin::Answers("SampleTool").SetString("Last Page List", joined.empty() ? "(none)" : joined.c_str());
     g_state.module = ToolParameter(list, "module");
     const std::string tick = ToolParameter(list, "tick");
     if (!tick.empty())
