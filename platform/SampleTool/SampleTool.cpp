@@ -249,7 +249,8 @@ void StartRun()
     g_state.step = 0;
     g_state.report.clear();
     ShowResult(false);
-    SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_STOP);
+    // While the run goes the left of the bar shows its progress: Stop alone.
+    SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_STOP);
     SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, MAKELPARAM(0, kSteps));
     SendToHost(page, WM_SHELL_PROGRESSRANGE, 1, MAKELPARAM(0, kFilesPerFolder));
     SetText(kStatusId, std::string(Kind().runningStatus) + "... You can stop at any time.");

@@ -434,7 +434,7 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     ASSERT_TRUE(PumpUntil([] { return !g_pageLog.empty(); }));
     EXPECT_EQ(g_pageLog[0].wParam, static_cast<WPARAM>(ID_WIZ_NEXT));
     EXPECT_EQ(g_pageLog[0].lParam, 0);
-    EXPECT_EQ(wizard->Bar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_HELP | WIZ_BTN_STOP));
+    EXPECT_EQ(wizard->Bar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_STOP));
 
     // Mid-scan: the bars and both texts.
     CWizProgress& progress = wizard->Bar()->Progress();
