@@ -39,8 +39,8 @@ const ToolKind kGuard = {
 
 const ToolKind kClean = {
     "clean-up", "Cleaning", "files",
-    "The clean-up looks for temporary files, caches and other files that are no longer needed, and "
-    "removes them to free disk space. Your documents are never touched.",
+    "The clean-up finds temporary files, caches and other files that are no longer needed and removes "
+    "them to free disk space. Your documents are never touched.",
     "There was nothing to clean.", kHelpCleanupTools,
     {{{"Empty the Recycle Bin", "Empty Recycle Bin", true},
       {"Remove temporary Internet files", "Internet Files", true},
