@@ -383,13 +383,15 @@ HWND CreateSettingsWindow(HWND host, HWND page, const std::string& module, const
                                ModuleInstance(), nullptr);
     SendMessageA(tab, WM_SETFONT, reinterpret_cast<WPARAM>(ToolFont(9, false)), FALSE);
     SettingsWindow& record = g_windows[window];
-    const std::string value = ModuleValue(module);
-    const int count = ModulePageCount(value);
-    for (int i = 0; i < (count > 0 ? count : 1); ++i) {
+    std::vector<std::string> names = ModulePageNames(module, ModuleValue(module));
+    // A tool without pages in the properties window still shows its own.
+    if (names.empty())
+        names.push_back(module);
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
         PageRequest request;
         request.module = module;
         request.title = title;
-        request.pageName = count > 0 ? ModulePageNames(value, module, i) : module;
+        request.pageName = names[static_cast<size_t>(i)];
         request.index = i;
         request.embedded = true;
         const std::string tabTitle = request.pageName.empty() || request.pageName == module
@@ -450,7 +452,9 @@ TW_EXPORT HWND TW_CALL CreateConfigUIEx(HWND parent, RECT* rect, const char* ext
     PageRequest request;
     request.module = ToolParameter(extra, "module");
     request.title = LoadToolTexts(request.module).title;
-    request.pageName = ModulePageNames(ModuleValue(request.module), request.module, pageIndex);
+    const std::vector<std::string> names = ModulePageNames(request.module, ModuleValue(request.module));
+    if (pageIndex >= 0 && static_cast<size_t>(pageIndex) < names.size())
+        request.pageName = names[static_cast<size_t>(pageIndex)];
     request.index = pageIndex;
     request.global = IsGlobalPage(extra);
     std::string joined;

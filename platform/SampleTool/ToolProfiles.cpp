@@ -1,10 +1,9 @@
 #include "ToolProfiles.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include "ConfigPageList.h"
 #include "HelpContexts.h"
 #include "ToolEvents.h"
 
@@ -161,48 +160,6 @@ bool SameText(const char* a, const char* b)
     return *a == *b;
 }
 
-// The fields of a "Modules" value text.
-std::vector<std::string> Fields(const std::string& text)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
-// The names of the pages field: the module's own for a count, else the
-// text before each ':' of the '/'-separated items.
-std::vector<std::string> PageNames(const std::string& valueText, const std::string& module)
-{
-    std::vector<std::string> fields = Fields(valueText);
-    std::vector<std::string> names;
-    if (fields.size() < 4)
-        return names;
-    std::string pages = fields[2];
-    pages.erase(0, pages.find_first_not_of(' ') == std::string::npos ? pages.size() : pages.find_first_not_of(' '));
-    if (!pages.empty() && std::isdigit(static_cast<unsigned char>(pages[0]))) {
-        if (std::atoi(pages.c_str()) != 0)
-            names.push_back(module);
-        return names;
-    }
-    for (size_t start = 0; start < pages.size();) {
-        const size_t colon = pages.find(':', start);
-        if (colon == std::string::npos)
-            break;
-        names.push_back(pages.substr(start, colon - start));
-        const size_t slash = pages.find('/', colon);
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    return names;
-}
-
 } // namespace
 
 const ToolProfile& FindToolProfile(const char* module)
@@ -234,13 +191,12 @@ std::string FillNumber(const char* text, int number)
     return out;
 }
 
-std::string ModulePageNames(const std::string& valueText, const std::string& module, int index)
+std::vector<std::string> ModulePageNames(const std::string& module, const std::string& valueText)
 {
-    const std::vector<std::string> names = PageNames(valueText, module);
-    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : std::string();
-}
-
-int ModulePageCount(const std::string& valueText)
-{
-    return static_cast<int>(PageNames(valueText, "x").size());
+    // The properties window's own reading of the value, so that both show
+    // the same pages.
+    ConfigModuleFields fields;
+    if (!ReadConfigModuleValue(module.c_str(), valueText.c_str(), &fields))
+        return std::vector<std::string>();
+    return SplitConfigPageList(fields.pageList.c_str());
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One event of a finished run: amount and unit code as the log statistics
 // read them (unit 2 bytes ... 6 TB, 0 a plain count).
@@ -57,8 +58,7 @@ std::string ToolParameter(const char* list, const char* key);
 // `text` with every "%d" replaced by `number`.
 std::string FillNumber(const char* text, int number);
 
-// The settings page names of a "Modules" value text (its third field): a
-// count gives the module's own name once, a list "name:n/name:n" its names.
-// Empty when the value has no pages.
-std::string ModulePageNames(const std::string& valueText, const std::string& module, int index);
-int ModulePageCount(const std::string& valueText);
+// The settings pages that the "Modules" value `valueText` of `module` lists,
+// by name, as the properties window reads them: the module's own name for a
+// page count, else the names of its page list; none for a count of 0.
+std::vector<std::string> ModulePageNames(const std::string& module, const std::string& valueText);
