@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "PropertySetTestSupport.h"
+#include "QuilletResource.h"
 
 using namespace quillet;
 
@@ -87,6 +88,39 @@ std::vector<std::string> MessageBoxLog(const std::string& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+namespace {
+
+BOOL CALLBACK FindSettingsDialog(HWND window, LPARAM context)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "#32770") != 0 || !GetDlgItem(window, IDC_SS_DELETEMONITOR))
+        return TRUE;
+    *reinterpret_cast<HWND*>(context) = window;
+    return FALSE;
+}
+
+// Runs inside the dialog's modal loop.
+void CALLBACK ClickDeleteMonitor(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindSettingsDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog)
+        return;
+    KillTimer(nullptr, timer);
+    SendMessageA(GetDlgItem(dialog, IDC_SS_DELETEMONITOR), BM_CLICK, 0, 0);
+}
+
+} // namespace
+
+void DeleteMonitorThroughItsSettings(HWND monitor)
+{
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ClickDeleteMonitor);
+    SendMessageA(monitor, WM_COMMAND, IDM_MONITORSETTINGS, 0);
+    KillTimer(nullptr, timer);
+    Pump();
 }
 
 void BarFixture::SetUp()

@@ -32,6 +32,11 @@ void ClearBarSettings();
 
 std::vector<std::string> MessageBoxLog(const std::string& path);
 
+// Opens the settings of `monitor` through its menu command, as the user
+// does (dialog 107, modal, owned by the monitor), clicks "Delete Monitor" in
+// it, and lets the panel act on what the dialog sent.
+void DeleteMonitorThroughItsSettings(HWND monitor);
+
 class BarFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -45,6 +45,7 @@ struct EngineProbe {
         return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
     }
     static LONG LiveSensors() { return Get<LONG(WINAPI*)()>("SensorEngineTestLiveSensors")(); }
+    static LONG LiveEngines() { return Get<LONG(WINAPI*)()>("SensorEngineTestLiveEngines")(); }
     static LONG OpenTypes() { return Get<LONG(WINAPI*)()>("SensorEngineTestOpenTypes")(); }
     static LONG BadReleases() { return Get<LONG(WINAPI*)()>("SensorEngineTestBadReleases")(); }
     static LONG PopupCalls(LONG* last) { return Get<LONG(WINAPI*)(LONG*)>("SensorEngineTestPopupShownCalls")(last); }
@@ -1031,18 +1032,126 @@ TEST_F(Win98BarTest, FirstRunWritesDefaultsAndExitKeepsPresentPositions)
     EXPECT_EQ(1, cpu->haveValue);
     EXPECT_STREQ("CPU Usage", cpu->title.GetAnsi());
 
-    // Seven saved monitors, now three: exactly "0.0" .. "0.2" stay; no
-    // alarm count is kept.
-    for (int k = 3; k < 7; ++k)
-        WriteRecord("0." + std::to_string(k), MakeSensorRecord("Memory Load", 5, 0));
+    // No alarm count is kept.
     Bar().panels[0].fields.alarms = 2;
     Stop();
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 4; ++k)
         EXPECT_EQ(k < 3, RecordExists("0." + std::to_string(k))) << k;
     PanelFields fields;
     ASSERT_TRUE(ReadPanel(0, &fields));
     EXPECT_EQ(0, fields.alarms);
     EXPECT_STREQ("KERNEL\\Threads", ReadRecord("0.1").name);
+}
+
+TEST_F(Win98BarTest, ExitDeletesOnlyRecordsItReadAndLongRecordsLoadTheirHead)
+{
+    WriteDword("Categories", 2);
+    WritePanel(0, "Resources", 1);
+    WritePanel(1, "Hardware", 1);
+    // Panel 0: seven saved monitors, the second stored longer than a record
+    // (by another program). Panel 1: one, then a value that is no record,
+    // then one more.
+    for (int k = 0; k < 7; ++k)
+        WriteRecord("0." + std::to_string(k), MakeSensorRecord(k % 2 ? "KERNEL\\Threads" : "Memory Load", 5, 0));
+    uint8_t head[kSensorRecordSize];
+    EncodeSensorRecord(MakeSensorRecord("KERNEL\\CPUUsage", 7, 0), head);
+    std::vector<uint8_t> longer(std::begin(head), std::end(head));
+    longer.resize(kSensorRecordSize + 300, 0xAB);
+    CPropertySet(kBarSettingsSet).SetBinary("0.1", longer.data(), static_cast<DWORD>(longer.size()));
+    WriteRecord("1.0", MakeSensorRecord("Memory Load", 5, 0));
+    WriteDword("1.1", 7);
+    WriteRecord("1.2", MakeSensorRecord("KERNEL\\Threads", 5, 0));
+    const std::vector<uint8_t> lastOfPanel1 = ReadRecordBytes("1.2");
+
+    ASSERT_NE(nullptr, Start());
+    BarState& g = Bar();
+    ASSERT_EQ(7u, g.panels[0].monitors.size()) << "the long record does not end the panel's list";
+    SensorSettings* second = SensorModelOf(reinterpret_cast<HWND>(*std::next(g.panels[0].monitors.begin())));
+    ASSERT_NE(nullptr, second);
+    EXPECT_STREQ("KERNEL\\CPUUsage", second->sensorName.GetAnsi());
+    uint32_t rate = 0;
+    second->GetUpdateRate(&rate);
+    EXPECT_EQ(7u, rate);
+    ASSERT_EQ(1u, g.panels[1].monitors.size()) << "the list ends at the value that is no record";
+
+    // Seven monitors, now three: exactly "0.0" .. "0.2" stay, the long one
+    // written back as a record.
+    for (int k = 0; k < 4; ++k) {
+        SendMessageA(reinterpret_cast<HWND>(g.panels[0].monitors.back()), WM_COMMAND, IDM_REMOVEMONITOR, 0);
+        Pump();
+    }
+    ASSERT_EQ(3u, g.panels[0].monitors.size());
+    Stop();
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(k < 3, RecordExists("0." + std::to_string(k))) << k;
+    EXPECT_STREQ("KERNEL\\CPUUsage", ReadRecord("0.1").name);
+    EXPECT_EQ(kSensorRecordSize, ReadRecordBytes("0.1").size());
+    // What the start could not read, and what lies after it, is not the
+    // program's to delete.
+    EXPECT_STREQ("Memory Load", ReadRecord("1.0").name);
+    EXPECT_EQ(7u, ReadDword("1.1"));
+    EXPECT_EQ(lastOfPanel1, ReadRecordBytes("1.2"));
+}
+
+TEST_F(Win98BarTest, DeleteMonitorInItsSettingsRemovesTheMonitorAndItsAlarms)
+{
+    ASSERT_NE(nullptr, Start());
+    Pump(300);
+    BarState& g = Bar();
+    ASSERT_EQ(3u, g.panels[0].monitors.size());
+    HWND doomed = reinterpret_cast<HWND>(g.panels[0].monitors.front());
+    SensorSettings* model = SensorModelOf(doomed);
+    ASSERT_NE(nullptr, model);
+    // Two alarms that go off at once: the panel counts them.
+    for (int slot = 0; slot < 2; ++slot) {
+        SensorAlarm alarm = MakeAlarm(0, -1.0, 1, 0, 0);
+        ASSERT_TRUE(model->CreateAlarm(&alarm));
+        ASSERT_TRUE(model->StoreAlarm(slot, alarm));
+    }
+    model->UpdateNow();
+    Pump(300);
+    ASSERT_EQ(2, model->alarmCount);
+    ASSERT_EQ(2, g.panels[0].fields.alarms);
+    const LONG sensors = EngineProbe::LiveSensors();
+    RECT before;
+    GetWindowRect(g.panels[0].window, &before);
+
+    DeleteMonitorThroughItsSettings(doomed);
+    EXPECT_FALSE(IsWindow(doomed));
+    EXPECT_EQ(sensors - 1, EngineProbe::LiveSensors()) << "its sensor left the engine";
+    ASSERT_EQ(2u, g.panels[0].monitors.size());
+    RECT after;
+    GetWindowRect(g.panels[0].window, &after);
+    EXPECT_EQ(before.bottom - before.top - kRowPitch, after.bottom - after.top) << "laid out again";
+    EXPECT_EQ(0, g.panels[0].fields.alarms) << "no alarm is left to end them";
+    Stop();
+    EXPECT_STREQ("KERNEL\\Threads", ReadRecord("0.0").name);
+    EXPECT_STREQ("Memory Load", ReadRecord("0.1").name);
+    EXPECT_FALSE(RecordExists("0.2"));
+}
+
+TEST_F(Win98BarTest, TheEndReleasesEveryEngineObjectWhileComIsThere)
+{
+    ASSERT_NE(nullptr, Start());
+    Pump(300);
+    // A warning that is still open when the program ends.
+    HWND monitor = reinterpret_cast<HWND>(Bar().panels[0].monitors.front());
+    SensorSettings* model = SensorModelOf(monitor);
+    ASSERT_NE(nullptr, model);
+    SensorAlarm alarm = MakeAlarm(0, -1.0, 2, 0, 1);
+    ASSERT_TRUE(model->CreateAlarm(&alarm));
+    ASSERT_TRUE(model->StoreAlarm(0, alarm));
+    model->UpdateNow();
+    Pump(300);
+    ASSERT_EQ(1u, OpenAlarmPopupCount());
+    ASSERT_EQ(1, EngineProbe::LiveEngines());
+    Stop(); // ends with OleUninitialize
+    EXPECT_EQ(0u, OpenAlarmPopupCount());
+    DWORD renderers = 99;
+    CPropertySet(1, "MarkupRenderer").GetDword("Live Objects", &renderers);
+    EXPECT_EQ(0u, renderers);
+    EXPECT_EQ(0, EngineProbe::LiveSensors());
+    EXPECT_EQ(0, EngineProbe::LiveEngines()) << "the process's client let its engine go";
 }
 
 TEST_F(Win98BarTest, PickAMonitorListsDrivesCreatesChosenRowsAndReleasesTypes)
