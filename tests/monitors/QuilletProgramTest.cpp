@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,7 +13,6 @@
 
 #include "BarTestSupport.h"
 #include "QuilletResource.h"
-#include "ScopedWin.h"
 
 using namespace quillet;
 using namespace quillet_test;
@@ -38,132 +36,6 @@ std::string TextForm(const std::string& text)
         bytes += c;
     }
     return bytes;
-}
-
-struct ProcessWindows {
-    DWORD process = 0;
-    const char* className = nullptr;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectProcessWindows(HWND window, LPARAM context)
-{
-    auto* f = reinterpret_cast<ProcessWindows*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == f->process && lstrcmpA(name, f->className) == 0)
-        f->found.push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> TopWindowsOf(DWORD process, const char* className)
-{
-    ProcessWindows f;
-    f.process = process;
-    f.className = className;
-    EnumWindows(CollectProcessWindows, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
-
-// The program started from the bin folder; killed at the end if it still
-// runs.
-class QuilletProcess {
-public:
-    QuilletProcess() = default;
-    QuilletProcess(const QuilletProcess&) = delete;
-    QuilletProcess& operator=(const QuilletProcess&) = delete;
-    ~QuilletProcess() { Kill(); }
-
-    // Started, with its bar up and its start done.
-    bool Start()
-    {
-        const std::string program = test::BinDir() + "\\Quillet.exe";
-        std::string command = "\"" + program + "\"";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info = {};
-        if (!CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info))
-            return false;
-        CloseHandle(info.hThread);
-        process_.Reset(info.hProcess);
-        id_ = info.dwProcessId;
-        WaitForInputIdle(process_.Get(), 10000);
-        for (int i = 0; i < 200 && !bar_; ++i) {
-            const std::vector<HWND> bars = TopWindowsOf(id_, kBarClass);
-            if (!bars.empty())
-                bar_ = bars.front();
-            else if (WaitForSingleObject(process_.Get(), 50) == WAIT_OBJECT_0)
-                return false;
-        }
-        return bar_ != nullptr;
-    }
-    HWND BarWindow() const { return bar_; }
-    DWORD Id() const { return id_; }
-    bool Ended(DWORD ms) const { return WaitForSingleObject(process_.Get(), ms) == WAIT_OBJECT_0; }
-    // The Exit command of its menus.
-    void PostExit() const { PostMessageA(bar_, WM_COMMAND, IDM_EXIT, 0); }
-    void Kill()
-    {
-        if (!process_.IsValid())
-            return;
-        TerminateProcess(process_.Get(), 1);
-        WaitForSingleObject(process_.Get(), 10000);
-        process_.Reset();
-    }
-
-    // Its monitor windows, top row first.
-    std::vector<HWND> Monitors() const
-    {
-        std::vector<HWND> monitors;
-        for (HWND panel : TopWindowsOf(id_, kPanelClass)) {
-            for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                char name[16] = {};
-                GetClassNameA(child, name, sizeof name);
-                if (lstrcmpA(name, kMonitorClass) == 0)
-                    monitors.push_back(child);
-            }
-        }
-        std::sort(monitors.begin(), monitors.end(), [](HWND a, HWND b) {
-            RECT ra, rb;
-            GetWindowRect(a, &ra);
-            GetWindowRect(b, &rb);
-            return ra.top < rb.top;
-        });
-        return monitors;
-    }
-
-private:
-    ScopedHandle process_;
-    DWORD id_ = 0;
-    HWND bar_ = nullptr;
-};
-
-BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM context)
-{
-    auto* f = reinterpret_cast<ProcessWindows*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == f->process && lstrcmpA(name, "#32770") == 0 && IsWindowVisible(window)) {
-        f->found.push_back(window);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForDialogOf(DWORD process)
-{
-    ProcessWindows f;
-    f.process = process;
-    for (int i = 0; i < 100 && f.found.empty(); ++i) {
-        Sleep(50);
-        EnumWindows(FindVisibleDialog, reinterpret_cast<LPARAM>(&f));
-    }
-    return f.found.empty() ? nullptr : f.found.front();
 }
 
 class QuilletProgram : public ::testing::Test {

@@ -484,28 +484,6 @@ DWORD WINAPI SendJunkReport(void* window)
     return 0;
 }
 
-struct FoundMonitors {
-    DWORD process;
-    std::vector<HWND> monitors;
-};
-
-BOOL CALLBACK CollectMonitors(HWND window, LPARAM context)
-{
-    auto* f = reinterpret_cast<FoundMonitors*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == f->process && std::strcmp(name, kPanelClass) == 0) {
-        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            GetClassNameA(child, name, sizeof name);
-            if (std::strcmp(name, kMonitorClass) == 0)
-                f->monitors.push_back(child);
-        }
-    }
-    return TRUE;
-}
-
 // Whether the screen shows anything but black where `window` is.
 bool ShowsSomething(HWND window)
 {
@@ -522,36 +500,6 @@ bool ShowsSomething(HWND window)
     }
     ReleaseDC(nullptr, screen);
     return seen;
-}
-
-struct FoundDialog {
-    DWORD process;
-    HWND dialog;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM context)
-{
-    auto* f = reinterpret_cast<FoundDialog*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == f->process && std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-        f->dialog = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog of `process`, waited for up to five seconds.
-HWND WaitForDialog(DWORD process)
-{
-    FoundDialog found = {process, nullptr};
-    for (int i = 0; i < 100 && !found.dialog; ++i) {
-        Sleep(50);
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
-    }
-    return found.dialog;
 }
 
 // With TW_SHOTS_DIR set, the screen as <dir>\<name>.bmp (24 bits).
@@ -991,6 +939,23 @@ protected:
                      reinterpret_cast<LPARAM>(&item));
     }
 
+    // The first monitor of panel 0 with `count` alarms of `action` that go
+    // off at its next value (which it is asked for); null on failure.
+    SensorSettings* FirstMonitorInAlarm(int count, uint32_t action)
+    {
+        SensorSettings* model = SensorModelOf(reinterpret_cast<HWND>(Bar().panels[0].monitors.front()));
+        if (!model)
+            return nullptr;
+        for (int slot = 0; slot < count; ++slot) {
+            SensorAlarm alarm = MakeAlarm(0, -1.0, 1, 0, action);
+            if (!model->CreateAlarm(&alarm) || !model->StoreAlarm(slot, alarm))
+                return nullptr;
+        }
+        model->UpdateNow();
+        Pump(300);
+        return model;
+    }
+
     HWND pick_ = nullptr;
 };
 
@@ -1100,16 +1065,9 @@ TEST_F(Win98BarTest, DeleteMonitorInItsSettingsRemovesTheMonitorAndItsAlarms)
     BarState& g = Bar();
     ASSERT_EQ(3u, g.panels[0].monitors.size());
     HWND doomed = reinterpret_cast<HWND>(g.panels[0].monitors.front());
-    SensorSettings* model = SensorModelOf(doomed);
-    ASSERT_NE(nullptr, model);
     // Two alarms that go off at once: the panel counts them.
-    for (int slot = 0; slot < 2; ++slot) {
-        SensorAlarm alarm = MakeAlarm(0, -1.0, 1, 0, 0);
-        ASSERT_TRUE(model->CreateAlarm(&alarm));
-        ASSERT_TRUE(model->StoreAlarm(slot, alarm));
-    }
-    model->UpdateNow();
-    Pump(300);
+    SensorSettings* model = FirstMonitorInAlarm(2, 0);
+    ASSERT_NE(nullptr, model);
     ASSERT_EQ(2, model->alarmCount);
     ASSERT_EQ(2, g.panels[0].fields.alarms);
     const LONG sensors = EngineProbe::LiveSensors();
@@ -1135,14 +1093,7 @@ TEST_F(Win98BarTest, TheEndReleasesEveryEngineObjectWhileComIsThere)
     ASSERT_NE(nullptr, Start());
     Pump(300);
     // A warning that is still open when the program ends.
-    HWND monitor = reinterpret_cast<HWND>(Bar().panels[0].monitors.front());
-    SensorSettings* model = SensorModelOf(monitor);
-    ASSERT_NE(nullptr, model);
-    SensorAlarm alarm = MakeAlarm(0, -1.0, 2, 0, 1);
-    ASSERT_TRUE(model->CreateAlarm(&alarm));
-    ASSERT_TRUE(model->StoreAlarm(0, alarm));
-    model->UpdateNow();
-    Pump(300);
+    ASSERT_NE(nullptr, FirstMonitorInAlarm(1, 1));
     ASSERT_EQ(1u, OpenAlarmPopupCount());
     ASSERT_EQ(1, EngineProbe::LiveEngines());
     Stop(); // ends with OleUninitialize
@@ -1222,14 +1173,9 @@ TEST_F(Win98BarTest, DraggingAMonitorMovesItAndItsTriggeredAlarms)
     ASSERT_EQ(3u, g.panels[0].monitors.size());
     ASSERT_EQ(1u, g.panels[1].monitors.size());
     HWND dragged = reinterpret_cast<HWND>(g.panels[0].monitors.front());
-    SensorSettings* model = SensorModelOf(dragged);
-    ASSERT_NE(nullptr, model);
     // An alarm that goes off at once: the panel counts it.
-    SensorAlarm alarm = MakeAlarm(0, -1.0, 1, 0, 0);
-    ASSERT_TRUE(model->CreateAlarm(&alarm));
-    ASSERT_TRUE(model->StoreAlarm(0, alarm));
-    model->UpdateNow();
-    Pump(300);
+    SensorSettings* model = FirstMonitorInAlarm(1, 0);
+    ASSERT_NE(nullptr, model);
     ASSERT_EQ(1, model->alarmCount);
     EXPECT_EQ(1, g.panels[0].fields.alarms);
 
@@ -1270,21 +1216,20 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
         bar = FindWindowA(kBarClass, nullptr);
     }
     // Its monitors: windows of class "SenWin" in the program's panels.
-    FoundMonitors found = {process.dwProcessId, {}};
     Sleep(2500);
-    EnumWindows(CollectMonitors, reinterpret_cast<LPARAM>(&found));
+    const std::vector<HWND> monitors = ProgramMonitors(process.dwProcessId);
     // Live: a monitor paints its meter only once a value came.
     size_t painted = 0;
-    for (HWND monitor : found.monitors)
+    for (HWND monitor : monitors)
         painted += ShowsSomething(monitor) ? 1 : 0;
     SaveScreen("bar");
     // Its monitor settings (dialog 107) and Pick a Monitor (109) open as
     // the sensor engine's, with alarms and monitor types to show.
     HWND settings = nullptr, pick = nullptr;
     LRESULT types = 0, units = 0;
-    if (!found.monitors.empty()) {
-        PostMessageA(found.monitors.front(), WM_COMMAND, IDM_MONITORSETTINGS, 0);
-        settings = WaitForDialog(process.dwProcessId);
+    if (!monitors.empty()) {
+        PostMessageA(monitors.front(), WM_COMMAND, IDM_MONITORSETTINGS, 0);
+        settings = WaitForDialogOf(process.dwProcessId);
         if (settings) {
             units = SendDlgItemMessageA(settings, IDC_SS_UNIT, CB_GETCOUNT, 0, 0);
             SaveScreen("settings");
@@ -1292,8 +1237,8 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
             for (int i = 0; i < 100 && IsWindowVisible(settings); ++i)
                 Sleep(50);
         }
-        PostMessageA(GetParent(found.monitors.front()), WM_COMMAND, IDM_ADDMONITOR, 0);
-        pick = WaitForDialog(process.dwProcessId);
+        PostMessageA(GetParent(monitors.front()), WM_COMMAND, IDM_ADDMONITOR, 0);
+        pick = WaitForDialogOf(process.dwProcessId);
         if (pick) {
             types = SendDlgItemMessageA(pick, IDC_PICK_TYPES, LB_GETCOUNT, 0, 0);
             SaveScreen("pick");
@@ -1316,8 +1261,8 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
     ASSERT_TRUE(started);
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ended);
-    EXPECT_GE(found.monitors.size(), 4u); // three on "Resources", a drive or more on "Hardware"
-    EXPECT_EQ(found.monitors.size(), painted);
+    EXPECT_GE(monitors.size(), 4u); // three on "Resources", a drive or more on "Hardware"
+    EXPECT_EQ(monitors.size(), painted);
     EXPECT_NE(nullptr, settings);
     EXPECT_EQ(4, units);
     EXPECT_NE(nullptr, pick);
