@@ -24,6 +24,7 @@
 #include "ToolProfiles.h"
 #include "ToolRecords.h"
 #include "ToolSkin.h"
+#include "VdkGdiScope.h"
 #include "WizBarLogic.h"
 
 #ifdef SAMPLE_DEPENDENCY
@@ -147,14 +148,18 @@ RECT ProgressBarRect(int width)
     return RECT{kPad + 12, kProgressTop + kProgressHeight - 22, width - kPad - 12, kProgressTop + kProgressHeight - 14};
 }
 
+// Fills with a colour through the DC brush: nothing to create or delete.
+void FillColour(HDC dc, const RECT& rect, COLORREF colour)
+{
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
 void FrameCard(HDC dc, const RECT& card, COLORREF fill, COLORREF border)
 {
-    HBRUSH fillBrush = CreateSolidBrush(fill);
-    FillRect(dc, &card, fillBrush);
-    DeleteObject(fillBrush);
-    HBRUSH borderBrush = CreateSolidBrush(border);
-    FrameRect(dc, &card, borderBrush);
-    DeleteObject(borderBrush);
+    FillColour(dc, card, fill);
+    SetDCBrushColor(dc, border);
+    FrameRect(dc, &card, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 void Paint(HWND window)
@@ -164,32 +169,22 @@ void Paint(HWND window)
     RECT client;
     GetClientRect(window, &client);
     const ToolColours& colours = GetToolColours();
-    HBRUSH background = CreateSolidBrush(colours.background);
-    FillRect(dc, &client, background);
-    DeleteObject(background);
+    FillColour(dc, client, colours.background);
 
     const VdkImageHandle logo = LoadToolImage(g_state.texts.image.c_str());
     if (logo.handle)
         logo.AlphaBlend(dc, kPad, 18, logo.width, logo.height, 0, 0);
-    RECT rule = {kPad, 68, client.right - kPad, 69};
-    HBRUSH ruleBrush = CreateSolidBrush(colours.border);
-    FillRect(dc, &rule, ruleBrush);
-    DeleteObject(ruleBrush);
+    FillColour(dc, RECT{kPad, 68, client.right - kPad, 69}, colours.border);
 
     FrameCard(dc, RECT{kPad, kProgressTop, client.right - kPad, kProgressTop + kProgressHeight}, colours.background,
               colours.border);
     const RECT track = ProgressBarRect(client.right);
-    HBRUSH trackBrush = CreateSolidBrush(colours.track);
-    FillRect(dc, &track, trackBrush);
-    DeleteObject(trackBrush);
+    FillColour(dc, track, colours.track);
     const int done = g_state.finished ? kSteps : g_state.step;
     RECT fill = track;
     fill.right = track.left + static_cast<int>((track.right - track.left) * static_cast<long long>(done) / kSteps);
-    if (fill.right > fill.left) {
-        HBRUSH fillBrush = CreateSolidBrush(colours.accent);
-        FillRect(dc, &fill, fillBrush);
-        DeleteObject(fillBrush);
-    }
+    if (fill.right > fill.left)
+        FillColour(dc, fill, colours.accent);
 
     if (g_state.finished || g_state.stopped) {
         FrameCard(dc, RECT{kPad, kResultTop, client.right - kPad, kResultTop + kResultHeight}, colours.tint,
@@ -312,26 +307,21 @@ void ViewReport(HWND page)
 void DrawLink(const DRAWITEMSTRUCT& item)
 {
     const ToolColours& colours = GetToolColours();
-    HBRUSH background = CreateSolidBrush(colours.tint);
-    FillRect(item.hDC, &item.rcItem, background);
-    DeleteObject(background);
+    FillColour(item.hDC, item.rcItem, colours.tint);
     char text[64] = {};
     GetWindowTextA(item.hwndItem, text, sizeof text);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, g_state.linkHot ? colours.hover : colours.accent);
-    HGDIOBJ old = SelectObject(item.hDC, ToolFont(9, false));
+    const VdkSelectObject font(item.hDC, ToolFont(9, false));
     RECT r = item.rcItem;
     DrawTextA(item.hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SIZE size = {};
     GetTextExtentPoint32A(item.hDC, text, static_cast<int>(std::strlen(text)), &size);
     if (g_state.linkHot || (item.itemState & ODS_FOCUS)) {
-        RECT underline = {r.left, (r.top + r.bottom + size.cy) / 2 - 1, r.left + size.cx,
-                          (r.top + r.bottom + size.cy) / 2};
-        HBRUSH brush = CreateSolidBrush(g_state.linkHot ? colours.hover : colours.accent);
-        FillRect(item.hDC, &underline, brush);
-        DeleteObject(brush);
+        const int baseline = (r.top + r.bottom + size.cy) / 2;
+        FillColour(item.hDC, RECT{r.left, baseline - 1, r.left + size.cx, baseline},
+                   g_state.linkHot ? colours.hover : colours.accent);
     }
-    SelectObject(item.hDC, old);
 }
 
 // The link is hot while the pointer is over it; it tracks the pointer's

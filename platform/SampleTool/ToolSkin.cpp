@@ -5,6 +5,7 @@
 #include "PropertySet.h"
 #include "VdkDocument.h"
 #include "VdkFontCache.h"
+#include "VdkGdiScope.h"
 #include "VdkImage.h"
 #include "VdkPackage.h"
 #include "VdkValues.h"
@@ -94,9 +95,8 @@ VdkImageHandle LoadToolImage(const char* file)
 HFONT ToolFont(int points, bool bold)
 {
     LOGFONTA font = {};
-    HDC screen = GetDC(nullptr);
-    font.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    const VdkWindowDC screen(nullptr);
+    font.lfHeight = -MulDiv(points, GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
