@@ -60,7 +60,8 @@ TEST(WindowFramework, ObjectsCannotBeDeletedThroughAFrameworkClass)
     static_assert(!std::is_destructible<CChildWindow>::value, "CChildWindow");
     static_assert(!std::is_destructible<CHookChildWindow>::value, "CHookChildWindow");
     static_assert(!std::is_destructible<CBaseChild>::value, "CBaseChild");
-    static_assert(std::has_virtual_destructor<ICategoryPane>::value && std::has_virtual_destructor<IWizardPane>::value &&
+    static_assert(std::has_virtual_destructor<ICategoryPane>::value &&
+                      std::has_virtual_destructor<IWizardPane>::value &&
                       std::has_virtual_destructor<IPropertiesWindow>::value &&
                       std::has_virtual_destructor<IViewerPane>::value,
                   "pane interfaces");
