@@ -570,6 +570,10 @@ LRESULT CWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         return OnCommand(wParam);
     case WM_SHELL_CLOSEPAGE:
         handled = 1;
+        // Pages send it from this thread. From anyone else it would close
+        // the tool and, with the follow-up flag, start the uninstaller.
+        if (!IsTrustedShellMessage(hwnd_, message, wParam, lParam))
+            return 0;
         // The main window knows the wizard by its pane interface.
         if (Unload(FALSE) && parent)
             PostMessageA(parent, WM_SHELL_WIZARDCLOSED,

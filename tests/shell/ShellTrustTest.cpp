@@ -163,6 +163,8 @@ const Row kRows[] = {
      Value::Junk, nullptr, nullptr},
     {"foreign window as settings page", Stage::Wizard, Target::Properties, WM_SHELL_SHOWPAGE, Value::Zero,
      Value::OwnWindow, nullptr, nullptr},
+    {"close page with follow-up", Stage::Wizard, Target::Wizard, WM_SHELL_CLOSEPAGE, Value::Zero, Value::One,
+     nullptr, "wizard"},
     {"wizard closed with follow-up", Stage::Wizard, Target::Main, WM_SHELL_WIZARDCLOSED, Value::Junk, Value::One,
      nullptr, nullptr},
     {"wizard closed", Stage::Wizard, Target::Main, WM_SHELL_WIZARDCLOSED, Value::Zero, Value::Zero, nullptr,
@@ -189,6 +191,11 @@ protected:
         modules.SetString("Sample Tool", ("3,1,1,1,1," + tool).c_str());
         modules.SetString("Second Tool", ("7,1,1,1,1," + tool).c_str());
         modules.SetString("Revoca", ("6,1,0,1,1," + tool).c_str());
+        // The status monitor's settings module lists the Problems category,
+        // as in the installation, so the problems page is a category of its
+        // own that activating the window does not turn back into the
+        // overview.
+        modules.SetString("GaugewellUI", "12,1,1,1,1,Gaugewell.dll,Invisible");
         // The settings that the main layout's "Settings" link opens on the
         // home page.
         modules.SetString("Global Properties", ("0,0,1,0,1," + test::BinDir() + "\\SampleTool.dll;global,").c_str());
