@@ -144,7 +144,7 @@ void RedrawMonitor(HWND window, const RECT* area)
         if (!label.empty())
             SetMonitorTip(window, parent, label);
     } else if (SensorSettings* model = SensorModelOf(window)) {
-        DrawSensorMonitor(model, dc);
+        DrawSensorMonitor(model, dc, area);
         const char* title = model->title.GetAnsi();
         SetMonitorTip(window, parent, title ? title : "");
     }

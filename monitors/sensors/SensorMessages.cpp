@@ -74,7 +74,7 @@ void OnValue(HWND window, SensorSettings& model, const SensorValueBlock* block)
     // it stays as it is.
     RECT client;
     GetClientRect(window, &client);
-    client.left = 75;
+    client.left = kSensorMeterLeft;
     RedrawMonitor(window, &client);
 }
 

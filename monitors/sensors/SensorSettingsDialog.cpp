@@ -477,11 +477,11 @@ void PaintSensorMonitor(SensorSettings* model)
         return;
     PAINTSTRUCT paint;
     if (HDC windowDc = BeginPaint(model->window, &paint))
-        DrawSensorMonitor(model, windowDc);
+        DrawSensorMonitor(model, windowDc, nullptr);
     EndPaint(model->window, &paint);
 }
 
-void DrawSensorMonitor(SensorSettings* model, HDC windowDc)
+void DrawSensorMonitor(SensorSettings* model, HDC windowDc, const RECT* area)
 {
     HWND window = model->window;
     const BarResources& res = Bar().res;
@@ -510,20 +510,29 @@ void DrawSensorMonitor(SensorSettings* model, HDC windowDc)
             BitBlt(dc, 75, 1, fill, 18, fillSource, 0, 0, SRCCOPY);
     }
 
-    // The canvas is the monitors' own: the fonts stay selected between
-    // paints, so each paint selects two fonts rather than four.
+    // The canvas is the monitors' own and keeps the font it was left with:
+    // a font is selected only when another one is in (each selection makes
+    // Wine realize the font anew).
+    auto useFont = [dc](HFONT font) {
+        if (GetCurrentObject(dc, OBJ_FONT) != font)
+            SelectObject(dc, font);
+    };
     SetBkMode(dc, TRANSPARENT);
-    SelectObject(dc, res.valueFont);
+    useFont(res.valueFont);
     const char* valueText = model->valueText.GetAnsi();
     DrawMonitorValue(dc, client, valueText ? valueText : "");
+    // The label fits left of the meter: when only the value area is shown,
+    // it is neither drawn nor copied (a value report shows only that area).
+    const bool labelShown = !area || area->left < kSensorMeterLeft;
     const char* title = model->title.GetAnsi();
-    if (title && *title) {
-        SelectObject(dc, res.labelFont);
-        const int fits = FitText(dc, title, 75);
+    if (labelShown && title && *title) {
+        useFont(res.labelFont);
+        const int fits = FitText(dc, title, kSensorMeterLeft);
         TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, title, fits);
     }
 
-    BitBlt(windowDc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    const int from = labelShown ? 0 : kSensorMeterLeft;
+    BitBlt(windowDc, from, 0, client.right - from, client.bottom, dc, from, 0, SRCCOPY);
 }
 
 } // namespace quillet
