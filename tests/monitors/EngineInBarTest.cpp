@@ -27,21 +27,6 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-std::string TipOf(HWND owner, HWND control)
-{
-    HWND tooltip = static_cast<HWND>(GetPropA(owner, "ZT_TOOLTIP"));
-    if (!tooltip)
-        return "<none>";
-    char text[256] = {};
-    TTTOOLINFOA tool = {};
-    tool.cbSize = TTTOOLINFOA_V1_SIZE;
-    tool.hwnd = owner;
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = text;
-    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
-    return text;
-}
-
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
