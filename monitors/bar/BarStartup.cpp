@@ -216,6 +216,9 @@ void LoadBarResources()
 void DeleteBarResources()
 {
     BarResources& r = Bar().res;
+    // The canvases first: a source DC may still hold a meter bitmap.
+    r.monitorCanvas.Reset();
+    r.barCanvas.Reset();
     r.meterFill.Reset();
     r.meterFrame.Reset();
     r.alarmFill.Reset();
@@ -241,7 +244,10 @@ bool RegisterBarClasses()
     HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUILLET_PROGRAM));
     HICON small = static_cast<HICON>(
         LoadImageA(instance, MAKEINTRESOURCEA(IDI_QUILLET_PROGRAM), IMAGE_ICON, 16, 16, 0));
-    if (!RegisterOneClass(kBarClass, 0, SensorBarWndProc, icon, small))
+    // The bar repaints whenever a tab's diode changes; a DC of its own is
+    // not set up afresh each time (under Wine that reads the X resource
+    // files).
+    if (!RegisterOneClass(kBarClass, CS_OWNDC, SensorBarWndProc, icon, small))
         return false;
     return RegisterOneClass(kPanelClass, CS_DBLCLKS, PanelWndProc, nullptr, nullptr);
 }

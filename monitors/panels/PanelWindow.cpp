@@ -28,18 +28,17 @@ void Reshape(HWND panel)
     POINT corners[9];
     for (size_t i = 0; i < points.size(); ++i)
         corners[i] = {points[i].x, points[i].y};
-    HRGN region = CreatePolygonRgn(corners, 9, ALTERNATE);
+    ScopedRegion region(CreatePolygonRgn(corners, 9, ALTERNATE));
     // The window owns the region from here on.
-    if (!SetWindowRgn(panel, region, TRUE))
-        DeleteObject(region);
+    if (region && SetWindowRgn(panel, region, TRUE))
+        region.Release();
 }
 
 void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2)
 {
-    HGDIOBJ old = SelectObject(dc, pen);
+    ScopedSelect select(dc, pen);
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
-    SelectObject(dc, old);
 }
 
 void InsertionLine(int panel, int row, HPEN pen)

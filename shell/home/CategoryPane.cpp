@@ -11,6 +11,7 @@
 #include "PropertySet.h"
 #include "ShellMessages.h"
 #include "ShellTrust.h"
+#include "StartupTimeline.h"
 #include "StdString.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
@@ -454,10 +455,12 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
                      restricted ? MB_ICONINFORMATION : MB_ICONERROR);
         return -1;
     }
+    TimelineMark("modules read");
     CVdkObject* context = Find("Context");
     PruneContextButtons(context, this);
     StackButtons(context, hwnd_);
     UpdateProblemsButton();
+    TimelineMark("problems button updated");
     std::sort(modules_.begin(), modules_.end(),
               [](const std::unique_ptr<CModule>& a, const std::unique_ptr<CModule>& b) {
                   return CompareModules(*a, *b);

@@ -18,6 +18,7 @@
 #include "ShellPanes.h"
 #include "UiResources.h"
 #include "VdkObject.h"
+#include "VdkPackage.h"
 #include "WindowFramework.h"
 
 // Subclasses the active pane's window so the user can neither move nor
@@ -178,6 +179,9 @@ private:
     int clientAreaY_ = 0;
     CVdkObject root_{VDK_KIND_CONTAINER};
     ISecurityEngine* quickScan_ = nullptr;
+    // One reference to the product's skin package for the window's life
+    // (see Create); released once the destructor has closed the panes.
+    CVdkPackageRef skinPackage_;
 };
 
 // The process's one main window object (null when there is none): how skin

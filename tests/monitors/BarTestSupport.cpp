@@ -1,5 +1,7 @@
 #include "BarTestSupport.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -315,6 +317,21 @@ void BarFixture::Click(int x, int y)
 {
     SendMessageA(bar_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageA(bar_, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+std::string TipOf(HWND owner, HWND control)
+{
+    HWND tooltip = static_cast<HWND>(GetPropA(owner, "ZT_TOOLTIP"));
+    if (!tooltip)
+        return "<none>";
+    char text[256] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return text;
 }
 
 } // namespace quillet_test

@@ -33,6 +33,10 @@ void ClearBarSettings();
 
 std::vector<std::string> MessageBoxLog(const std::string& path);
 
+// The tooltip text that the dialog-support stand-in holds for `control`
+// of `owner` ("<none>" when the owner has no tooltip window).
+std::string TipOf(HWND owner, HWND control);
+
 // Opens the settings of `monitor` through its menu command, as the user
 // does (dialog 107, modal, owned by the monitor), clicks "Delete Monitor" in
 // it, and lets the panel act on what the dialog sent.

@@ -1,6 +1,9 @@
 // The counter engine in the running bar: its files in the install folder,
 // sampling ticks, the panel's alarm diode, the save on exit and on the end
 // of a session, and the real pdh.dll under Wine.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,6 +62,52 @@ BOOL WINAPI WriteHalfThenFail(HANDLE file, LPCVOID data, DWORD size, LPDWORD wri
 }
 
 } // namespace
+
+// A sampling tick draws the monitors at once and repaints the bar only
+// when a tab's diode changes; the monitor's tooltip still follows its label.
+TEST_F(BarFixture, TicksDrawMonitorsAtOnceAndTheBarOnlyForAChangedDiode)
+{
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    engine->SetTargetPanel(0);
+    const std::string buffer = BrowseBuffer({"\\Processor(_Total)\\% Processor Time"});
+    engine->AddBrowsedCounters(buffer.data(), buffer.size());
+    CounterMonitor& record = engine->Record(0);
+    record.alarmCount = 1;
+    record.alarms[0].limit = 50;
+    record.alarms[0].action = 3; // the diode only
+    engine->SetUpdateRate(1);
+    HWND monitor = reinterpret_cast<HWND>(record.window);
+    HWND panel = GetParent(monitor);
+    ASSERT_TRUE(IsWindowVisible(monitor));
+    Pump();
+
+    // Each case: the value of the tick, whether the bar must be repainted.
+    struct Case {
+        double value;
+        bool barRepainted;
+    } cases[] = {{75, true}, {80, false}, {90, false}, {25, true}, {30, false}, {60, true}};
+    const COLORREF mark = RGB(1, 2, 3);
+    for (const Case& c : cases) {
+        ValidateRect(bar_, nullptr);
+        HDC dc = GetDC(monitor);
+        SetPixel(dc, 146, 18, mark);
+        ReleaseDC(monitor, dc);
+        source_.values[record.counter] = c.value;
+        SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+        EXPECT_EQ(c.barRepainted, GetUpdateRect(bar_, nullptr, FALSE) != FALSE) << c.value;
+        EXPECT_EQ(c.value > 50 ? 1 : 0, Bar().panels[0].fields.alarms) << c.value;
+        // Drawn already, with nothing left to paint.
+        EXPECT_FALSE(GetUpdateRect(monitor, nullptr, FALSE)) << c.value;
+        dc = GetDC(monitor);
+        EXPECT_NE(mark, GetPixel(dc, 146, 18)) << c.value;
+        ReleaseDC(monitor, dc);
+    }
+    EXPECT_EQ(" Processor Time", TipOf(panel, monitor));
+    lstrcpyA(record.name, "Threads");
+    SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+    EXPECT_EQ("Threads", TipOf(panel, monitor));
+}
 
 TEST_F(BarFixture, EngineFilesAttachMonitorsAndLightTheDiode)
 {

@@ -106,16 +106,6 @@ SensorAlarm MakeAlarm(uint32_t id, double threshold, uint32_t priority, uint32_t
     return alarm;
 }
 
-int g_paints = 0;
-WNDPROC g_monitorProc = nullptr;
-
-LRESULT CALLBACK CountingMonitorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT)
-        ++g_paints;
-    return CallWindowProcA(g_monitorProc, window, message, wParam, lParam);
-}
-
 struct AlarmStates {
     int raised = 0, cleared = 0;
     WPARAM lastLevel = 99;
@@ -220,8 +210,6 @@ protected:
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         monitor_ = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 33, 1, 150, 22, panel_,
                                    nullptr, GetModuleHandleA(nullptr), nullptr);
-        g_monitorProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(monitor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingMonitorProc)));
         ASSERT_EQ(1, CreateSensorModel(monitor_, name_));
         model_ = SensorModelOf(monitor_);
         ASSERT_NE(nullptr, model_);
@@ -230,7 +218,6 @@ protected:
         model_->haveValue = 0;
         model_->value = 0;
         std::fill(std::begin(model_->history), std::end(model_->history), 0);
-        g_paints = 0;
     }
     void TearDown() override
     {
@@ -516,19 +503,32 @@ void SaveScreen(const char* name)
 
 TEST_F(SensorModelTest, ValueReportsPaintHistoryAndIgnoreWhatTheyMust)
 {
+    // A report that paints draws over a mark left in the value area, on the
+    // screen (reports draw at once, without a WM_PAINT).
+    int paints = 0;
+    auto report = [&](VARTYPE type, double value) {
+        const COLORREF mark = RGB(1, 2, 3);
+        HDC dc = GetDC(monitor_);
+        SetPixel(dc, 145, 19, mark);
+        ReleaseDC(monitor_, dc);
+        SendValue(type, value);
+        dc = GetDC(monitor_);
+        paints += GetPixel(dc, 145, 19) != mark ? 1 : 0;
+        ReleaseDC(monitor_, dc);
+    };
     // Meter: three 42s paint once; VT_I4 42 after 42.0 is unchanged.
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_I4, 42);
-    EXPECT_EQ(1, g_paints);
+    report(VT_R8, 42.0);
+    report(VT_R8, 42.0);
+    report(VT_I4, 42);
+    EXPECT_EQ(1, paints);
     EXPECT_EQ(42, model_->history[kSensorHistory - 1]);
     EXPECT_EQ(0, model_->history[kSensorHistory - 2]);
     // Moving average: every report adds a column.
     model_->style = 1;
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_R8, 42.0);
-    EXPECT_EQ(4, g_paints);
+    report(VT_R8, 42.0);
+    report(VT_R8, 42.0);
+    report(VT_R8, 42.0);
+    EXPECT_EQ(4, paints);
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(42, model_->history[kSensorHistory - i]) << i;
     // 26 reports: the last 25, oldest first.
