@@ -136,8 +136,8 @@ void RedrawMonitor(HWND window, const RECT* area)
         InvalidateRect(window, area, FALSE);
         return;
     }
-    if (area)
-        IntersectClipRect(dc, area->left, area->top, area->right, area->bottom);
+    // The painters copy only `area` to the window (the sensor painter its
+    // value area); the window's own DC is left unclipped for the next paint.
     HWND parent = GetParent(window);
     if (Bar().platformNt) {
         const std::string label = DrawCounterMonitor(window, dc);
@@ -148,9 +148,6 @@ void RedrawMonitor(HWND window, const RECT* area)
         const char* title = model->title.GetAnsi();
         SetMonitorTip(window, parent, title ? title : "");
     }
-    // The window's own DC keeps its state for the next paint.
-    if (area)
-        SelectClipRgn(dc, nullptr);
 }
 
 LRESULT SendPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -96,7 +96,10 @@ void PaintBar(HWND bar, HDC target, bool frame)
     RECT client;
     GetClientRect(bar, &client);
     const int w = client.right, h = client.bottom;
-    HDC dc = g.res.barCanvas.Prepare(target, w > 0 ? w : 1, h > 0 ? h : 1);
+    // The canvas keeps the font between paints (PaintCanvas.h).
+    HFONT font = g.vertical ? res.turnedValueFont.Get() : res.valueFont.Get();
+    HDC dc = g.res.barCanvas.Prepare(target, w > 0 ? w : 1, h > 0 ? h : 1,
+                                     font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
     if (!dc)
         return;
 
@@ -115,8 +118,6 @@ void PaintBar(HWND bar, HDC target, bool frame)
         DrawGrip(dc, w - kGripLength, 0, first, second);
 
     SetBkMode(dc, TRANSPARENT);
-    HFONT font = g.vertical ? res.turnedValueFont.Get() : res.valueFont.Get();
-    ScopedSelect selectFont(dc, font ? font : GetStockObject(SYSTEM_FONT));
     const int v = res.valueHeight;
     const TabSpans spans = ComputeTabSpans(g.panelCount, length);
     for (int b = 0; b < g.panelCount; ++b) {

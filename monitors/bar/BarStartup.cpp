@@ -218,6 +218,7 @@ void DeleteBarResources()
     BarResources& r = Bar().res;
     // The canvases first: a source DC may still hold a meter bitmap.
     r.monitorCanvas.Reset();
+    r.labelCanvas.Reset();
     r.barCanvas.Reset();
     r.meterFill.Reset();
     r.meterFrame.Reset();

@@ -35,7 +35,9 @@ struct BarResources {
     ScopedPen frameLight[3], frameDark[3];
     ScopedPen glowDark, glowLight, barGrey;
     ScopedBrush barBrush;
-    PaintCanvas monitorCanvas, barCanvas;
+    // The monitors draw their meter and value on the first canvas and their
+    // label over them on the second (PaintCanvas.h).
+    PaintCanvas monitorCanvas, labelCanvas, barCanvas;
 };
 
 struct BarState {
@@ -175,8 +177,9 @@ std::string PaintCounterMonitor(HWND monitor);
 // Draws a counter monitor into `dc`, a DC of its window; the same answer.
 std::string DrawCounterMonitor(HWND monitor, HDC dc);
 // Repaints a monitor window at once through its own DC (MonitorWindow.cpp),
-// all of it or only `area` of its client area; nothing for a window that is
-// not shown (showing it paints it).
+// all of it or at least `area` of its client area (what lies beside it is
+// drawn as a whole paint would); nothing for a window that is not shown
+// (showing it paints it).
 void RedrawMonitor(HWND monitor, const RECT* area);
 
 } // namespace quillet

@@ -490,11 +490,15 @@ void DrawSensorMonitor(SensorSettings* model, HDC windowDc, const RECT* area)
         return;
     RECT client;
     GetClientRect(window, &client);
-    HDC dc = Bar().res.monitorCanvas.Prepare(windowDc, client.right, client.bottom);
+    // The meter and the value on the canvas that holds the value font, the
+    // label over them on the one that holds the label font: no font is
+    // selected at a paint.
+    BarResources& canvases = Bar().res;
+    HDC dc = canvases.monitorCanvas.Prepare(windowDc, client.right, client.bottom, res.valueFont);
     if (!dc)
         return;
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    PaintCanvas& canvas = Bar().res.monitorCanvas;
+    PaintCanvas& canvas = canvases.monitorCanvas;
     BitBlt(dc, 75, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
     model->meterScale = GrowMeterScale(model->meterScale, model->value);
     HDC fillSource = canvas.Source(model->alarmCount != 0 ? res.alarmFill : res.meterFill);
@@ -509,30 +513,30 @@ void DrawSensorMonitor(SensorSettings* model, HDC windowDc, const RECT* area)
         if (fill > 0)
             BitBlt(dc, 75, 1, fill, 18, fillSource, 0, 0, SRCCOPY);
     }
-
-    // The canvas is the monitors' own and keeps the font it was left with:
-    // a font is selected only when another one is in (each selection makes
-    // Wine realize the font anew).
-    auto useFont = [dc](HFONT font) {
-        if (GetCurrentObject(dc, OBJ_FONT) != font)
-            SelectObject(dc, font);
-    };
     SetBkMode(dc, TRANSPARENT);
-    useFont(res.valueFont);
     const char* valueText = model->valueText.GetAnsi();
     DrawMonitorValue(dc, client, valueText ? valueText : "");
+
     // The label fits left of the meter: when only the value area is shown,
     // it is neither drawn nor copied (a value report shows only that area).
     const bool labelShown = !area || area->left < kSensorMeterLeft;
-    const char* title = model->title.GetAnsi();
-    if (labelShown && title && *title) {
-        useFont(res.labelFont);
-        const int fits = FitText(dc, title, kSensorMeterLeft);
-        TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, title, fits);
+    if (!labelShown) {
+        BitBlt(windowDc, kSensorMeterLeft, 0, client.right - kSensorMeterLeft, client.bottom, dc,
+               kSensorMeterLeft, 0, SRCCOPY);
+        return;
     }
-
-    const int from = labelShown ? 0 : kSensorMeterLeft;
-    BitBlt(windowDc, from, 0, client.right - from, client.bottom, dc, from, 0, SRCCOPY);
+    HDC top = canvases.labelCanvas.Prepare(windowDc, client.right, client.bottom, res.labelFont);
+    if (!top)
+        return;
+    BitBlt(top, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    const char* title = model->title.GetAnsi();
+    if (title && *title) {
+        SetBkMode(top, TRANSPARENT);
+        SetTextColor(top, RGB(0xFA, 0xFA, 0xFA));
+        const int fits = FitText(top, title, kSensorMeterLeft);
+        TextOutA(top, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, title, fits);
+    }
+    BitBlt(windowDc, 0, 0, client.right, client.bottom, top, 0, 0, SRCCOPY);
 }
 
 } // namespace quillet

@@ -546,28 +546,33 @@ std::string DrawCounterMonitor(HWND monitor, HDC windowDc)
 
     RECT client;
     GetClientRect(monitor, &client);
-    HDC dc = Bar().res.monitorCanvas.Prepare(windowDc, client.right, client.bottom);
+    // The meter and the value on the canvas that holds the value font, the
+    // label over them on the one that holds the label font: no font is
+    // selected at a paint.
+    BarResources& canvases = Bar().res;
+    HDC dc = canvases.monitorCanvas.Prepare(windowDc, client.right, client.bottom, res.valueFont);
     if (dc == nullptr)
         return label;
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    PaintCanvas& canvas = Bar().res.monitorCanvas;
+    PaintCanvas& canvas = canvases.monitorCanvas;
     BitBlt(dc, 100, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
     const int fill = MeterFillWidth(kind, tested);
     if (fill > 0)
         BitBlt(dc, 100, 1, fill, 18, canvas.Source(record.anyTriggered ? res.alarmFill : res.meterFill), 0, 0,
                SRCCOPY);
-
-    // The canvas is the monitors' own: the fonts stay selected between
-    // paints, so each paint selects two fonts rather than four.
     SetBkMode(dc, TRANSPARENT);
-    SelectObject(dc, res.valueFont);
     DrawMonitorValue(dc, client, MeterValueText(kind, tested));
-    SelectObject(dc, res.labelFont);
-    const std::string shown = label.substr(0, 20);
-    TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, shown.c_str(),
-             static_cast<int>(shown.size()));
 
-    BitBlt(windowDc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    HDC top = canvases.labelCanvas.Prepare(windowDc, client.right, client.bottom, res.labelFont);
+    if (top == nullptr)
+        return label;
+    BitBlt(top, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SetBkMode(top, TRANSPARENT);
+    SetTextColor(top, RGB(0xFA, 0xFA, 0xFA));
+    const std::string shown = label.substr(0, 20);
+    TextOutA(top, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, shown.c_str(),
+             static_cast<int>(shown.size()));
+    BitBlt(windowDc, 0, 0, client.right, client.bottom, top, 0, 0, SRCCOPY);
     return label;
 }
 

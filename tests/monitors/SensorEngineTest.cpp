@@ -4,6 +4,7 @@
 // program itself run as a Windows 98 program.
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,51 @@ TEST_F(SensorModelTest, EngineReportsValuesAndAlarmTransitionsToTheWindow)
     ASSERT_EQ(S_OK, model_->sensor->DeleteAlarm(alarm.id));
     EXPECT_EQ(0, model_->alarmCount);
     EXPECT_EQ(2, g_states.cleared);
+}
+
+namespace {
+
+// Threads of the whole system as a toolhelp snapshot lists them.
+long SnapshotThreads()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    long count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+} // namespace
+
+TEST_F(SensorModelTest, ThreadsSensorCountsTheSystemsThreads)
+{
+    HWND threads = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 33, 24, 150, 22,
+                                   panel_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_EQ(1, CreateSensorModel(threads, "KERNEL\\Threads"));
+    SensorSettings* model = SensorModelOf(threads);
+    ASSERT_NE(nullptr, model);
+    // The count the engine reports lies among the snapshots' counts taken
+    // around it (the system's threads may come and go meanwhile).
+    bool matched = false;
+    for (int attempt = 0; attempt < 5 && !matched; ++attempt) {
+        model->haveValue = 0;
+        const long before = SnapshotThreads();
+        ASSERT_TRUE(model->UpdateNow());
+        Pump(200);
+        const long after = SnapshotThreads();
+        ASSERT_EQ(1, model->haveValue);
+        EXPECT_EQ(VT_I4, model->valueType);
+        matched = model->value >= std::min(before, after) && model->value <= std::max(before, after);
+    }
+    EXPECT_TRUE(matched) << model->value;
+    EXPECT_GT(model->value, 0);
+    DestroySensorModel(threads);
+    DestroyWindow(threads);
 }
 
 namespace {
