@@ -2,6 +2,7 @@
 // and names, and the three owner-drawn buttons with their glyphs.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "BarState.h"
@@ -87,6 +88,39 @@ int FitText(HDC dc, const char* text, int width)
             return true;
         },
         text, width);
+}
+
+HBITMAP MakeTopDownDib(HDC dc, int width, int height, void** bits)
+{
+    *bits = nullptr;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    if (dib && !*bits) {
+        DeleteObject(dib);
+        dib = nullptr;
+    }
+    return dib;
+}
+
+InkColumns FindInk(const uint32_t* pixels, int width, int height)
+{
+    InkColumns ink = {width, -1};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (pixels[size_t(y) * width + x] & 0xFFFFFF) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+        }
+    }
+    return ink;
 }
 
 void PaintBar(HWND bar, HDC target, bool frame)

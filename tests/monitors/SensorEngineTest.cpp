@@ -547,6 +547,61 @@ void SaveScreen(const char* name)
 
 } // namespace
 
+namespace {
+
+std::vector<COLORREF> ClientPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < r.bottom; ++y) {
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+} // namespace
+
+// A report that leaves every pixel as it was (the same columns and value
+// text) draws nothing; one that changes any draws, and what the window
+// then shows is what a whole paint shows.
+TEST_F(SensorModelTest, ReportsThatLeaveThePixelsAsTheyWereDrawNothing)
+{
+    model_->style = 1;
+    for (int v = 0; v < kSensorHistory; ++v)
+        SendValue(VT_R8, 42.0);
+    auto drawn = [&](double value, const wchar_t* text) {
+        const COLORREF mark = RGB(1, 2, 3);
+        HDC dc = GetDC(monitor_);
+        SetPixel(dc, 146, 18, mark);
+        ReleaseDC(monitor_, dc);
+        SendValue(VT_R8, value, text);
+        dc = GetDC(monitor_);
+        const bool changed = GetPixel(dc, 146, 18) != mark;
+        ReleaseDC(monitor_, dc);
+        return changed;
+    };
+    EXPECT_FALSE(drawn(42.0, L"42"));
+    EXPECT_TRUE(drawn(42.0, L"42 %"));
+    EXPECT_TRUE(drawn(60.0, L"42 %"));
+    for (int v = 0; v < kSensorHistory; ++v)
+        SendValue(VT_R8, 60.0, L"60");
+    EXPECT_FALSE(drawn(60.4, L"60"));
+    EXPECT_TRUE(drawn(20.0, L"20"));
+    const std::vector<COLORREF> reported = ClientPixels(monitor_);
+    RedrawWindow(monitor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(reported, ClientPixels(monitor_));
+    // An alarm changes the fill: drawn again, as a whole.
+    SendAlarm(true, 1);
+    const std::vector<COLORREF> alarmed = ClientPixels(monitor_);
+    RedrawWindow(monitor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(alarmed, ClientPixels(monitor_));
+    EXPECT_NE(reported, alarmed);
+}
+
 TEST_F(SensorModelTest, ValueReportsPaintHistoryAndIgnoreWhatTheyMust)
 {
     // A report that paints draws over a mark left in the value area, on the
