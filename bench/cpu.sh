@@ -12,7 +12,7 @@
 #                             X server's time over SECONDS and their total
 #   bench_cpu_settle SECONDS  waits until a program just started is past its
 #                             start: the wineserver has saved what it wrote
-#                             to the registry (at most 40 s), then SECONDS
+#                             to the registry (at most 45 s), then SECONDS
 #   bench_cpu_end             stops the Xvfb and wineserver it started
 #
 # The prefix is "$TW_WINEPREFIX-cpu" (prepared once, like every prefix of
@@ -55,14 +55,16 @@ bench_cpu_begin() {
 }
 
 # A program's start writes its settings to the registry, and the wineserver
-# saves the registry 30 s later: start-up work, and not the steady state the
-# measurements are about, so it is waited for (user.reg changes), at most
-# 40 s; then the given seconds more.
+# saves the registry 30 s after the first change since its last save: start
+# work, not the steady state the measurements are about. So the settling
+# waits (at most 45 s) for a save of user.reg made at least 5 s after the
+# program began (an earlier one may have been due to what came before it),
+# then the given seconds more.
 bench_cpu_settle() {
-  local reg="$WINEPREFIX/user.reg" saved i
-  saved=$(stat -c %Y "$reg" 2>/dev/null || echo 0)
-  for ((i = 0; i < 40; i++)); do
-    [ "$(stat -c %Y "$reg" 2>/dev/null || echo 0)" != "$saved" ] && break
+  local reg="$WINEPREFIX/user.reg" began i
+  began=$(date +%s)
+  for ((i = 0; i < 45; i++)); do
+    [ "$(stat -c %Y "$reg" 2>/dev/null || echo 0)" -ge $((began + 5)) ] && break
     sleep 1
   done
   sleep "$1"
