@@ -380,7 +380,8 @@ TEST_F(SkinPackagesTest, SettingsTextsAndKeysTheShellReads)
 
     std::unique_ptr<CVdkSection> focus = VdkLoadSection(package.c_str(), "/config.txt", "DlgSkin.FocusRect.Color");
     ASSERT_TRUE(focus);
-    EXPECT_EQ(ParseIntValue(focus->Get("value").c_str()), 0x1B7FA3);
+    // Read as a COLORREF: the accent colour, not its bytes reversed.
+    EXPECT_EQ(static_cast<COLORREF>(ParseIntValue(focus->Get("value").c_str())), RGB(0x1B, 0x7F, 0xA3));
 
     std::unique_ptr<CVdkDocument> buttons = VdkLoadDocument(package.c_str(), "/WizbuttonsTW.txt");
     ASSERT_TRUE(buttons);

@@ -24,6 +24,17 @@ void Pump()
     }
 }
 
+void MovePointer(POINT screen)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65535, width > 0 ? width : 1);
+    input.mi.dy = MulDiv(screen.y, 65535, height > 0 ? height : 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD ms)
 {
     const DWORD start = GetTickCount();
