@@ -22,7 +22,9 @@
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "TestSupport.h"
+#include "VdkButton.h"
 #include "VdkCallArgs.h"
+#include "VdkMessages.h"
 #include "Wizard.h"
 #include "resource.h"
 
@@ -410,6 +412,52 @@ TEST_F(PropertiesTest, CategoriesAreSelectedOnlyThroughValidSlotsAndNames)
     PostMessageA(window, WM_PAINT, 1234, 5678);
     Pump();
     EXPECT_TRUE(IsWindow(window));
+}
+
+// The category buttons of the real window, clicked with the real pointer:
+// a category whose module has no settings page cannot be selected, and its
+// button leaves the selection, the marked button and the tabs as they were.
+TEST_F(PropertiesTest, ClickingACategoryWithoutPagesChangesNothing)
+{
+    AddStandardModules();
+    AddModule("Platterly", "3,1,0,1,1,"); // Disks: listed, no settings page
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Sweepfold");
+    ASSERT_NE(nullptr, properties);
+    HWND window = properties->GetHwnd();
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    auto button = [&](const char* name) { return FindButtonWindow(&properties->Root(), name); };
+    auto selected = [&](const char* name) {
+        const HWND b = button(name);
+        auto* object = reinterpret_cast<CVdkButtonWnd*>(SendMessageA(b, WM_VDK_GETOBJECT, 0, 0));
+        return object && (object->GetState() & VDK_BUTTON_SELECTED) != 0;
+    };
+    auto click = [&](const char* name) {
+        RECT rect;
+        GetWindowRect(button(name), &rect);
+        test::ClickPointer(POINT{rect.left + 60, (rect.top + rect.bottom) / 2});
+        Pump();
+        PumpUntil([] { return false; }, 300);
+    };
+    ASSERT_TRUE(IsWindowVisible(button("Disks")));
+    ASSERT_EQ(1, properties->CurrentCategory());
+    ASSERT_TRUE(selected("CleanUp"));
+    const std::string tabs = Tabs(properties->TabControl());
+    ASSERT_EQ("Sweepfold", tabs);
+
+    click("Disks");
+    EXPECT_EQ(1, properties->CurrentCategory());
+    EXPECT_TRUE(selected("CleanUp"));
+    EXPECT_FALSE(selected("Disks"));
+    EXPECT_EQ(tabs, Tabs(properties->TabControl()));
+
+    // A category with pages is selected by the same click.
+    click("Security");
+    EXPECT_EQ(0, properties->CurrentCategory());
+    EXPECT_TRUE(selected("Security"));
+    EXPECT_FALSE(selected("CleanUp"));
+    EXPECT_EQ("Global Properties|Quick Scan|Scan Options|Exclusions", Tabs(properties->TabControl()));
 }
 
 TEST_F(PropertiesTest, ACloseArrivingWhileAPageLoadsWaitsAndAQuitIsKept)

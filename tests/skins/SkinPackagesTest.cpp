@@ -190,7 +190,7 @@ const std::vector<Layout>& ProductLayouts()
         {"/PropertiesTW.txt",
          {{"Context", ""}, {"Security", "BitmapButton"}, {"CleanUp", "BitmapButton"}, {"Disks", "BitmapButton"},
           {"Updates", "BitmapButton"}, {"Backup", "BitmapButton"}, {"Speed", "BitmapButton"},
-          {"Utilities", "BitmapButton"}, {"Reports", "BitmapButton"}}},
+          {"Utilities", "BitmapButton"}}},
         {"/AboutBoxTW.txt", {}},
     };
     return layouts;

@@ -35,6 +35,16 @@ void MovePointer(POINT screen)
     SendInput(1, &input, sizeof input);
 }
 
+void ClickPointer(POINT screen)
+{
+    MovePointer(screen);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof inputs[0]);
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD ms)
 {
     const DWORD start = GetTickCount();
