@@ -261,6 +261,7 @@ int CProperties::Create(HINSTANCE instance, CMainWindow* main, CUiResources* res
     const DWORD error = CBaseWindow::Create(instance, nullptr, 0, 0, 0, kMainMinWidth, kMainMinHeight);
     if (error)
         return static_cast<int>(error);
+    ShowProgramIcon(hwnd_, IDI_MAIN_WINDOW);
     VdkLoadLayout(&root_, VdkGetPackageName().c_str(), kLayoutStream, hwnd_);
     if (CVdkObject* context = root_.FindByName("Context")) {
         if (ICategoryPane* pane = main_ ? main_->CategoryPane() : nullptr)

@@ -170,6 +170,12 @@ TEST_F(PropertiesTest, OpensCentredWithItsTabsAndPlacesThePage)
     HWND window = properties->GetHwnd();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsWindowEnabled(main_->Hwnd()));
+    // The program's icon in its caption, not the system's default.
+    for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0));
+        EXPECT_NE(nullptr, icon) << which;
+        EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), icon) << which;
+    }
 
     RECT rect, mainRect;
     GetWindowRect(window, &rect);

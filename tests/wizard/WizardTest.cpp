@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "ToolModuleHost.h"
 #include "Wizard.h"
+#include "resource.h"
 
 namespace {
 
@@ -509,6 +510,14 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     char caption[64] = {};
     GetWindowTextA(window, caption, sizeof caption);
     EXPECT_STREQ(caption, "Sample Tool Settings");
+    // The program's icon in its caption (this test program carries it as
+    // the shell does), not the system's default.
+    HICON programIcon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN_WINDOW),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    ASSERT_NE(programIcon, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0)), programIcon);
+    EXPECT_NE(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0)), nullptr);
 
     // 640 x 460, centred over the main window; no smaller by the mouse.
     RECT d, h;
