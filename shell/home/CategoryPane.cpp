@@ -180,9 +180,20 @@ HWND CModule::CreateButton(HWND parent)
     }
     RECT client = {};
     GetClientRect(window, &client);
-    if (context_)
-        context_->Layout(SIZE{client.right, client.bottom});
+    LayoutContext(client.right, client.bottom);
     return window;
+}
+
+void CModule::LayoutContext(int width, int height)
+{
+    if (!context_)
+        return;
+    // "Context" lies in the layout's root, which was laid out to the pane
+    // when the layout was loaded; an element takes its parent's rectangle
+    // as its area, so the root first takes the button's client rectangle
+    // (the root is only a holder: moving it moves no window).
+    root_.SetRect(RECT{0, 0, width, height});
+    context_->Layout(SIZE{width, height});
 }
 
 void CModule::DestroyButton()
@@ -231,8 +242,8 @@ LRESULT CALLBACK CModule::SubclassProc(HWND window, UINT message, WPARAM wParam,
     CModule* module = reinterpret_cast<CModule*>(data);
     if (message == WM_PAINT && !wParam)
         return module->OnPaint(window);
-    if (message == WM_SIZE && module->context_)
-        module->context_->Layout(SIZE{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    if (message == WM_SIZE)
+        module->LayoutContext(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, SubclassProc, kModuleSubclassId);
         if (module->button_ == window)

@@ -304,6 +304,50 @@ TEST_F(CategoryPaneTest, LongListsScrollAndSelectionMessagesAreChecked)
     EXPECT_EQ(-1, pane->GetCurrentCategory());
 }
 
+// The module cards follow the window's width: each button takes the list's
+// width, and what is drawn over it (the card's outline, the texts) is laid
+// out to the button's own size, at the first showing and after a resize.
+TEST_F(CategoryPaneTest, ModuleCardsFollowTheWindowsWidth)
+{
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    AddModule("Spindal", Tool("3,1,1,2,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+    const COLORREF border = RGB(0xD9, 0xDE, 0xE3);
+    for (int grow : {0, 300}) {
+        if (grow) {
+            RECT outer;
+            GetWindowRect(main_->Hwnd(), &outer);
+            // At the screen's top left, so the wider window stays on the screen.
+            SetWindowPos(main_->Hwnd(), nullptr, 0, 0, outer.right - outer.left + grow, outer.bottom - outer.top,
+                         SWP_NOZORDER);
+            Pump();
+        }
+        RECT paneClient;
+        GetClientRect(pane->GetHwnd(), &paneClient);
+        const int listWidth = paneClient.right - 184 - 16 - 16; // the column, then 16 each side
+        for (CModule* module : pane->ModuleButtons()) {
+            HWND button = module->Button();
+            RECT client;
+            GetClientRect(button, &client);
+            EXPECT_EQ(listWidth, client.right) << module->name << " grown by " << grow;
+            CVdkObject* context = module->ButtonRoot().FindByName("Context");
+            ASSERT_NE(context, nullptr);
+            const RECT& laid = context->GetRect();
+            EXPECT_EQ(0, laid.left);
+            EXPECT_EQ(client.right, laid.right) << module->name << " grown by " << grow;
+            EXPECT_EQ(client.bottom, laid.bottom) << module->name;
+            // The card's outline closes at the button's right edge.
+            RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            EXPECT_EQ(border, test::PixelOf(button, client.right - 1, client.bottom / 2)) << module->name;
+            EXPECT_EQ(border, test::PixelOf(button, client.right / 2, client.bottom - 1)) << module->name;
+        }
+    }
+}
+
 TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
 {
     AddModule("Wizard1", Tool("4,1,1,1,1,"));
