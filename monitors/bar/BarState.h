@@ -99,6 +99,9 @@ struct BarState {
     HWND dragSource = nullptr;
     int insertPanel = 0, insertRow = 0;
     int nextMonitorId = 0;
+    // Sensor engine: the monitor records that the start read for each panel
+    // slot ("p.0" on); the save on exit deletes no record it did not read.
+    int loadedSensorRecords[kMaxPanels] = {};
     bool trayAdded = false;
     bool saved = false;
     WNDPROC buttonProc = nullptr;

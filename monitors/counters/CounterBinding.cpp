@@ -7,6 +7,7 @@
 
 #include "BarState.h"
 #include "CounterBinding.h"
+#include "CounterFiles.h"
 #include "PdhSource.h"
 #include "PropertySet.h"
 #include "QuilletResource.h"
@@ -110,7 +111,10 @@ void StopCounterEngine()
     Binding& b = TheBinding();
     if (!b.engine)
         return;
-    b.engine->Stop(InstallDir());
+    // The files first, whole or not at all (CounterFiles.h); without an
+    // install folder nothing is written.
+    WriteCounterFiles(*b.engine, InstallDir());
+    b.engine->Stop();
     KillTimer(Bar().bar, kSampleTimer);
     b.engine.reset();
 }

@@ -144,6 +144,13 @@ void OnRemoveMonitor(int index)
         if (*it != current)
             continue;
         HWND monitor = reinterpret_cast<HWND>(*it);
+        // A sensor in alarm never reports the end of alarms that go with
+        // it: its part of the panel's count goes now.
+        const SensorSettings* model = SensorModelOf(monitor);
+        if (model && model->alarmCount > 0) {
+            g.panels[index].fields.alarms -= model->alarmCount;
+            RedrawWindow(g.bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
         SendMessageA(monitor, SBM_DESTROYSENSOR, 0, 0);
         DestroyWindow(monitor);
         list.erase(it);
@@ -252,8 +259,10 @@ int LoadPanelSensors(HWND panel, int index)
     if (!Bar().platformNt) {
         CPropertySet set(kBarSettingsSet);
         for (int i = 0; i < 100; ++i) {
+            // The record's 1792 bytes; a longer value (written by another
+            // program) gives its head rather than ending the panel's list.
             uint8_t bytes[kSensorRecordSize] = {};
-            if (!set.GetBinary(SensorValueName(index, i).c_str(), bytes, sizeof bytes))
+            if (!set.GetBinaryHead(SensorValueName(index, i).c_str(), bytes, sizeof bytes))
                 break;
             ++found;
             const SensorRecord record = DecodeSensorRecord(bytes, sizeof bytes);
@@ -263,6 +272,8 @@ int LoadPanelSensors(HWND panel, int index)
             else
                 QuilletMessageBox(nullptr, IDS_MONITOR_NOT_CREATED, true, MB_OK);
         }
+        if (index >= 0 && index < kMaxPanels)
+            Bar().loadedSensorRecords[index] = found;
     }
     LayoutPanel(index);
     return found;

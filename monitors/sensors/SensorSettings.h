@@ -100,7 +100,8 @@ public:
     bool EndMonitors();
     bool ReleaseType(UINT_PTR type);
 
-    // Tests: release the engine, and make Connect fail while `blocked`.
+    // Releases the engine (at the program's end, before COM goes; tests
+    // also), and makes Connect fail while `blocked` (tests).
     void Disconnect();
     void SetBlockedForTesting(bool blocked) { blocked_ = blocked; }
 

@@ -474,8 +474,11 @@ INT_PTR CALLBACK CounterSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam
             return TRUE;
         }
         case IDC_SS_DELETEMONITOR: {
-            HWND monitor = GetWindow(dialog, GW_OWNER);
-            if (monitor != nullptr) {
+            // The monitor the dialog was opened for, not its owner: a child
+            // window given as owner is replaced by its top-level window (the
+            // panel), which has no such command.
+            HWND monitor = state->monitor;
+            if (IsWindow(monitor)) {
                 SendMessageA(monitor, WM_COMMAND, IDM_REMOVEMONITOR, 0);
             }
             if (IsWindow(dialog)) {

@@ -1,34 +1,91 @@
 // Stand-in of the suite's reports module ("ReportsUI"): a page for the
-// shell's reports area that lists the most recent events of the product's
-// log database, newest first, and reads them again on
-// WM_SHELL_COMPONENTREFRESH. For the tests, DestroyComponentUI refuses to
-// close while the environment variable TW_REPORTS_REFUSE is set.
+// shell's reports area that lists what the tools recorded in the product's
+// log database, newest first (when, which tool, what, how much), reads it
+// again on WM_SHELL_COMPONENTREFRESH, and opens the report of an entry in the
+// shell's file viewer (double-click, Enter or "Open report"): the report file
+// the tool wrote, or the entry itself as text when there is none. For the
+// tests, DestroyComponentUI refuses to close while the environment variable
+// TW_REPORTS_REFUSE is set.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "LogAmount.h"
 #include "LogMaster.h"
 #include "ShellMessages.h"
+#include "ToolEvents.h"
 #include "ToolModuleApi.h"
 
 namespace {
 
 constexpr int kTitleId = 100;
 constexpr int kListId = 101;
-constexpr int kTitleHeight = 28;
+constexpr int kSubtitleId = 102;
+constexpr int kOpenId = 103;
+constexpr int kHintId = 104;
 // How many events the page lists.
 constexpr int kShownEvents = 100;
+constexpr int kPad = 12;
 
 HINSTANCE g_instance = nullptr;
 HWND g_page = nullptr;
+// Whether this page asked the main window for the viewer: it closes it again
+// when it goes.
+bool g_viewerOpened = false;
+
+// Per listed row (its item's lParam): what opens in the viewer.
+struct Entry {
+    std::string reportFile;
+    std::string text;
+};
+std::vector<Entry> g_entries;
 
 struct Column {
     const char* title;
     int width;
 };
-const Column kColumns[] = {{"Date", 90}, {"Time", 70}, {"Event", 60}, {"Category", 70}, {"Status", 150},
-                           {"Severity", 60}};
+const Column kColumns[] = {{"Date", 80}, {"Time", 64}, {"Tool", 120}, {"What", 160}, {"Amount", 80}};
+
+const COLORREF kPanel = RGB(0xFF, 0xFF, 0xFF);
+const COLORREF kText = RGB(0x1E, 0x2A, 0x33);
+const COLORREF kText2 = RGB(0x5B, 0x6B, 0x77);
+
+// A font of the page, deleted when the library is unloaded.
+class PageFont {
+public:
+    PageFont(int points, bool bold)
+    {
+        HDC screen = GetDC(nullptr);
+        const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+        ReleaseDC(nullptr, screen);
+        font_ = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                            "Arial");
+    }
+    ~PageFont()
+    {
+        if (font_)
+            DeleteObject(font_);
+    }
+    PageFont(const PageFont&) = delete;
+    PageFont& operator=(const PageFont&) = delete;
+    HFONT Get() const { return font_; }
+
+private:
+    HFONT font_;
+};
+
+// "Arial" 8, 9 or 11 points (bold only at 11), as the home page writes.
+HFONT Font(int points, bool bold)
+{
+    static const PageFont caption(8, false), body(9, false), title(11, true);
+    if (points >= 11 || bold)
+        return title.Get();
+    return points <= 8 ? caption.Get() : body.Get();
+}
 
 HWND CreateEmptyDialog(HWND parent, DLGPROC procedure)
 {
@@ -41,19 +98,60 @@ HWND CreateEmptyDialog(HWND parent, DLGPROC procedure)
     return CreateDialogIndirectParamA(g_instance, &dialog.header, parent, procedure, 0);
 }
 
-void AddRow(HWND list, int row, const char* const* fields, int count)
+HWND AddControl(HWND page, const char* className, const char* text, DWORD style, int id, HFONT font,
+                DWORD exStyle = 0)
+{
+    HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, page,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+void AddRow(HWND list, int row, const std::vector<std::string>& fields, LPARAM entry)
 {
     LVITEMA item = {};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = row;
-    item.pszText = const_cast<char*>(fields[0] ? fields[0] : "");
+    item.lParam = entry;
+    item.pszText = const_cast<char*>(fields[0].c_str());
     const int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    for (int column = 1; column < count; ++column) {
+    for (size_t column = 1; column < fields.size(); ++column) {
         LVITEMA sub = {};
-        sub.iSubItem = column;
-        sub.pszText = const_cast<char*>(fields[column] ? fields[column] : "");
+        sub.iSubItem = static_cast<int>(column);
+        sub.pszText = const_cast<char*>(fields[column].c_str());
         SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
     }
+}
+
+// The amount as the home page shows it: a byte amount scaled to its unit
+// with one decimal, a plain count as it is.
+std::string AmountText(const char* statusCode, const char* severity)
+{
+    const long long amount = statusCode ? std::atoll(statusCode) : 0;
+    int unit = severity ? std::atoi(severity) : 0;
+    if (!IsLogByteUnit(unit))
+        return std::to_string(amount);
+    static const char* const kUnits[] = {"bytes", "KB", "MB", "GB", "TB"};
+    const double value = ScaleLogAmount(amount, unit);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit - kLogUnitBytes]);
+    return text;
+}
+
+std::string EventText(const char* id)
+{
+    const unsigned long number = id ? std::strtoul(id, nullptr, 10) : 0;
+    if (const char* name = ToolEventName(static_cast<uint32_t>(number)))
+        return name;
+    char text[32];
+    std::snprintf(text, sizeof text, "Event %08lX", number);
+    return text;
+}
+
+const char* Field(const SqlQuery& query, int column)
+{
+    const char* value = query.FieldValue(column);
+    return value ? value : "";
 }
 
 // Reads the newest events into the list again; the title tells how many.
@@ -64,43 +162,86 @@ void ReadEvents(HWND page)
         return;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    g_entries.clear();
     int rows = 0;
     bool readable = false;
     {
         CLogMasterGeneric log;
         if (log.IsOpen()) {
             readable = true;
-            SqlQuery query;
-            const std::string where = "1 order by EventDate desc, EventTime desc, rowid desc limit " +
+            const std::string order = " order by e.EventDate desc, e.EventTime desc, e.EventNumber desc limit " +
                                       std::to_string(kShownEvents);
-            const char* table = "LogEventTable";
-            for (bool more = log.Select("EventDate, EventTime, UniqueEventId, ReportCategory, StatusCode, Severity",
-                                        table, where.c_str(), query);
-                 more; more = log.NextRow(query, table)) {
-                const char* fields[6];
-                for (int i = 0; i < 6; ++i)
-                    fields[i] = query.FieldValue(i);
-                AddRow(list, rows++, fields, 6);
+            static const char kJoined[] = "LogEventTable e left join " TW_EVENT_REPORTS_TABLE
+                                          " r on r.EventNumber = e.EventNumber";
+            SqlQuery query;
+            // A database from before the reports table lists its events
+            // without tools and reports.
+            bool joined = log.Select("e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, e.Severity, r.Tool, "
+                                     "r.ReportFile",
+                                     kJoined, ("1" + order).c_str(), query);
+            const bool withReports = joined || log.TableExists(TW_EVENT_REPORTS_TABLE);
+            if (!withReports)
+                joined = log.Select("e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, e.Severity, '', ''",
+                                    "LogEventTable e", ("1" + order).c_str(), query);
+            for (bool more = joined; more; more = log.NextRow(query, "LogEventTable")) {
+                const std::vector<std::string> fields = {
+                    Field(query, 0), Field(query, 1), Field(query, 5), EventText(query.FieldValue(2)),
+                    AmountText(query.FieldValue(3), query.FieldValue(4))};
+                Entry entry;
+                entry.reportFile = Field(query, 6);
+                entry.text = fields[2] + "\r\n" + fields[0] + " " + fields[1] + "\r\n\r\n" + fields[3] + ": " +
+                             fields[4] + "\r\n";
+                g_entries.push_back(entry);
+                AddRow(list, rows++, fields, static_cast<LPARAM>(g_entries.size() - 1));
             }
         }
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
-    std::string title;
+    std::string subtitle;
     if (!readable)
-        title = "Recent events: the log cannot be read.";
+        subtitle = "The record of the tools cannot be read.";
     else if (rows == 0)
-        title = "Recent events: none recorded yet.";
+        subtitle = "Nothing has been recorded yet. Run a tool, and what it checks and fixes appears here.";
     else
-        title = "Recent events (" + std::to_string(rows) + ")";
-    SetDlgItemTextA(page, kTitleId, title.c_str());
+        subtitle = "What the tools recorded, newest first (" + std::to_string(rows) + ").";
+    SetDlgItemTextA(page, kSubtitleId, subtitle.c_str());
+    EnableWindow(GetDlgItem(page, kOpenId), rows > 0);
+}
+
+void OpenSelected(HWND page)
+{
+    HWND list = GetDlgItem(page, kListId);
+    const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (selected < 0)
+        return;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = selected;
+    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || item.lParam < 0 ||
+        static_cast<size_t>(item.lParam) >= g_entries.size())
+        return;
+    const Entry& entry = g_entries[static_cast<size_t>(item.lParam)];
+    // The reports page lies in the category pane, which passes nothing on:
+    // the viewer is asked of the main window itself.
+    HWND main = GetAncestor(page, GA_ROOT);
+    const bool file = !entry.reportFile.empty() && GetFileAttributesA(entry.reportFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (file)
+        SendMessageA(main, WM_SHELL_VIEWFILE, 0, reinterpret_cast<LPARAM>(entry.reportFile.c_str()));
+    else
+        SendMessageA(main, WM_SHELL_VIEWFILE, 8, reinterpret_cast<LPARAM>(entry.text.c_str()));
+    g_viewerOpened = true;
 }
 
 void LayOut(HWND page, int width, int height)
 {
-    MoveWindow(GetDlgItem(page, kTitleId), 8, 6, width - 16, kTitleHeight - 8, TRUE);
-    const int listHeight = height - kTitleHeight - 4;
-    MoveWindow(GetDlgItem(page, kListId), 0, kTitleHeight, width, listHeight > 0 ? listHeight : 0, TRUE);
+    MoveWindow(GetDlgItem(page, kTitleId), kPad, 10, width - 2 * kPad, 22, TRUE);
+    MoveWindow(GetDlgItem(page, kSubtitleId), kPad, 34, width - 2 * kPad, 18, TRUE);
+    const int buttonTop = height - 34;
+    const int listHeight = buttonTop - 62 - 8;
+    MoveWindow(GetDlgItem(page, kListId), kPad, 62, width - 2 * kPad, listHeight > 0 ? listHeight : 0, TRUE);
+    MoveWindow(GetDlgItem(page, kOpenId), kPad, buttonTop, 110, 24, TRUE);
+    MoveWindow(GetDlgItem(page, kHintId), kPad + 122, buttonTop + 4, width - 2 * kPad - 122, 18, TRUE);
 }
 
 INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -113,10 +254,29 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         ReadEvents(window);
         SetWindowLongPtrA(window, DWLP_MSGRESULT, 1);
         return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kOpenId || LOWORD(wParam) == IDOK) {
+            OpenSelected(window);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == kListId && header->code == static_cast<UINT>(NM_DBLCLK)) {
+            OpenSelected(window);
+            return TRUE;
+        }
+        return FALSE;
+    }
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const int id = lParam ? GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
+        SetTextColor(dc, id == kSubtitleId || id == kHintId ? kText2 : kText);
+        SetBkColor(dc, kPanel);
+        SetDCBrushColor(dc, kPanel);
+        return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
+    }
     default:
         return FALSE;
     }
@@ -133,15 +293,11 @@ HWND CreatePage(HWND parent, const RECT* rect)
         return nullptr;
     g_page = page;
     SetWindowTextA(page, "Reports");
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HWND title = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, page,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTitleId)), g_instance, nullptr);
-    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER,
-                                0, 0, 0, 0, page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)),
-                                g_instance, nullptr);
-    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    AddControl(page, "STATIC", "Reports", SS_NOPREFIX, kTitleId, Font(11, true));
+    AddControl(page, "STATIC", "", SS_NOPREFIX, kSubtitleId, Font(9, false));
+    HWND list = AddControl(page, WC_LISTVIEWA, "",
+                           WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS,
+                           kListId, Font(9, false));
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
     for (int i = 0; i < static_cast<int>(sizeof kColumns / sizeof kColumns[0]); ++i) {
         LVCOLUMNA column = {};
@@ -151,6 +307,9 @@ HWND CreatePage(HWND parent, const RECT* rect)
         column.iSubItem = i;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
+    AddControl(page, "BUTTON", "Open report", BS_PUSHBUTTON | WS_TABSTOP, kOpenId, Font(9, false));
+    AddControl(page, "STATIC", "Double-click an entry, or select it and click Open report, to read what the tool found.", SS_NOPREFIX, kHintId,
+               Font(8, false));
     // This host hands over a true rectangle (right and bottom edges).
     if (rect)
         SetWindowPos(page, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
@@ -188,8 +347,13 @@ TW_EXPORT BOOL TW_CALL DestroyComponentUI(HWND page, int)
     char refuse[8] = {};
     if (GetEnvironmentVariableA("TW_REPORTS_REFUSE", refuse, sizeof refuse) > 0)
         return FALSE;
+    // The report shown below the page goes with it.
+    if (g_viewerOpened)
+        SendMessageA(GetAncestor(page, GA_ROOT), WM_SHELL_CLOSEVIEWER, 1, 0);
+    g_viewerOpened = false;
     DestroyWindow(page);
     g_page = nullptr;
+    g_entries.clear();
     return TRUE;
 }
 

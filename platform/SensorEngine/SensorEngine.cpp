@@ -718,6 +718,12 @@ TW_EXPORT LONG TW_CALL SensorEngineTestLiveSensors()
     return g_liveSensors;
 }
 
+// Engines alive now (held by a client).
+TW_EXPORT LONG TW_CALL SensorEngineTestLiveEngines()
+{
+    return g_engines;
+}
+
 // Type handles given and not released yet.
 TW_EXPORT LONG TW_CALL SensorEngineTestOpenTypes()
 {

@@ -3,6 +3,7 @@
 // KXLaunchHelp and KXLaunchSettings.
 #include <string>
 
+#include "HelpContexts.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "ShellMessages.h"
@@ -31,8 +32,8 @@ constexpr char kProblemsSettings[] = "GaugewellUI";
 constexpr int kProblemsCategory = 12;
 
 // The main window's help topics.
-constexpr DWORD kHelpContextMain = 1;
-constexpr DWORD kHelpContextWizard = 40;
+constexpr DWORD kHelpContextMain = kHelpMain;
+constexpr DWORD kHelpContextWizard = kHelpWizards;
 
 // Wizard-bar commands that the main window sends to pages.
 constexpr WORD kWizHelp = 0x83F1;

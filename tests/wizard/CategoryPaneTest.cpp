@@ -77,6 +77,14 @@ int CallExport(int(TW_CALL* function)(VdkCallArgs*), const char* argument)
     return function(&args);
 }
 
+// The parameter list the sample tool's last page was given, as it noted it.
+std::string PageList()
+{
+    char text[256] = {};
+    CPropertySet(1, "SampleTool").GetString("Last Page List", text, sizeof text);
+    return text;
+}
+
 std::string WindowText(HWND window)
 {
     char text[256] = {};
@@ -456,21 +464,19 @@ TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
         const char* parameters;
     };
     const Case cases[] = {
-        {"Wizard6", "scan=C:", "Wizard1", "Parameters: scan=C:, 6"},
-        {"wizard6", "", "Wizard1", "Parameters: 6"},
-        {"Deepscan", "drive=D", "Deepscan", "Parameters: drive=D, mode=deep"},
-        {"deepscan", nullptr, "Deepscan", "Parameters: mode=deep"},
-        {"Platterly", "drive=D", "Platterly", "Parameters: drive=D"},
-        {"Platterly", "", "Platterly", "Parameters: (none)"},
+        {"Wizard6", "scan=C:", "Wizard1", "scan=C:, 6"},
+        {"wizard6", "", "Wizard1", "6"},
+        {"Deepscan", "drive=D", "Deepscan", "drive=D, mode=deep"},
+        {"deepscan", nullptr, "Deepscan", "mode=deep"},
+        {"Platterly", "drive=D", "Platterly", "drive=D"},
+        {"Platterly", "", "Platterly", "(none)"},
     };
     for (const Case& c : cases) {
         main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
         ASSERT_EQ(0, pane->LaunchModule(c.name, c.argument)) << c.name;
         ASSERT_NE(main_->Wizard(), nullptr);
         EXPECT_STREQ(c.module, main_->Wizard()->GetModuleName());
-        char text[256] = {};
-        GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
-        EXPECT_STREQ(c.parameters, text) << c.name << " " << (c.argument ? c.argument : "(null)");
+        EXPECT_EQ(c.parameters, PageList()) << c.name << " " << (c.argument ? c.argument : "(null)");
     }
     // A module button starts the module with its own parameters only.
     main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
@@ -487,9 +493,7 @@ TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
                  reinterpret_cast<LPARAM>(deep));
     ASSERT_NE(main_->Wizard(), nullptr);
     EXPECT_STREQ("Deepscan", main_->Wizard()->GetModuleName());
-    char text[256] = {};
-    GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
-    EXPECT_STREQ("Parameters: mode=deep", text);
+    EXPECT_EQ("mode=deep", PageList());
 }
 
 TEST_F(CategoryPaneTest, HiddenDefaultButtonTakesTheFocusAndButton2HasTheHandCursor)
@@ -617,7 +621,7 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     quick.UpdateItemIcons(true);
     EXPECT_EQ("Monitor", ElementText(page, "QSITEM_BRIGHTMESH.StatusText")); // unchanged
     gauge.DeleteValue("Mode");
-    HWND more = StaticOf(page, "QSITEM_AVAUTOEMAILSCAN.More");
+    HWND more = StaticOf(page, "QSITEM_BRIGHTMESH.More"); // a row that is always shown
     ASSERT_NE(more, nullptr);
     EXPECT_TRUE(IsWindowVisible(more));
     // Reports without counters or log rows.
@@ -922,9 +926,7 @@ std::string WizardParameters(CMainWindow* main)
 {
     if (!main->Wizard())
         return "<no wizard>";
-    char text[256] = {};
-    GetDlgItemTextA(main->Wizard()->GetPageWindow(), 101, text, sizeof text);
-    return std::string(main->Wizard()->GetModuleName()) + ": " + text;
+    return std::string(main->Wizard()->GetModuleName()) + ": " + PageList();
 }
 
 } // namespace
@@ -991,7 +993,7 @@ TEST_F(CategoryPaneTest, ItemLinksOpenTheirDialogsWhoseButtonStartsTheTool)
         IDC_QS_FIRST_ACTION);
     ASSERT_TRUE(probe.seen);
     EXPECT_EQ(nullptr, FindItemDialog());
-    EXPECT_EQ("Platewatch: Parameters: 1", WizardParameters(main_.get()));
+    EXPECT_EQ("Platewatch: 1", WizardParameters(main_.get()));
 }
 
 TEST_F(CategoryPaneTest, ForgedItemMessagesAndLinksChangeNothing)
