@@ -580,9 +580,15 @@ void CWizButtons::SelectCategory(int category)
     if (main_)
         main_->SetCurrentCategory(category);
     HWND mainWindow = main_ ? main_->Hwnd() : nullptr;
-    RECT client = {};
-    GetClientRect(hwnd_, &client);
-    const LPARAM size = MAKELPARAM(client.right, client.bottom);
+    // The pane's size when the message is posted: leaving the reports page
+    // can close the file viewer beside the pane, which gives the pane back
+    // the viewer's part of the window (a size read before that laid the
+    // layout out to the old, smaller pane and left the rest unpainted).
+    auto postSize = [this] {
+        RECT client = {};
+        GetClientRect(hwnd_, &client);
+        PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    };
 
     if (category == kReportsCategory) {
         ShowModuleButtons(false);
@@ -596,7 +602,7 @@ void CWizButtons::SelectCategory(int category)
     DestroyModuleButtons();
     if (category < 0) {
         ShowCategoryArea(-1);
-        PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+        postSize();
         if (mainWindow) {
             PostMessageA(mainWindow, WM_SHELL_NAVSTATE, 0, 0);
             PostMessageA(mainWindow, WM_SHELL_SETTINGSSTATE, 1, 0);
@@ -628,7 +634,7 @@ void CWizButtons::SelectCategory(int category)
         }
     }
     ShowCategoryArea(category);
-    PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+    postSize();
 }
 
 void CWizButtons::ShowReports(bool show)
