@@ -69,6 +69,17 @@ HWND ControlWindowOf(const CVdkObject* element)
     return static_cast<const CVdkControl*>(element)->GetWindow();
 }
 
+// Whether a control element below `element` has the window `window`.
+bool HasControlWindow(const CVdkObject& element, HWND window)
+{
+    if (ControlWindowOf(&element) == window)
+        return true;
+    for (size_t i = 0; i < element.GetChildCount(); ++i)
+        if (HasControlWindow(*element.GetChild(i), window))
+            return true;
+    return false;
+}
+
 int SectionInt(const CVdkObject* element, const char* key, int fallback)
 {
     if (!element)
@@ -594,6 +605,8 @@ void CWizButtons::SelectCategory(int category)
         ShowModuleButtons(false);
         DestroyModuleButtons();
         ShowCategoryArea(category);
+        if (CVdkObject* oneClick = mainClient_ ? mainClient_->FindByName("OneClickButton") : nullptr)
+            oneClick->SetVisible(FALSE);
         ShowReports(true);
         return;
     }
@@ -614,12 +627,13 @@ void CWizButtons::SelectCategory(int category)
         PostMessageA(mainWindow, WM_SHELL_SETTINGSSTATE, 1, 0);
     }
     const bool settingsShown = main_ && (main_->Properties() || main_->GetMode() == kModeProperties);
+    CVdkObject* oneClick = mainClient_ ? mainClient_->FindByName("OneClickButton") : nullptr;
+    bool oneClickFilled = false;
     if (!settingsShown) {
         for (const std::unique_ptr<CModule>& module : modules_) {
             if (module->category != category || module->invisible)
                 continue;
             if (module->oneClick) {
-                CVdkObject* oneClick = mainClient_ ? mainClient_->FindByName("OneClickButton") : nullptr;
                 if (!oneClick)
                     continue;
                 SetLayoutText(mainClient_, "Title", module->title.c_str());
@@ -627,6 +641,7 @@ void CWizButtons::SelectCategory(int category)
                 SetLayoutImage(mainClient_, package_.c_str(), "Logo", module->image.c_str());
                 if (HWND window = ControlWindowOf(oneClick))
                     SetWindowLongPtrA(window, GWLP_ID, module->controlId);
+                oneClickFilled = true;
                 continue;
             }
             if (module->CreateButton(hwnd_))
@@ -634,6 +649,10 @@ void CWizButtons::SelectCategory(int category)
         }
     }
     ShowCategoryArea(category);
+    // The one-click button is kept hidden when the category area is shown;
+    // it appears only in a category whose one-click module filled it.
+    if (oneClick)
+        oneClick->SetVisible(oneClickFilled ? TRUE : FALSE);
     postSize();
 }
 
@@ -884,13 +903,31 @@ LRESULT CWizButtons::OnAfterDefault(UINT message, WPARAM, LPARAM, LRESULT& handl
     return NotHandled(handled);
 }
 
+bool CWizButtons::IsOwnCommand(UINT message, LPARAM lParam) const
+{
+    if (message != WM_COMMAND)
+        return false;
+    HWND control = reinterpret_cast<HWND>(lParam);
+    if (!control)
+        return true;
+    for (CModule* module : buttons_)
+        if (module->Button() == control)
+            return true;
+    // The controls of the pane's own layout: the one-click button, the
+    // scroll buttons, the category buttons.
+    return HasControlWindow(root_, control);
+}
+
 LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled)
 {
     // While a status page is shown, the notifications of its controls go
-    // back to them first. The pane still repaints an owner-drawn button
-    // after its WM_DRAWITEM.
+    // back to them first and end there. Commands of the pane's own buttons
+    // (module buttons, the one-click button, the scroll buttons) are the
+    // pane's to handle, whatever page is shown. The pane still repaints an
+    // owner-drawn button after its WM_DRAWITEM.
     LRESULT reflected = 0;
-    if (quick_.ReflectNotification(message, wParam, lParam, reflected) && message != WM_DRAWITEM) {
+    if (!IsOwnCommand(message, lParam) && quick_.ReflectNotification(message, wParam, lParam, reflected) &&
+        message != WM_DRAWITEM) {
         handled = 1;
         return reflected;
     }
@@ -943,8 +980,10 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
         return 0;
     case WM_SHELL_ITEMBUTTON:
         // Posted by an item's dialog; only an item of the working table and
-        // one of its two buttons are acted on.
-        quick_.OnPostedItemButton(wParam, lParam);
+        // one of its two buttons are acted on, and never for a send from
+        // another thread.
+        if (!IsSentFromAnotherThread())
+            quick_.OnPostedItemButton(wParam, lParam);
         handled = 1;
         return 0;
     case WM_SHELL_SELECTCATEGORY:

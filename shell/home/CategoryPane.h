@@ -99,6 +99,9 @@ public:
     CComponentHost& ReportsHost() { return host_; }
 
 private:
+    // Whether `message` is a command of the pane itself: from no control
+    // (keyboard), a module button or a control of the pane's layout.
+    bool IsOwnCommand(UINT message, LPARAM lParam) const;
     void OnSelectCategoryMessage(WPARAM wParam, LPARAM lParam);
     void OnModuleCommand(WPARAM wParam, LPARAM lParam);
     void SetCategoryButtonState(int category, bool selected);

@@ -308,10 +308,13 @@ int CQuickStatus::UpdateItemIcons(bool show)
                 text = item->statusText;
             }
         } else if (std::strcmp(key.name, "BRIGHTMESH") == 0) {
+            // Preset to active scan for a missing value; a set that cannot
+            // be opened reads as 0 (scan and fix), as every read of a set
+            // that is not open does.
             DWORD mode = 1;
             CPropertySet set("Gaugewell");
             if (!set.GetBinary("Mode", &mode, sizeof mode))
-                mode = 1;
+                mode = set.IsOpen() ? 1 : 0;
             if (mode > 2)
                 continue;
             text = LoadStdString(mode == 0 ? IDS_GW_MODE_SCAN_FIX : mode == 1 ? IDS_GW_MODE_ACTIVE : IDS_GW_MODE_MONITOR);

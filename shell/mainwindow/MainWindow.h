@@ -22,7 +22,7 @@
 
 // Subclasses the active pane's window so the user can neither move nor
 // size it: WM_NCHITTEST answers HTCLIENT or nothing.
-class CNoResizeChildWindow : public CSubclassWindow {
+class CNoResizeChildWindow final : public CSubclassWindow {
 public:
     // Leaves the previous pane's window when it was subclassed, remembers
     // `pane` and subclasses its window unless that window is a popup.
@@ -66,7 +66,7 @@ constexpr int kMainMinHeight = 532;
 // defragmenter; consumed when the next wizard closes.
 extern bool RepairBeforeDefragFlag;
 
-class CMainWindow : public CPopupWindow {
+class CMainWindow final : public CPopupWindow {
 public:
     CMainWindow();
     ~CMainWindow();

@@ -854,7 +854,13 @@ LRESULT CProperties::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         }
         return NotHandled(handled);
     case WM_SHELL_SHOWPAGE:
-        OnPageCreated(lParam);
+        // A settings page announces itself with a send from this thread; a
+        // post (which anybody can make) is taken only for a window of this
+        // thread that is already inside the properties window.
+        if (IsTrustedShellMessage(hwnd_, message, wParam, lParam) ||
+            (!IsSentFromAnotherThread() && IsChild(hwnd_, reinterpret_cast<HWND>(lParam)) &&
+             GetWindowThreadProcessId(reinterpret_cast<HWND>(lParam), nullptr) == GetCurrentThreadId()))
+            OnPageCreated(lParam);
         handled = 1;
         return 0;
     case WM_SHELL_SETBUTTONS:

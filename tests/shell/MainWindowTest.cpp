@@ -564,7 +564,7 @@ TEST_F(MainWindowTest, WizardClosedReturnsToTheHomePageWithThePendingCategory)
     SendMessageA(main->Hwnd(), WM_SHELL_SETPENDINGMODULE, reinterpret_cast<WPARAM>(pending), 0);
     EXPECT_EQ(main->PendingName(), "Disk");
     seen.calls.clear();
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     EXPECT_EQ(main->Wizard(), nullptr);
     EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(main->CategoryPane()));
@@ -581,7 +581,7 @@ TEST_F(MainWindowTest, WizardOpenedFromTheCommandLineEndsTheProgramWhenClosed)
     auto main = MakeMain();
     ASSERT_EQ(main->ShowPropertiesPage("Sweep", FALSE, "", TRUE), 0);
     EXPECT_TRUE(main->QuitAfter());
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     MSG msg;
     bool quit = false;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -606,7 +606,7 @@ TEST_F(MainWindowTest, FollowUpStartsTheUninstallerWithoutShowingTheHomePage)
     auto main = MakeMain();
     ASSERT_EQ(main->LaunchTool("Sweep", ""), 0);
     seen.calls.clear();
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 1);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 1);
     Pump();
     EXPECT_FALSE(seen.has("pane show"));
     EXPECT_TRUE(seen.has("launch Revoca(Sweep)"));
@@ -626,7 +626,7 @@ TEST_F(MainWindowTest, DefragWarningRunsTheRepairToolFirstOnYes)
         EXPECT_EQ(seen.calls, Calls({"launch Spindal()", "load Spindal", "pane hide"}));
         EXPECT_FALSE(RepairBeforeDefragFlag);
     }
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     seen.calls.clear();
     {
@@ -636,7 +636,7 @@ TEST_F(MainWindowTest, DefragWarningRunsTheRepairToolFirstOnYes)
         EXPECT_TRUE(RepairBeforeDefragFlag);
     }
     seen.calls.clear();
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     EXPECT_TRUE(seen.has("launch Spindal()"));
     EXPECT_FALSE(RepairBeforeDefragFlag);
@@ -683,7 +683,7 @@ TEST_F(MainWindowTest, UpdaterCommandRemembersTheNavigationStateOnce)
     seen.calls.clear();
     SendMessageA(main->Hwnd(), WM_COMMAND, IDM_UPDATER, 0);
     EXPECT_TRUE(seen.calls.empty());
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     EXPECT_FALSE(main->UpdaterRunning());
 }
@@ -819,7 +819,7 @@ TEST_F(MainWindowTest, HelpMenuManualsOpenOrAreReportedMissing)
     SetDocumentOpenFunction(nullptr);
 }
 
-// --- Message filters, restarts and the sender check ---------------------------------------
+// --- Message filters and restarts (other programs: ShellTrustTest.cpp) ---------------------
 
 class NullFilter final : public win::MessageFilter {
 public:
@@ -875,36 +875,6 @@ TEST_F(MainWindowTest, RebootAndPointerMessagesAreHonouredOnlyWhenSentFromTheWin
     EXPECT_EQ(main->PendingName(), "Disk");
     SendMessageA(hwnd, WM_SHELL_SETPENDINGMODULE, 0, 0);
     EXPECT_TRUE(main->PendingName().empty());
-}
-
-TEST_F(MainWindowTest, AnotherProgramCannotCrashOrRestartThroughShellMessages)
-{
-    auto main = MakeMain();
-    HWND hwnd = main->Hwnd();
-    SendMessageA(hwnd, WM_SHELL_SETPENDINGMODULE, reinterpret_cast<WPARAM>("Keep"), 0);
-    seen.calls.clear();
-    const std::string program = test::BinDir() + "\\ShellMessageSender.exe";
-    char line[256];
-    std::snprintf(line, sizeof line, "\"%s\" %llx", program.c_str(),
-                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)));
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(program.c_str(), line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    // Answer its sends while it runs.
-    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
-        Pump();
-    DWORD code = 99;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(code, 0u);
-    Pump(); // its posted copies
-    EXPECT_TRUE(IsWindow(hwnd));
-    EXPECT_EQ(seen.reboots, 0);
-    EXPECT_EQ(main->PendingName(), "Keep");
-    EXPECT_EQ(seen.propertiesMade, 0);
-    EXPECT_TRUE(seen.calls.empty());
 }
 
 // --- Quick scan ----------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "HomeCallbacks.h"
 #include "VdkDocument.h"
 #include "VdkHyperLink.h"
+#include "VdkImageElement.h"
 #include "WizBarLogic.h"
 #include "resource.h"
 #include "MainWindow.h"
@@ -34,6 +35,7 @@
 #include "QuickStatusItems.h"
 #include "VdkMessages.h"
 #include "Wizard.h"
+#include "ZtpmLoader.h"
 
 TW_EXTERN_C int TW_CALL KXOnClickWizButton(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL WizButtonOnUpDown(VdkCallArgs* args);
@@ -90,6 +92,62 @@ std::string WindowText(HWND window)
     char text[256] = {};
     GetWindowTextA(window, text, sizeof text);
     return text;
+}
+
+// Holds the component manager "not ready" (its ready event reset) while it
+// lives: every property set then fails to open, as when the manager is
+// still starting.
+class ComponentManagerNotReady {
+public:
+    ComponentManagerNotReady()
+    {
+        typedef HRESULT(TW_CALL * GetEvent)(HANDLE*);
+        HMODULE library = GlobalZtpmLoader().Library();
+        auto getEvent = library ? reinterpret_cast<GetEvent>(
+                                      reinterpret_cast<void*>(GetProcAddress(library, "DllGetEventHandle")))
+                                : nullptr;
+        if (getEvent && SUCCEEDED(getEvent(&event_)) && event_)
+            ResetEvent(event_);
+    }
+    ~ComponentManagerNotReady()
+    {
+        if (event_)
+            SetEvent(event_);
+    }
+    ComponentManagerNotReady(const ComponentManagerNotReady&) = delete;
+    ComponentManagerNotReady& operator=(const ComponentManagerNotReady&) = delete;
+    bool Holds() const { return event_ != nullptr; }
+
+private:
+    HANDLE event_ = nullptr;
+};
+
+std::string ResourceString(UINT id)
+{
+    char text[512] = {};
+    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
+    return text;
+}
+
+// The window of the first control element below `element`, or null.
+HWND FirstControlWindow(CVdkObject* element)
+{
+    if (!element)
+        return nullptr;
+    if (element->GetKind() == VDK_KIND_CONTROL)
+        if (HWND window = static_cast<CVdkControl*>(element)->GetWindow())
+            return window;
+    for (size_t i = 0; i < element->GetChildCount(); ++i)
+        if (HWND window = FirstControlWindow(element->GetChild(i)))
+            return window;
+    return nullptr;
+}
+
+// A click on a skinned button as the mouse makes it.
+void Click(HWND button)
+{
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
 class CategoryPaneTest : public ::testing::Test {
@@ -397,6 +455,98 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
     EXPECT_STREQ("Wizard1", main_->Wizard()->GetModuleName());
 }
 
+TEST_F(CategoryPaneTest, ModuleButtonsStartTheirToolsWhileATabbedPageIsShown)
+{
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    AddModule("Platewatch", Tool("3,1,1,3,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    // The Disks category with the problems layout as its tabbed page, as a
+    // layout's click value loads it.
+    CVdkObject* disks = pane->Root().FindByName("Disks");
+    ASSERT_NE(disks, nullptr);
+    VdkCallArgs args = {};
+    args.element = reinterpret_cast<UINT_PTR>(disks);
+    args.args = reinterpret_cast<UINT_PTR>("/Problems.txt");
+    ASSERT_EQ(1, KXLoadTabbedClient(&args));
+    Pump();
+    CQuickStatus& quick = pane->QuickStatus();
+    ASSERT_TRUE(quick.IsShown());
+    ASSERT_NE(quick.ShownPage(), nullptr);
+    EXPECT_EQ("/Problems.txt", quick.layout);
+    EXPECT_EQ(3, pane->GetCurrentCategory());
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+
+    // A notification of a control of the page goes back to that control and
+    // ends there, even one whose id is a module's.
+    HWND pageControl = FirstControlWindow(quick.ShownPage());
+    ASSERT_NE(pageControl, nullptr);
+    const int moduleId = pane->ModuleButtons()[1]->controlId;
+    SendMessageA(pane->GetHwnd(), WM_COMMAND, MAKEWPARAM(moduleId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(pageControl));
+    EXPECT_EQ(main_->Wizard(), nullptr);
+
+    // A click on a visible module button starts its tool.
+    HWND button = pane->ModuleButtons()[1]->Button();
+    ASSERT_TRUE(IsWindowVisible(button));
+    Click(button);
+    Pump();
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Platewatch", main_->Wizard()->GetModuleName());
+}
+
+TEST_F(CategoryPaneTest, OneClickModuleShowsOnItsCardAndTheCardStartsIt)
+{
+    // "Wizard2" is marked "IsOneClick" in the default skin's button texts.
+    AddModule("Sweepfold", Tool("1,1,1,1,1,"));
+    AddModule("Wizard2", Tool("1,1,1,2,1,"));
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CModule* oneClick = pane->FindModule("Wizard2");
+    ASSERT_NE(oneClick, nullptr);
+    EXPECT_TRUE(oneClick->oneClick);
+    HWND card = FindButtonWindow(&pane->Root(), "OneClickButton");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(IsWindowVisible(card));
+
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "CleanUp"));
+    Pump();
+    // The other module has its button; the one-click module fills the card
+    // with its title, description and logo.
+    ASSERT_EQ(1u, pane->ModuleButtons().size());
+    EXPECT_EQ("Sweepfold", pane->ModuleButtons()[0]->name);
+    EXPECT_TRUE(IsWindowVisible(card));
+    EXPECT_EQ(oneClick->controlId, GetDlgCtrlID(card));
+    CVdkObject* mainClient = pane->Root().FindByName("MainClient");
+    ASSERT_NE(mainClient, nullptr);
+    EXPECT_EQ("One-Click Clean-up", ElementText(mainClient, "Title"));
+    EXPECT_EQ(oneClick->description, ElementText(mainClient, "Description"));
+    CVdkObject* logo = mainClient->FindByName("Logo");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_EQ(VDK_KIND_IMAGE, logo->GetKind());
+    EXPECT_FALSE(static_cast<CVdkImage*>(logo)->GetImage().IsEmpty());
+    // The card and the list do not overlap.
+    const RECT cardRect = test::RectIn(pane->GetHwnd(), card);
+    const RECT buttonRect = test::RectIn(pane->GetHwnd(), pane->ModuleButtons()[0]->Button());
+    EXPECT_GE(cardRect.top, buttonRect.bottom);
+    PumpUntil([] { return false; }, 300);
+    test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "category-one-click");
+
+    // A category without a one-click module does not show the card.
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(card));
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "CleanUp"));
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(card));
+    // A click on the card starts the one-click module.
+    Click(card);
+    Pump();
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Wizard2", main_->Wizard()->GetModuleName());
+}
+
 TEST_F(CategoryPaneTest, ProblemsCaptionFollowsTheStatusMonitor)
 {
     // The status monitor's stand-in counts the groups whose stored score
@@ -610,7 +760,17 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     // item stands for a firewall, so the overview has no row that would
     // always stay blank.
     EXPECT_EQ(nullptr, page->FindByName("QSITEM_FIREWALL"));
-    // The status monitor's mode: missing counts as active scanning.
+    // The status monitor's mode: missing counts as active scanning; a set
+    // that cannot be opened reads as 0, scan and fix.
+    EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    {
+        ComponentManagerNotReady notReady;
+        ASSERT_TRUE(notReady.Holds());
+        ASSERT_FALSE(CPropertySet("Gaugewell").IsOpen());
+        quick.UpdateItemIcons(true);
+        EXPECT_EQ(ResourceString(IDS_GW_MODE_SCAN_FIX), ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    }
+    quick.UpdateItemIcons(true);
     EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
     CPropertySet gauge("Gaugewell");
     const DWORD monitor = 2, unknown = 7;

@@ -850,4 +850,74 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
     ResetShellPaneFactory();
 }
 
+DWORD g_clock = 0;
+DWORD WINAPI TestClock()
+{
+    return g_clock;
+}
+
+bool LibraryLoaded(const std::string& path)
+{
+    return GetModuleHandleA(path.c_str()) != nullptr;
+}
+
+// The cache of wizard libraries as the program runs it: nothing but the
+// main window's timer 101 and its end free a library, on the shell's clock.
+TEST_F(WizardTest, MainWindowFreesClosedWizardsLibrariesOnItsTimerAndAllAtItsEnd)
+{
+    PurgeToolLibraries(true); // libraries earlier tests left in the cache
+    const std::string sample = Bin("SampleTool.dll");
+    const std::string plain = Bin("SampleTool_plain.dll");
+    CPropertySet modules(1, "Modules");
+    modules.SetString("Sample Tool", ("3,1,1,20,1," + sample + ",").c_str());
+    modules.SetString("Plain Tool", ("3,1,1,21,1," + plain + ",").c_str());
+    g_clock = 5000;
+    SetShellSeams(ShellSeams{AlwaysAdmin, nullptr, NoShellExecute, TestClock});
+    RegisterWizardPane();
+    {
+        auto main = std::make_unique<CMainWindow>();
+        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
+        main->ActivatePane(main->GetWizButtons(), TRUE);
+        Pump();
+        ASSERT_EQ(main->RunWizard("Sample Tool", ""), 0);
+        ASSERT_TRUE(LibraryLoaded(sample));
+        // The page closes with consent: the wizard goes, the library stays.
+        SendMessageA(main->Wizard()->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+        EXPECT_TRUE(LibraryLoaded(sample));
+
+        const auto tick = [&] {
+            PostMessageA(main->Hwnd(), WM_TIMER, kTimerPurgeLibraries, 0);
+            Pump();
+        };
+        g_clock += kToolLibraryKeepMs - 1;
+        tick();
+        EXPECT_TRUE(LibraryLoaded(sample)) << "kept until its five minutes are over";
+        g_clock += 1;
+        tick();
+        EXPECT_FALSE(LibraryLoaded(sample)) << "freed by the timer";
+        EXPECT_EQ(FindCachedToolLibrary(sample.c_str()), nullptr);
+
+        // One library released and one in use by an open wizard: the main
+        // window's end frees both.
+        ASSERT_EQ(main->RunWizard("Sample Tool", ""), 0);
+        SendMessageA(main->Wizard()->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+        ASSERT_EQ(main->RunWizard("Plain Tool", ""), 0);
+        EXPECT_TRUE(LibraryLoaded(sample));
+        EXPECT_TRUE(LibraryLoaded(plain));
+        tick();
+        EXPECT_TRUE(LibraryLoaded(sample)) << "not due yet";
+        DestroyWindow(main->Hwnd());
+        Pump();
+        main.reset();
+    }
+    EXPECT_FALSE(LibraryLoaded(sample));
+    EXPECT_FALSE(LibraryLoaded(plain));
+    EXPECT_EQ(FindCachedToolLibrary(sample.c_str()), nullptr);
+    EXPECT_EQ(FindCachedToolLibrary(plain.c_str()), nullptr);
+    ResetShellSeams();
+    ResetShellPaneFactory();
+}
+
 } // namespace
