@@ -554,7 +554,8 @@ TEST_F(PropertiesTest, ClickingACategoryWithoutPagesChangesNothing)
     CProperties* properties = Open("Sweepfold");
     ASSERT_NE(nullptr, properties);
     HWND window = properties->GetHwnd();
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Above every other program's window, so the clicks land on it.
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Pump();
     auto button = [&](const char* name) { return FindButtonWindow(&properties->Root(), name); };
     auto selected = [&](const char* name) {
@@ -565,7 +566,9 @@ TEST_F(PropertiesTest, ClickingACategoryWithoutPagesChangesNothing)
     auto click = [&](const char* name) {
         RECT rect;
         GetWindowRect(button(name), &rect);
-        test::ClickPointer(POINT{rect.left + 60, (rect.top + rect.bottom) / 2});
+        const POINT at = {rect.left + 60, (rect.top + rect.bottom) / 2};
+        ASSERT_EQ(button(name), WindowFromPoint(at)) << name << " is not on top";
+        test::ClickPointer(at);
         Pump();
         PumpUntil([] { return false; }, 300);
     };

@@ -243,6 +243,8 @@ TEST_F(ButtonTest, StatePicturesInImageMode)
 TEST_F(ButtonTest, HoverPictureGoesWhenTheRealPointerLeavesQuickly)
 {
     Load(std::string("[B]\ntype = BitmapButton\npos = 10, 10\n") + kFiveImages);
+    // Above every other program's window, so the pointer's moves reach it.
+    SetWindowPos(host_.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     HWND window = Window("B");
     ASSERT_TRUE(IsWindow(window));
     CVdkButtonWnd* button = Button(window);

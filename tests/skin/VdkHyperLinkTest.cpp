@@ -318,6 +318,8 @@ TEST_F(HyperLinkTest, HoverEndsWhenTheRealPointerLeaves)
 {
     host_.Load("[First]\ntype = HyperLink\ntext = i i i i i i\ntext.color = 0, 0, 255\nbounds = 10, 10, 250, 40\n"
                "[Second]\ntype = HyperLink\ntext = i i i i i i\ntext.color = 0, 0, 255\nbounds = 10, 44, 250, 74\n");
+    // Above every other program's window, so the pointer's moves reach it.
+    SetWindowPos(host_.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     host_.Repaint();
     CVdkHyperLinkWnd* first = Link("First");
     CVdkHyperLinkWnd* second = Link("Second");
