@@ -49,22 +49,33 @@ struct Switch {
     const char* tool; // "Modules" name whose presence makes the item count; null: always
     bool inverse;     // checked means the stored switch is 0
     DWORD missing;    // the stored value taken while it is missing
+    UINT itemId;      // a status item's id, which is also its title's string id; 0 for none
 };
 
-// The home page's status items, their switches and their tools.
+// The home page's status items, their switches and their tools. The label
+// is the item's title in the program's string table (the name the home
+// page shows), this text only where the program has none.
 const Switch kGlobalSwitches[] = {
-    {"E-mail protection", "AVAutoEmailScan Disable", "Custom Scan", true, 0},
-    {"Real-time protection", "AVAutoFileScan Disable", "Custom Scan", true, 0},
-    {"Malware scan", "MalwareScan Disable", "Fathomer", true, 0},
-    {"Pattern files", "AV Pattern File Disable", "Fetchwise", true, 0},
-    {"Automatic update", "Automatic Update Disable", "Brisklane", true, 0},
-    {"Disk space", "Disk Space Disable", "Sweepfold", true, 0},
-    {"Defragmenter", "Spindal Disable", "Spindal", true, 0},
-    {"Disk health check", "Platewatch Disable", "Platewatch", true, 0},
-    {"System-file backup", "Vaultmere Disable", "Vaultmere", true, 0},
-    {"Operating-system updates", "System Updates Disable", "System Updates", true, 0},
-    {"Clean-up", "Cleanup Disable", "Wizard2", true, 0},
+    {"E-mail protection", "AVAutoEmailScan Disable", "Custom Scan", true, 0, 535},
+    {"Real-time protection", "AVAutoFileScan Disable", "Custom Scan", true, 0, 531},
+    {"Malware scan", "MalwareScan Disable", "Fathomer", true, 0, 529},
+    {"Pattern files", "AV Pattern File Disable", "Fetchwise", true, 0, 533},
+    {"Automatic update", "Automatic Update Disable", "Brisklane", true, 0, 530},
+    {"Disk space", "Disk Space Disable", "Sweepfold", true, 0, 526},
+    {"Defragmenter", "Spindal Disable", "Spindal", true, 0, 534},
+    {"Disk health check", "Platewatch Disable", "Platewatch", true, 0, 528},
+    {"System file backup", "Vaultmere Disable", "Vaultmere", true, 0, 532},
+    {"Windows updates", "System Updates Disable", "System Updates", true, 0, 527},
+    {"Clean-up", "Cleanup Disable", "Wizard2", true, 0, 592},
 };
+
+std::string SwitchLabel(const Switch& s)
+{
+    char title[64] = {};
+    if (s.itemId && LoadStringA(GetModuleHandleA(nullptr), s.itemId, title, sizeof title) > 0)
+        return title;
+    return s.label;
+}
 
 struct SettingsPage {
     int index = 0;
@@ -267,7 +278,8 @@ HWND CreateSettingsPage(HWND parent, const RECT& rect, const PageRequest& reques
         const int options = request.index > 0 && profile.kind->options[1][0].label ? 1 : 0;
         for (const ToolOption& option : profile.kind->options[options])
             if (option.label)
-                page.switches.push_back({option.label, option.valueName, nullptr, false, option.defaultOn ? 1u : 0u});
+                page.switches.push_back(
+                    {option.label, option.valueName, nullptr, false, option.defaultOn ? 1u : 0u, 0});
         if (!request.module.empty())
             page.setName = request.module;
         heading = request.pageName.empty() || request.pageName == request.module ? request.title + " settings"
@@ -284,7 +296,7 @@ HWND CreateSettingsPage(HWND parent, const RECT& rect, const PageRequest& reques
     for (size_t i = 0; i < page.switches.size(); ++i) {
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;
-        AddControl(window, "BUTTON", page.switches[i].label, BS_AUTOCHECKBOX | WS_TABSTOP,
+        AddControl(window, "BUTTON", SwitchLabel(page.switches[i]).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP,
                    kFirstSwitchId + static_cast<int>(i), 16 + column * 260, 76 + row * 26, 250, 20, body);
     }
     g_pages[window] = page;

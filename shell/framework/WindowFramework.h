@@ -89,6 +89,10 @@ int PostSizeMessage(HWND window);
 // Grows the window, without moving it or changing the z-order, by what its
 // client area lacks of the given size.
 void EnsureMinClientSize(HWND window, int minWidth, int minHeight);
+// Gives a captioned window the program's own icon (icon resource `iconId`
+// of the program file, the main window's icon) in both sizes, in place of
+// the system's default; nothing when the program has no such icon.
+void ShowProgramIcon(HWND window, int iconId);
 // The window rectangle of `child` in the client coordinates of `host`.
 RECT ChildRectIn(HWND host, HWND child);
 // Clips the visible children of `window` out of `dc` (in the window's

@@ -192,9 +192,20 @@ HWND CModule::CreateButton(HWND parent)
     }
     RECT client = {};
     GetClientRect(window, &client);
-    if (context_)
-        context_->Layout(SIZE{client.right, client.bottom});
+    LayoutContext(client.right, client.bottom);
     return window;
+}
+
+void CModule::LayoutContext(int width, int height)
+{
+    if (!context_)
+        return;
+    // "Context" lies in the layout's root, which was laid out to the pane
+    // when the layout was loaded; an element takes its parent's rectangle
+    // as its area, so the root first takes the button's client rectangle
+    // (the root is only a holder: moving it moves no window).
+    root_.SetRect(RECT{0, 0, width, height});
+    context_->Layout(SIZE{width, height});
 }
 
 void CModule::DestroyButton()
@@ -243,8 +254,8 @@ LRESULT CALLBACK CModule::SubclassProc(HWND window, UINT message, WPARAM wParam,
     CModule* module = reinterpret_cast<CModule*>(data);
     if (message == WM_PAINT && !wParam)
         return module->OnPaint(window);
-    if (message == WM_SIZE && module->context_)
-        module->context_->Layout(SIZE{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    if (message == WM_SIZE)
+        module->LayoutContext(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, SubclassProc, kModuleSubclassId);
         if (module->button_ == window)
@@ -583,9 +594,15 @@ void CWizButtons::SelectCategory(int category)
     if (main_)
         main_->SetCurrentCategory(category);
     HWND mainWindow = main_ ? main_->Hwnd() : nullptr;
-    RECT client = {};
-    GetClientRect(hwnd_, &client);
-    const LPARAM size = MAKELPARAM(client.right, client.bottom);
+    // The pane's size when the message is posted: leaving the reports page
+    // can close the file viewer beside the pane, which gives the pane back
+    // the viewer's part of the window (a size read before that laid the
+    // layout out to the old, smaller pane and left the rest unpainted).
+    auto postSize = [this] {
+        RECT client = {};
+        GetClientRect(hwnd_, &client);
+        PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    };
 
     if (category == kReportsCategory) {
         ShowModuleButtons(false);
@@ -601,7 +618,7 @@ void CWizButtons::SelectCategory(int category)
     DestroyModuleButtons();
     if (category < 0) {
         ShowCategoryArea(-1);
-        PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+        postSize();
         if (mainWindow) {
             PostMessageA(mainWindow, WM_SHELL_NAVSTATE, 0, 0);
             PostMessageA(mainWindow, WM_SHELL_SETTINGSSTATE, 1, 0);
@@ -639,7 +656,7 @@ void CWizButtons::SelectCategory(int category)
     // it appears only in a category whose one-click module filled it.
     if (oneClick)
         oneClick->SetVisible(oneClickFilled ? TRUE : FALSE);
-    PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+    postSize();
 }
 
 void CWizButtons::ShowReports(bool show)

@@ -41,6 +41,7 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR data);
     LRESULT OnPaint(HWND window);
+    void LayoutContext(int width, int height);
 
     HWND button_ = nullptr;
     CVdkObject root_{VDK_KIND_CONTAINER};

@@ -261,6 +261,7 @@ int CProperties::Create(HINSTANCE instance, CMainWindow* main, CUiResources* res
     const DWORD error = CBaseWindow::Create(instance, nullptr, 0, 0, 0, kMainMinWidth, kMainMinHeight);
     if (error)
         return static_cast<int>(error);
+    ShowProgramIcon(hwnd_, IDI_MAIN_WINDOW);
     VdkLoadLayout(&root_, VdkGetPackageName().c_str(), kLayoutStream, hwnd_);
     if (CVdkObject* context = root_.FindByName("Context")) {
         if (ICategoryPane* pane = main_ ? main_->CategoryPane() : nullptr)
@@ -769,6 +770,14 @@ void CProperties::OnSelectCategory(WPARAM wParam, LPARAM lParam)
                 index = i;
                 break;
             }
+        // The button of a category whose modules have no settings pages
+        // (its slot is marked but keeps the empty name): that category
+        // cannot be selected, so its click leaves the selection, the
+        // buttons and the tabs as they are.
+        for (int i = 0; index < 0 && i < kConfigCategorySlots; ++i)
+            if (slots_[i] && names_[i] == kEmptyPropCategory && CategoryTable[i] && *CategoryTable[i] &&
+                lstrcmpiA(CategoryTable[i], name) == 0)
+                return;
     } else {
         index = static_cast<int>(static_cast<INT_PTR>(lParam));
     }

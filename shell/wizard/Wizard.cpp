@@ -10,6 +10,7 @@
 #include "ShellMessages.h"
 #include "ShellTrust.h"
 #include "VdkPackage.h"
+#include "resource.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ LRESULT CModelDialog::OnCreate(UINT message, WPARAM wParam, LPARAM lParam, BOOL&
     if (result == -1)
         return result;
     HWND window = Hwnd();
+    ShowProgramIcon(window, IDI_MAIN_WINDOW);
     ApplySkinFile(window, "dialog.inf");
     if (bar_ && bar_->GetHwnd()) {
         SetParent(bar_->GetHwnd(), window);

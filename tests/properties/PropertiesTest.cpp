@@ -29,7 +29,9 @@
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "TestSupport.h"
+#include "VdkButton.h"
 #include "VdkCallArgs.h"
+#include "VdkMessages.h"
 #include "Wizard.h"
 #include "resource.h"
 
@@ -191,6 +193,12 @@ TEST_F(PropertiesTest, OpensCentredWithItsTabsAndPlacesThePage)
     HWND window = properties->GetHwnd();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsWindowEnabled(main_->Hwnd()));
+    // The program's icon in its caption, not the system's default.
+    for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0));
+        EXPECT_NE(nullptr, icon) << which;
+        EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), icon) << which;
+    }
 
     RECT rect, mainRect;
     GetWindowRect(window, &rect);
@@ -327,9 +335,10 @@ TEST_F(PropertiesTest, ClearingAStatusItemLeavesItOffTheOverviewAndTheProblems)
     CVdkObject* home = quick.ShownPage();
     ASSERT_NE(nullptr, home);
     CVdkObject* email = home->FindByName("QSITEM_AVAUTOEMAILSCAN");
-    CVdkObject* firewall = home->FindByName("QSITEM_FIREWALL");
+    // "Scan and fix" is no status item: its row is always shown.
+    CVdkObject* mesh = home->FindByName("QSITEM_BRIGHTMESH");
     ASSERT_NE(nullptr, email);
-    ASSERT_NE(nullptr, firewall);
+    ASSERT_NE(nullptr, mesh);
     EXPECT_TRUE(email->IsVisible());
     // Items whose tools are not installed are not listed.
     EXPECT_FALSE(home->FindByName("QSITEM_WINDOWSUPDATE")->IsVisible());
@@ -344,11 +353,10 @@ TEST_F(PropertiesTest, ClearingAStatusItemLeavesItOffTheOverviewAndTheProblems)
     char label[64] = {};
     GetWindowTextA(box, label, sizeof label);
     ASSERT_STREQ("E-mail protection", label);
-    // Only items whose tools are installed are offered: not the updates of
-    // the operating system.
+    // Only items whose tools are installed are offered: not Windows updates.
     for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         GetWindowTextA(child, label, sizeof label);
-        EXPECT_STRNE("Operating-system updates", label);
+        EXPECT_STRNE("Windows updates", label);
     }
     SendMessageA(box, BM_CLICK, 0, 0);
     SendMessageA(BarButton(properties, "OK"), BM_CLICK, 0, 0);
@@ -364,7 +372,7 @@ TEST_F(PropertiesTest, ClearingAStatusItemLeavesItOffTheOverviewAndTheProblems)
     home = quick.ShownPage();
     ASSERT_NE(nullptr, home);
     EXPECT_FALSE(home->FindByName("QSITEM_AVAUTOEMAILSCAN")->IsVisible());
-    EXPECT_TRUE(home->FindByName("QSITEM_FIREWALL")->IsVisible());
+    EXPECT_TRUE(home->FindByName("QSITEM_BRIGHTMESH")->IsVisible());
     EXPECT_EQ(emailTop, home->FindByName("QSITEM_BRIGHTMESH")->GetRect().top);
 
     // Nor does the problems list hold it.
@@ -533,6 +541,55 @@ TEST_F(PropertiesTest, CategoriesAreSelectedOnlyThroughValidSlotsAndNames)
     PostMessageA(window, WM_PAINT, 1234, 5678);
     Pump();
     EXPECT_TRUE(IsWindow(window));
+}
+
+// The category buttons of the real window, clicked with the real pointer:
+// a category whose module has no settings page cannot be selected, and its
+// button leaves the selection, the marked button and the tabs as they were.
+TEST_F(PropertiesTest, ClickingACategoryWithoutPagesChangesNothing)
+{
+    AddStandardModules();
+    AddModule("Platterly", "3,1,0,1,1,"); // Disks: listed, no settings page
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Sweepfold");
+    ASSERT_NE(nullptr, properties);
+    HWND window = properties->GetHwnd();
+    // Above every other program's window, so the clicks land on it.
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    auto button = [&](const char* name) { return FindButtonWindow(&properties->Root(), name); };
+    auto selected = [&](const char* name) {
+        const HWND b = button(name);
+        auto* object = reinterpret_cast<CVdkButtonWnd*>(SendMessageA(b, WM_VDK_GETOBJECT, 0, 0));
+        return object && (object->GetState() & VDK_BUTTON_SELECTED) != 0;
+    };
+    auto click = [&](const char* name) {
+        RECT rect;
+        GetWindowRect(button(name), &rect);
+        const POINT at = {rect.left + 60, (rect.top + rect.bottom) / 2};
+        ASSERT_EQ(button(name), WindowFromPoint(at)) << name << " is not on top";
+        test::ClickPointer(at);
+        Pump();
+        PumpUntil([] { return false; }, 300);
+    };
+    ASSERT_TRUE(IsWindowVisible(button("Disks")));
+    ASSERT_EQ(1, properties->CurrentCategory());
+    ASSERT_TRUE(selected("CleanUp"));
+    const std::string tabs = Tabs(properties->TabControl());
+    ASSERT_EQ("Sweepfold", tabs);
+
+    click("Disks");
+    EXPECT_EQ(1, properties->CurrentCategory());
+    EXPECT_TRUE(selected("CleanUp"));
+    EXPECT_FALSE(selected("Disks"));
+    EXPECT_EQ(tabs, Tabs(properties->TabControl()));
+
+    // A category with pages is selected by the same click.
+    click("Security");
+    EXPECT_EQ(0, properties->CurrentCategory());
+    EXPECT_TRUE(selected("Security"));
+    EXPECT_FALSE(selected("CleanUp"));
+    EXPECT_EQ("Global Properties|Quick Scan|Scan Options|Exclusions", Tabs(properties->TabControl()));
 }
 
 TEST_F(PropertiesTest, ACloseArrivingWhileAPageLoadsWaitsAndAQuitIsKept)

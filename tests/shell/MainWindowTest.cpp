@@ -7,10 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "HelpMenu.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "QuickStatusTestSupport.h"
 #include "ShellMessages.h"
+#include "ShellPanes.h"
 #include "ShellSeams.h"
 #include "ShellTestPackage.h"
 #include "StartupRecord.h"
@@ -758,6 +760,63 @@ TEST_F(MainWindowTest, SkinCallbacksSendHelpAndSettingsCommandsOnRealCallsOnly)
     // Settings on the home page opens the global settings page.
     EXPECT_TRUE(seen.has("page Global Properties"));
     probe.Detach();
+}
+
+// --- The Help menu's manuals ---------------------------------------------------------------
+
+std::vector<std::string> g_documentsOpened;
+HINSTANCE WINAPI RecordDocumentOpen(HWND, const char* verb, const char* file, const char*, const char*, int)
+{
+    g_documentsOpened.push_back(std::string(verb ? verb : "") + "|" + (file ? file : ""));
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+// Types the chosen item's mnemonic into the Help menu once it is open.
+char g_menuKey = 0;
+void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (menu && IsWindowVisible(menu) && g_menuKey) {
+        PostMessageA(menu, WM_CHAR, static_cast<WPARAM>(g_menuKey), 0);
+        g_menuKey = 0;
+    }
+}
+
+// Product Manual and Emergency Response Manual chosen in the real Help
+// menu, which the Help control opens: the installed manual goes to the
+// shell with its path; a missing one is named to the user with the folder,
+// where the menu used to do nothing and say nothing.
+TEST_F(MainWindowTest, HelpMenuManualsOpenOrAreReportedMissing)
+{
+    test::TempDir install;
+    const std::string guide = install.Path() + "\\Tidewell_Guide.pdf";
+    ASSERT_TRUE(CopyFileA((test::BinDir() + "\\Tidewell_Guide.pdf").c_str(), guide.c_str(), FALSE));
+    test::WriteString("GlobalProperties", "InstallDir", install.Path().c_str());
+    const std::string log = install.Path() + "\\boxes.log";
+    test::ScopedEnv logEnv("TW_DLGSUP_LOG", log.c_str());
+    g_documentsOpened.clear();
+    SetDocumentOpenFunction(RecordDocumentOpen);
+    ShellPaneFactory factory = GetShellPaneFactory();
+    factory.showHelpMenu = ShowHelpMenu; // the real menu
+    SetShellPaneFactory(factory);
+    auto main = MakeMain();
+
+    auto choose = [&](char key) {
+        g_menuKey = key;
+        const UINT_PTR timer = SetTimer(main->Hwnd(), 77, 100, TypeIntoMenu);
+        SendMessageA(main->Hwnd(), WM_COMMAND, IDM_HELP_MENU, 0); // what the Help control sends
+        KillTimer(main->Hwnd(), timer);
+        Pump(); // the menu posts the chosen command
+    };
+    choose('p');
+    EXPECT_EQ(g_documentsOpened, std::vector<std::string>({"open|" + guide}));
+    EXPECT_EQ(ReadTextFile(log), "");
+
+    choose('m');
+    EXPECT_EQ(g_documentsOpened.size(), 1u) << "nothing is opened for a missing manual";
+    const std::string shown = ReadTextFile(log);
+    EXPECT_EQ(shown.find("0x00000030|Manual not found|The manual ERM.pdf is missing"), 0u) << shown;
+    SetDocumentOpenFunction(nullptr);
 }
 
 // --- Message filters and restarts (other programs: ShellTrustTest.cpp) ---------------------

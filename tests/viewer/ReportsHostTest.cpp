@@ -402,10 +402,24 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     viewertest::PumpUntil([] { return false; }, 300);
     viewertest::SaveShot(main_->Hwnd(), "main-reports-viewer");
 
-    // Leaving the category closes the report with the page.
-    pane_->SelectCategory(1);
+    // Leaving the category closes the report with the page, and the pane
+    // takes the viewer's place again.
+    pane_->SelectCategory(-1);
     Pump();
     EXPECT_FALSE(main_->ViewerPane()->IsShownBeside());
+    EXPECT_FALSE(IsWindowVisible(viewer));
+    RECT area;
+    main_->GetPaneArea(&area);
+    const RECT placed = RectIn(main_->Hwnd(), pane_->GetHwnd());
+    EXPECT_EQ(area.top, placed.top);
+    EXPECT_EQ(area.bottom, placed.bottom) << "the pane fills the area the viewer left";
+    RECT client;
+    GetClientRect(pane_->GetHwnd(), &client);
+    Pump();
+    EXPECT_EQ(client.bottom, pane_->Root().GetRect().bottom) << "its layout too";
+    UpdateWindow(pane_->GetHwnd());
+    const COLORREF column = test::PixelOf(pane_->GetHwnd(), 20, client.bottom - 10);
+    EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), column) << "the navigation column is painted down to the bottom";
 }
 
 TEST_F(ReportsCategoryTest, RefusingPageStaysWithTheModuleButtonsShownOverIt)

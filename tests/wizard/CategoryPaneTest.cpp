@@ -370,6 +370,50 @@ TEST_F(CategoryPaneTest, LongListsScrollAndSelectionMessagesAreChecked)
     EXPECT_EQ(-1, pane->GetCurrentCategory());
 }
 
+// The module cards follow the window's width: each button takes the list's
+// width, and what is drawn over it (the card's outline, the texts) is laid
+// out to the button's own size, at the first showing and after a resize.
+TEST_F(CategoryPaneTest, ModuleCardsFollowTheWindowsWidth)
+{
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    AddModule("Spindal", Tool("3,1,1,2,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+    const COLORREF border = RGB(0xD9, 0xDE, 0xE3);
+    for (int grow : {0, 300}) {
+        if (grow) {
+            RECT outer;
+            GetWindowRect(main_->Hwnd(), &outer);
+            // At the screen's top left, so the wider window stays on the screen.
+            SetWindowPos(main_->Hwnd(), nullptr, 0, 0, outer.right - outer.left + grow, outer.bottom - outer.top,
+                         SWP_NOZORDER);
+            Pump();
+        }
+        RECT paneClient;
+        GetClientRect(pane->GetHwnd(), &paneClient);
+        const int listWidth = paneClient.right - 184 - 16 - 16; // the column, then 16 each side
+        for (CModule* module : pane->ModuleButtons()) {
+            HWND button = module->Button();
+            RECT client;
+            GetClientRect(button, &client);
+            EXPECT_EQ(listWidth, client.right) << module->name << " grown by " << grow;
+            CVdkObject* context = module->ButtonRoot().FindByName("Context");
+            ASSERT_NE(context, nullptr);
+            const RECT& laid = context->GetRect();
+            EXPECT_EQ(0, laid.left);
+            EXPECT_EQ(client.right, laid.right) << module->name << " grown by " << grow;
+            EXPECT_EQ(client.bottom, laid.bottom) << module->name;
+            // The card's outline closes at the button's right edge.
+            RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            EXPECT_EQ(border, test::PixelOf(button, client.right - 1, client.bottom / 2)) << module->name;
+            EXPECT_EQ(border, test::PixelOf(button, client.right / 2, client.bottom - 1)) << module->name;
+        }
+    }
+}
+
 TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
 {
     AddModule("Wizard1", Tool("4,1,1,1,1,"));
@@ -712,9 +756,10 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
         EXPECT_EQ("100%", ElementText(page, name)) << name;
     for (const char* name : {"Top.Overall.Status.Bar", "Top.Security.Status.Bar", "Top.Maintenance.Status.Bar"})
         EXPECT_TRUE(page->FindByName(name)->IsVisible()) << name;
-    // Items: the firewall has no item (empty text); the item texts are set
-    // on their static windows.
-    EXPECT_EQ("", ElementText(page, "QSITEM_FIREWALL.StatusText"));
+    // Items: the item texts are set on their static windows. No quick-status
+    // item stands for a firewall, so the overview has no row that would
+    // always stay blank.
+    EXPECT_EQ(nullptr, page->FindByName("QSITEM_FIREWALL"));
     // The status monitor's mode: missing counts as active scanning; a set
     // that cannot be opened reads as 0, scan and fix.
     EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
@@ -736,9 +781,9 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     quick.UpdateItemIcons(true);
     EXPECT_EQ("Monitor", ElementText(page, "QSITEM_BRIGHTMESH.StatusText")); // unchanged
     gauge.DeleteValue("Mode");
-    HWND firewall = StaticOf(page, "QSITEM_FIREWALL.More");
-    ASSERT_NE(firewall, nullptr);
-    EXPECT_TRUE(IsWindowVisible(firewall));
+    HWND more = StaticOf(page, "QSITEM_BRIGHTMESH.More"); // a row that is always shown
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(IsWindowVisible(more));
     // Reports without counters or log rows.
     EXPECT_EQ("0", ElementText(page, "Reports.Threats.Data"));
     EXPECT_EQ("0", ElementText(page, "Reports.Intrusions.Data"));
@@ -776,12 +821,12 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     pane->SelectCategory(7);
     Pump();
     EXPECT_FALSE(quick.IsShown());
-    EXPECT_FALSE(IsWindowVisible(firewall));
+    EXPECT_FALSE(IsWindowVisible(more));
     pane->SelectCategory(-1);
     Pump();
     EXPECT_TRUE(quick.IsShown());
     EXPECT_EQ(page, quick.ShownPage());
-    EXPECT_TRUE(IsWindowVisible(firewall));
+    EXPECT_TRUE(IsWindowVisible(more));
     test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "home-overview");
 
     // Activating the main window evaluates the items again on the home
@@ -1068,7 +1113,7 @@ TEST_F(CategoryPaneTest, ItemLinksOpenTheirDialogsWhoseButtonStartsTheTool)
         [&] { SendMessageA(window, WM_VDK_LINKCLICKED, more, reinterpret_cast<LPARAM>(updates)); }, IDCANCEL, true);
     ASSERT_TRUE(probe.seen);
     EXPECT_EQ("More info...", probe.caption);
-    EXPECT_EQ("System Updates", probe.title);
+    EXPECT_EQ("Windows updates", probe.title);
     EXPECT_EQ(Strings({IDS_QS_SYSTEM_UPDATES_INFO1, IDS_QS_SYSTEM_UPDATES_INFO2}), probe.description);
     EXPECT_FALSE(probe.actionEnabled); // "System Updates" is not installed
     EXPECT_FALSE(probe.hasSecondAction);
@@ -1083,11 +1128,11 @@ TEST_F(CategoryPaneTest, ItemLinksOpenTheirDialogsWhoseButtonStartsTheTool)
         bool enabled;
     };
     const Case cases[] = {
-        {"QSITEM_DISKHEALTH", false, "Disk Health Check", true},     // for every user
-        {"QSITEM_AVAUTOEMAILSCAN", false, "E-mail Protection", false}, // administrators only
-        {"QSITEM_AVAUTOEMAILSCAN", true, "E-mail Protection", true},
-        {"QSITEM_DISKSPACE.More", true, "Disk Space", false},          // "Sweepfold" is not installed
-        {"Tools.QSITEM_CLEANUP", true, "Cleanup", false}, // the part after the first "."
+        {"QSITEM_DISKHEALTH", false, "Disk health check", true},     // for every user
+        {"QSITEM_AVAUTOEMAILSCAN", false, "E-mail protection", false}, // administrators only
+        {"QSITEM_AVAUTOEMAILSCAN", true, "E-mail protection", true},
+        {"QSITEM_DISKSPACE.More", true, "Disk space", false},          // "Sweepfold" is not installed
+        {"Tools.QSITEM_CLEANUP", true, "Clean-up", false}, // the part after the first "."
     };
     for (const Case& c : cases) {
         g_admin = c.admin;
@@ -1184,7 +1229,8 @@ TEST_F(CategoryPaneTest, TopStatusFollowsTheStatusMonitorsRatings)
     CVdkObject* page = pane->QuickStatus().ShownPage();
     ASSERT_NE(page, nullptr);
     CPropertySet scores("Gaugewell");
-    // Scores of 0 to 8 rated * 100 / 8; -1: never written (no rating).
+    // Scores of 0 to 8 rated * 100 / 8; -1: never written (no rating). The
+    // overall bar of the default skin is 167 pixels at 100%.
     struct Case {
         int security, upkeep;
         const char *overall, *securityText, *upkeepText;
@@ -1192,11 +1238,11 @@ TEST_F(CategoryPaneTest, TopStatusFollowsTheStatusMonitorsRatings)
         bool securityShown, upkeepShown;
     };
     const Case cases[] = {
-        {6, 3, "56%", "75%", "37%", 99, true, true},
-        {-1, 5, "62%", "0%", "62%", 109, false, true},
-        {4, -1, "50%", "50%", "0%", 88, true, false},
+        {6, 3, "56%", "75%", "37%", 93, true, true},
+        {-1, 5, "62%", "0%", "62%", 103, false, true},
+        {4, -1, "50%", "50%", "0%", 83, true, false},
         {-1, -1, "0%", "0%", "0%", 0, false, false},
-        {8, 8, "100%", "100%", "100%", 177, true, true},
+        {8, 8, "100%", "100%", "100%", 167, true, true},
         {0, 0, "0%", "0%", "0%", 0, false, false},
     };
     for (const Case& c : cases) {
@@ -1560,7 +1606,7 @@ TEST_F(CategoryPaneTest, GroupMetersStatusIconsAndToolListsFollowTheItems)
     sort.element = reinterpret_cast<UINT_PTR>(tools);
     EXPECT_EQ(1, SortTools(&sort));
     // No item first (in their order), then by state, equal states by title
-    // ("Cleanup" before "Disk Defragmenter").
+    // ("Clean-up" before "Defragmenter").
     std::vector<std::string> order;
     for (size_t i = 0; i < tools->GetChildCount(); ++i)
         order.push_back(tools->GetChild(i)->GetSection().GetName());

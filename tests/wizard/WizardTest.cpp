@@ -25,6 +25,7 @@
 #include "SystemServices.h"
 #include "Viewer.h"
 #include "Wizard.h"
+#include "resource.h"
 
 namespace {
 
@@ -593,6 +594,14 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     char caption[64] = {};
     GetWindowTextA(window, caption, sizeof caption);
     EXPECT_STREQ(caption, "Custom Scan Settings");
+    // The program's icon in its caption (this test program carries it as
+    // the shell does), not the system's default.
+    HICON programIcon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN_WINDOW),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    ASSERT_NE(programIcon, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0)), programIcon);
+    EXPECT_NE(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0)), nullptr);
     HWND tabs = FindWindowExA(settings, nullptr, WC_TABCONTROLA, nullptr);
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
