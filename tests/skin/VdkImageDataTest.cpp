@@ -243,6 +243,53 @@ TEST(VdkPngPixels, RowsAreFlippedIntoABottomUpDib)
     EXPECT_EQ(dib, expected);
 }
 
+// Every pixel of images with and without alpha, plain and interlaced, in
+// its place: rows without alpha are spread over the row they were read
+// into, and the passes of an interlaced image are merged in the DIB's rows.
+TEST(VdkPngPixels, EveryPixelLandsInItsPlace)
+{
+    struct Case {
+        const char* name;
+        int colorType, width, height;
+        bool interlaced;
+    } cases[] = {
+        {"rgb", 2, 7, 3, false},
+        {"rgba", 6, 7, 3, false},
+        {"rgb interlaced", 2, 9, 10, true},
+        {"rgba interlaced", 6, 9, 10, true},
+    };
+    for (const Case& c : cases) {
+        const int channels = c.colorType == 6 ? 4 : 3;
+        testimg::Png png;
+        png.colorType = c.colorType;
+        png.width = c.width;
+        png.height = c.height;
+        png.interlaced = c.interlaced;
+        std::vector<uint8_t> expected(size_t(c.width) * c.height * 4);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int r = (x * 31 + y * 7) & 0xFF, g = (x * 5 + y * 41) & 0xFF, b = (x * y * 13 + 3) & 0xFF;
+                const int a = channels == 4 ? (x * 37 + y * 19) & 0xFF : 255;
+                png.rows.insert(png.rows.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
+                if (channels == 4)
+                    png.rows.push_back(uint8_t(a));
+                uint8_t* px = &expected[(size_t(c.height - 1 - y) * c.width + x) * 4];
+                px[0] = uint8_t(b * a / 255);
+                px[1] = uint8_t(g * a / 255);
+                px[2] = uint8_t(r * a / 255);
+                px[3] = uint8_t(a);
+            }
+        }
+        const std::string file = testimg::EncodePng(png);
+        ASSERT_FALSE(file.empty()) << c.name;
+        VdkPngPixels pixels;
+        ASSERT_TRUE(pixels.Decode(file.data(), file.size())) << c.name;
+        std::vector<uint8_t> dib(expected.size());
+        pixels.ToPremultipliedDib(dib.data());
+        EXPECT_EQ(dib, expected) << c.name;
+    }
+}
+
 TEST(VdkPngPixels, PremultipliesWithTruncatingDivision)
 {
     for (int a : {0, 1, 127, 128, 254, 255}) {
