@@ -101,12 +101,8 @@ HBITMAP MakeTopDownDib(HDC dc, int width, int height, void** bits)
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-    if (dib && !*bits) {
-        DeleteObject(dib);
-        dib = nullptr;
-    }
-    return dib;
+    ScopedBitmap dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+    return *bits ? dib.Release() : nullptr;
 }
 
 InkColumns FindInk(const uint32_t* pixels, int width, int height)

@@ -33,14 +33,12 @@ CBaseWindow::~CBaseWindow()
 {
     if (hwnd_ && IsWindow(hwnd_))
         DestroyWindow(hwnd_);
-    if (OwnsBrush())
-        DeleteObject(background_);
 }
 
 void CBaseWindow::SetBackground(HBRUSH brush)
 {
-    if (OwnsBrush() && brush != background_)
-        DeleteObject(background_);
+    if (brush != background_)
+        ownBrush_.Reset(brush && brush != NoBackgroundBrush() ? brush : nullptr);
     background_ = brush;
 }
 
