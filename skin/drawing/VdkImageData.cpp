@@ -218,6 +218,10 @@ struct VdkPngRun {
         png_set_read_fn(png, reader, ReadFromMemory);
         png_set_sig_bytes(png, 8);
         png_set_user_limits(png, kVdkMaxImageSide, kVdkMaxImageSide);
+        // The image data's zlib checksum is not computed: every byte of it
+        // is already covered by its chunks' CRCs, which are checked, and
+        // summing the inflated rows again costs a twentieth of the decoding.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
         png_read_info(png, info);
 
         png_uint_32 width = 0, height = 0;
