@@ -20,6 +20,12 @@ target_include_directories(tw_options INTERFACE ${PROJECT_SOURCE_DIR}/include)
 # One C runtime for all modules (the system's msvcrt.dll), so memory that one
 # module allocates another may free; the compiler's own runtimes are linked in.
 target_link_options(tw_options INTERFACE -static -static-libgcc -static-libstdc++)
+# Sections start on page boundaries in the file as well as in memory. With
+# the linker's default of 512 bytes Wine cannot map a section from the file
+# and reads every module whole into private memory at load time (the
+# program alone is 2 MB), which costs start-up time and working set; with
+# 4096 it maps them and only the pages used are read.
+target_link_options(tw_options INTERFACE -Wl,--file-alignment=0x1000)
 
 # --- Dependencies built by scripts/lib.sh (tw_ensure_deps) --------------------
 if(NOT TW_DEPS_PREFIX)
@@ -41,6 +47,13 @@ set(GTest_DIR ${TW_DEPS_PREFIX}/lib/cmake/GTest)
 find_package(GTest CONFIG REQUIRED)
 
 # --- Helpers -----------------------------------------------------------------
+# The modules we ship carry no symbol table and no debugging sections (the
+# static C++ runtime brings 0.3 to 1 MB of them into each module); the test
+# programs keep theirs for Wine's crash reports.
+function(tw_strip_module name)
+  target_link_options(${name} PRIVATE -s)
+endfunction()
+
 # A DLL of ours: tw_add_dll(<target> [OUTPUT_NAME <file name>] [DEF <file>]
 #   SOURCES ... [LIBS ...]). The file is named after OUTPUT_NAME, else after
 # the target, without the "lib" prefix. On i686 the stdcall exports lose
@@ -53,6 +66,7 @@ function(tw_add_dll name)
   cmake_parse_arguments(A "" "OUTPUT_NAME;DEF" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tw_options ${A_LIBS})
+  tw_strip_module(${name})
   set_target_properties(${name} PROPERTIES PREFIX "")
   if(A_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
@@ -77,6 +91,7 @@ function(tw_add_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} WIN32 ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tw_options ${A_LIBS})
+  tw_strip_module(${name})
   if(TW_ARCH STREQUAL "i686")
     target_link_options(${name} PRIVATE -Wl,--kill-at)
   endif()

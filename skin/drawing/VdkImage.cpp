@@ -1,5 +1,6 @@
 #include "VdkImage.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -128,10 +129,31 @@ std::string VdkResolveImagePath(const char* path, RECT* rect, bool addColorFolde
     return key;
 }
 
+namespace {
+
+// -1 until the screen was read; then 0 or 1.
+std::atomic<int> g_hiColorScreen{-1};
+
+} // namespace
+
 bool VdkIsHiColorScreen()
 {
+    const int kept = g_hiColorScreen.load();
+    if (kept >= 0)
+        return kept != 0;
     VdkWindowDC screen(nullptr);
-    return screen.Get() && GetDeviceCaps(screen.Get(), BITSPIXEL) > 8;
+    // Without a screen DC the answer is false, and the screen is asked
+    // again next time.
+    if (!screen.Get())
+        return false;
+    const bool hiColor = GetDeviceCaps(screen.Get(), BITSPIXEL) > 8;
+    g_hiColorScreen.store(hiColor ? 1 : 0);
+    return hiColor;
+}
+
+void VdkForgetScreenFormat()
+{
+    g_hiColorScreen.store(-1);
 }
 
 HBITMAP Create32BitDib(SIZE size, void** bits, HDC dc)

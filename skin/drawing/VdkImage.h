@@ -61,8 +61,16 @@ HICON VdkLoadIconData(const void* data, size_t length, int size);
 // pass the checks of VdkCheckPackedDib or there is no screen DC.
 HBITMAP VdkCreateBitmapFromDib(const BITMAPINFO* info, size_t length);
 
-// True when the screen has more than 8 bits per pixel.
+// True when the screen has more than 8 bits per pixel. The answer is read
+// from the screen at the first call and kept until VdkForgetScreenFormat:
+// every image path asks it, and each read fetches and releases a screen DC
+// (a quarter of a millisecond under Wine, with a hundred image loads in one
+// start-up).
 bool VdkIsHiColorScreen();
+
+// Drops the kept answer of VdkIsHiColorScreen, so the next call reads the
+// screen again: for a display change (WM_DISPLAYCHANGE).
+void VdkForgetScreenFormat();
 
 // A bottom-up 32-bit DIB section of the given size made on `dc` (may be
 // null); `bits` receives its pixels. Null when the size is not
