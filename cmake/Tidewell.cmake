@@ -46,6 +46,44 @@ set_target_properties(tw_png PROPERTIES
 set(GTest_DIR ${TW_DEPS_PREFIX}/lib/cmake/GTest)
 find_package(GTest CONFIG REQUIRED)
 
+# --- The common controls, loaded at their first use --------------------------
+# Every module links comctl32.dll through a delay-load import library: the
+# library is loaded by the first call into it instead of before the
+# program's entry point. Loading it registers its window classes, and its
+# first cursor load brings up Wine's display driver and theme, tens of
+# milliseconds that a program importing it directly spends before its own
+# code runs; Tidewell's start-up lets the splash thread pay them while the
+# main thread goes on (shell/startup). The list names every function the
+# modules call; a call to another one fails to link.
+set(tw_comctl32_exports InitCommonControls@0 InitCommonControlsEx@4 SetWindowSubclass@16
+  RemoveWindowSubclass@12 DefSubclassProc@16)
+set(tw_comctl32_def ${CMAKE_BINARY_DIR}/comctl32-delay.def)
+set(tw_comctl32_def_text "LIBRARY comctl32.dll\nEXPORTS\n")
+foreach(export ${tw_comctl32_exports})
+  if(NOT TW_ARCH STREQUAL "i686")
+    string(REGEX REPLACE "@[0-9]+$" "" export ${export})
+  endif()
+  string(APPEND tw_comctl32_def_text "${export}\n")
+endforeach()
+file(WRITE ${tw_comctl32_def} "${tw_comctl32_def_text}")
+set(tw_comctl32_lib ${CMAKE_BINARY_DIR}/lib/libcomctl32_delay.a)
+set(tw_dlltool_kill_at "")
+if(TW_ARCH STREQUAL "i686")
+  # The import names lose the stdcall decoration that the callers' symbols
+  # keep.
+  set(tw_dlltool_kill_at -k)
+endif()
+add_custom_command(OUTPUT ${tw_comctl32_lib}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib
+  COMMAND ${TW_TRIPLE}-dlltool ${tw_dlltool_kill_at} --dllname comctl32.dll --def ${tw_comctl32_def}
+          --output-delaylib ${tw_comctl32_lib}
+  DEPENDS ${tw_comctl32_def}
+  VERBATIM)
+add_custom_target(tw_comctl32_delaylib DEPENDS ${tw_comctl32_lib})
+add_library(tw_comctl32 INTERFACE)
+add_dependencies(tw_comctl32 tw_comctl32_delaylib)
+target_link_libraries(tw_comctl32 INTERFACE ${tw_comctl32_lib})
+
 # --- Helpers -----------------------------------------------------------------
 # The modules we ship carry no symbol table and no debugging sections (the
 # static C++ runtime brings 0.3 to 1 MB of them into each module); the test

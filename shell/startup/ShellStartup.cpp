@@ -41,16 +41,26 @@ int DialogSupportMessageBox(HWND owner, const char* text, const char* caption, U
     return ZTMessageBox(owner, text, caption, flags);
 }
 
-// COM, the common controls and the application module, first of all.
+// COM and the application module, first of all.
 void StartupPrologue(HINSTANCE instance)
 {
     CoInitialize(nullptr);
     // Lets the system finish its per-thread set-up of the window manager
     // before the first window class is registered.
     DefWindowProcA(nullptr, WM_NULL, 0, 0);
+    win::AppModule::Instance().Init(instance);
+}
+
+// The common controls, once the splash is on its way. Loading them brings
+// up the display driver (and, under Wine, its theme) when no thread has
+// yet; the splash thread started at the entry does that while this thread
+// makes its checks, and this call then finds the library ready or loads it
+// beside the splash.
+void InitCommonControlClasses()
+{
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&controls);
-    win::AppModule::Instance().Init(instance);
+    InitCommonControls();
 }
 
 } // namespace
@@ -239,12 +249,16 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
 
     TimelineWatchThread();
     TimelineMark("entry");
+    // The splash thread starts first: connecting to the display takes it
+    // tens of milliseconds, spent while this thread sets up and makes its
+    // checks. It makes no window until ShowSplash below, so an early end
+    // (compatibility layers, an unusable skin) shows none.
+    PrepareSplash(&record, line);
     StartupPrologue(instance);
     TimelineMark("prologue done");
     {
         CCrashHandlerHook crashHook(instance);
         OleInitialize(nullptr);
-        InitCommonControls();
         TimelineMark("OLE initialised");
         vdkInitGlobalSkin();
         TimelineMark("global skin initialised");
@@ -274,6 +288,8 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 // they are made meanwhile, not before it.
                 ShowSplash(TRUE, &record, line);
                 TimelineMark("splash thread started");
+                InitCommonControlClasses();
+                TimelineMark("common controls initialised");
                 BW_InitKX(instance, previous, showCommand);
                 TimelineMark("start-up manager initialised");
                 RunMainWindow(instance, line, runUpdater, record, seams);
@@ -291,6 +307,10 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
         // The title, then "GlobalProperties", then the crash hook end here,
         // in reverse order of their making.
     }
+    // A splash thread started at the entry and never shown (start-up ended
+    // before the splash was due) ends without a window.
+    ShowSplash(FALSE, &record, line);
+    WaitForSplashThread(5000);
     win::AppModule::Instance().Term();
     CoUninitialize();
     return 0;
