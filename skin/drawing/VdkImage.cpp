@@ -292,6 +292,38 @@ VdkImageHandle VdkLoadImage(CVdkPackage* package, const char* path, RECT* rect)
     return image;
 }
 
+bool VdkPeekImageSize(CVdkPackage* package, const char* path, RECT* rect, SIZE* size)
+{
+    if (rect)
+        *rect = RECT{0, 0, INT_MAX, INT_MAX};
+    const std::string key = VdkResolveImagePath(path, rect, true);
+    if (key.empty())
+        return false;
+    {
+        ImageCache& cache = Cache();
+        std::lock_guard<std::recursive_mutex> hold(cache.Lock());
+        if (const VdkImageHandle* cached = cache.Find(key)) {
+            ClampRect(rect, cached->width, cached->height);
+            *size = SIZE{cached->width, cached->height};
+            return true;
+        }
+    }
+    std::vector<char> data;
+    if (!ReadImageStream(package, key, data))
+        return false;
+    uint32_t width = 0, height = 0;
+    VdkBmpLayout layout;
+    if (VdkReadPngSize(data.data(), data.size(), &width, &height)) {
+        *size = SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+    } else if (data.size() > 14 && VdkCheckPackedDib(data.data() + 14, data.size() - 14, &layout)) {
+        *size = SIZE{layout.width, layout.height < 0 ? -layout.height : layout.height};
+    } else {
+        return false;
+    }
+    ClampRect(rect, size->cx, size->cy);
+    return true;
+}
+
 HICON VdkLoadIconData(const void* data, size_t length, int size)
 {
     if (size <= 0)

@@ -41,6 +41,13 @@ std::string VdkResolveImagePath(const char* path, RECT* rect, bool addColorFolde
 // again). Loading from the cache needs no package.
 VdkImageHandle VdkLoadImage(CVdkPackage* package, const char* path, RECT* rect);
 
+// The size that VdkLoadImage would give the image, and `rect` as it would
+// give it, read from the image's header without decoding its pixels (from
+// the cache when the image is loaded already). False when the stream cannot
+// be read or holds no PNG or BMP header; a true answer does not promise that
+// the image decodes.
+bool VdkPeekImageSize(CVdkPackage* package, const char* path, RECT* rect, SIZE* size);
+
 // An icon of `package` at `size` pixels (16 for 0), from the cache or loaded
 // into it. A cached icon is returned at whatever size it was loaded. Null
 // when nothing could be loaded.
