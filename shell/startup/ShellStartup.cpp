@@ -272,10 +272,16 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
             const bool runUpdater = AskFirstRun(globals, line, seams);
             TimelineMark("start-up checks done");
 
+            // The skin package is opened once: the check below reads it and
+            // the main window holds it from its creation, so it stays open in
+            // between instead of being closed and opened again (an open
+            // checks the compound file's structure).
+            CVdkPackageRef skinPackage = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
             // Without its skin the main window would be an empty frame with
             // nothing to click: say what is wrong and end instead.
             const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : IsProductSkinUsable();
             if (!skinUsable) {
+                skinPackage.Reset();
                 StdString text;
                 const StdString package = globals.GetStdString("ProductName") + ".vdk";
                 FormatResourceString(text, IDS_SKIN_UNUSABLE, title.c_str(), package.c_str());
@@ -293,6 +299,7 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 BW_InitKX(instance, previous, showCommand);
                 TimelineMark("start-up manager initialised");
                 RunMainWindow(instance, line, runUpdater, record, seams);
+                skinPackage.Reset();
                 ShowSplash(FALSE, &record, line);
                 // A splash thread killed by the process's end could hold a
                 // lock that the end itself needs; it is given time to finish.
