@@ -241,6 +241,20 @@ bool DispatchCommandLine(HINSTANCE instance, const char* commandLine, bool runUp
     return true;
 }
 
+namespace {
+
+// The skin check, with the product's package opened first and left open in
+// `package`: the check reads it and the main window holds it from its
+// creation, so it is not closed and opened again in between (an open checks
+// the compound file's structure).
+bool CheckProductSkin(CVdkPackageRef& package)
+{
+    package = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
+    return IsProductSkinUsable();
+}
+
+} // namespace
+
 int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand,
              const StartupSeams& seams)
 {
@@ -272,14 +286,10 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
             const bool runUpdater = AskFirstRun(globals, line, seams);
             TimelineMark("start-up checks done");
 
-            // The skin package is opened once: the check below reads it and
-            // the main window holds it from its creation, so it stays open in
-            // between instead of being closed and opened again (an open
-            // checks the compound file's structure).
-            CVdkPackageRef skinPackage = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
             // Without its skin the main window would be an empty frame with
             // nothing to click: say what is wrong and end instead.
-            const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : IsProductSkinUsable();
+            CVdkPackageRef skinPackage;
+            const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : CheckProductSkin(skinPackage);
             if (!skinUsable) {
                 skinPackage.Reset();
                 StdString text;
