@@ -166,6 +166,29 @@ bool VdkIsPngData(const void* data, size_t length)
     return data && length > 8 && png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) == 0;
 }
 
+bool VdkReadPngSize(const void* data, size_t length, uint32_t* width, uint32_t* height)
+{
+    // Signature (8 bytes), then the IHDR chunk: its length (4), its type
+    // (4), the width (4) and the height (4), numbers in network order.
+    const size_t kSizeEnd = 24;
+    if (!VdkIsPngData(data, length) || length < kSizeEnd)
+        return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R')
+        return false;
+    auto number = [bytes](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    const uint32_t w = number(16);
+    const uint32_t h = number(20);
+    if (w == 0 || h == 0 || w > kVdkMaxImageSide || h > kVdkMaxImageSide)
+        return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
 void VdkRgbaToPremultipliedBgra(const uint8_t* in, uint8_t* out, size_t count)
 {
     // Red and blue are multiplied together, each in a 16-bit half of one

@@ -71,6 +71,12 @@ void VdkPlaceNineParts(int width, int height, const int partSize[kVdkNineParts][
 // signature.
 bool VdkIsPngData(const void* data, size_t length);
 
+// The width and height that a PNG's header (its first chunk, IHDR) gives,
+// without decoding the image. False when the data is no PNG, its first
+// chunk is no IHDR or a side is 0 or above kVdkMaxImageSide (the decoder
+// refuses those). A header that passes says nothing of the rest of the file.
+bool VdkReadPngSize(const void* data, size_t length, uint32_t* width, uint32_t* height);
+
 // A PNG decoded straight into the pixels of a bottom-up 32-bit DIB: bytes
 // B, G, R, A per pixel with the colours premultiplied by alpha
 // (x * alpha / 255, truncating), alpha 255 for images without an alpha

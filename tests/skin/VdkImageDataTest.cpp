@@ -332,6 +332,48 @@ TEST(VdkImageChecks, RecognisesPngBmpAndIcons)
     }
 }
 
+// The size a PNG's header gives, read without decoding: the same as the
+// decoder's for a whole image, refused for a cut or forged header.
+TEST(VdkImageChecks, PngSizeComesFromTheHeaderAlone)
+{
+    const std::string png = testimg::RgbaPng(37, 5, std::vector<uint8_t>(37 * 5 * 4, 9));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(VdkReadPngSize(png.data(), png.size(), &width, &height));
+    EXPECT_EQ(width, 37u);
+    EXPECT_EQ(height, 5u);
+    // The header alone is enough; the rest of the file is not looked at.
+    EXPECT_TRUE(VdkReadPngSize(png.data(), 24, &width, &height));
+
+    auto withSize = [&png](uint32_t w, uint32_t h) {
+        std::string forged = png;
+        for (int i = 0; i < 4; ++i) {
+            forged[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+            forged[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+        }
+        return forged;
+    };
+    std::string otherChunk = png;
+    otherChunk[12] = 'X';
+    const struct {
+        const char* name;
+        std::string data;
+        size_t length;
+    } refused[] = {
+        {"cut inside the height", png, 23},
+        {"no IHDR first", otherChunk, otherChunk.size()},
+        {"zero width", withSize(0, 5), png.size()},
+        {"zero height", withSize(37, 0), png.size()},
+        {"wider than the decoder takes", withSize(kVdkMaxImageSide + 1, 5), png.size()},
+        {"a BMP", testimg::Bmp24(3, 2, std::vector<uint8_t>(18, 7)), 0},
+    };
+    for (const auto& c : refused) {
+        width = height = 77;
+        EXPECT_FALSE(VdkReadPngSize(c.data.data(), c.length ? c.length : c.data.size(), &width, &height)) << c.name;
+        EXPECT_EQ(width, 77u) << c.name;
+    }
+    EXPECT_TRUE(VdkReadPngSize(withSize(kVdkMaxImageSide, 1).data(), png.size(), &width, &height));
+}
+
 TEST(VdkImageChecks, HostileFilesLoadNothing)
 {
     for (const testimg::Hostile& h : testimg::HostileImages()) {
