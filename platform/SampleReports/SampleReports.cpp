@@ -3,13 +3,23 @@
 // log database, newest first, and reads them again on
 // WM_SHELL_COMPONENTREFRESH. For the tests, DestroyComponentUI refuses to
 // close while the environment variable TW_REPORTS_REFUSE is set.
+//
+// Like a module from outside, it reads the database with SQLite itself and
+// finds it through the component manager's property store, without the
+// shell's services. The shell loads and frees this library each time the
+// Reports category is shown, and the services' C++ runtime use (exceptions,
+// thread-safe statics) made the runtime linked into this library create
+// per-thread data and semaphores that are never given back when it is
+// freed: a thread handle, an event and two semaphores at every showing.
 #include <windows.h>
 #include <commctrl.h>
+#include <sqlite3.h>
 
+#include <memory>
 #include <string>
 
-#include "LogMaster.h"
 #include "ShellMessages.h"
+#include "StandInServer.h"
 #include "ToolModuleApi.h"
 
 namespace {
@@ -56,6 +66,63 @@ void AddRow(HWND list, int row, const char* const* fields, int count)
     }
 }
 
+// The product's log database: "<ProductName>-Log.db" in the folder "LogDir"
+// of "GlobalProperties"; empty when there is no such folder.
+std::string LogDatabasePath()
+{
+    const standin::Answers global("GlobalProperties");
+    std::string folder = global.String("LogDir");
+    if (folder.empty())
+        return std::string();
+    if (folder.back() != '\\')
+        folder += '\\';
+    return folder + global.String("ProductName") + "-Log.db";
+}
+
+struct DatabaseClose {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+enum class LogState { kRead, kNone, kUnreadable };
+
+// Adds the newest events to the list; how the reading went.
+LogState AddEvents(HWND list, int* rows)
+{
+    *rows = 0;
+    const std::string path = LogDatabasePath();
+    if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return LogState::kNone;
+    sqlite3* opened = nullptr;
+    const int openResult = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, DatabaseClose> db(opened);
+    if (openResult != SQLITE_OK)
+        return LogState::kUnreadable;
+    // A database that the shell is writing answers at once instead of
+    // holding up the page.
+    sqlite3_busy_timeout(db.get(), 1);
+    const std::string sql = "select EventDate, EventTime, UniqueEventId, ReportCategory, StatusCode, Severity "
+                            "from LogEventTable order by EventDate desc, EventTime desc, rowid desc limit " +
+                            std::to_string(kShownEvents) + ";";
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        // A log that has no events table yet holds no events.
+        const bool noTable = std::string(sqlite3_errmsg(db.get())).find("no such table") != std::string::npos;
+        return noTable ? LogState::kNone : LogState::kUnreadable;
+    }
+    const std::unique_ptr<sqlite3_stmt, StatementFinalize> statement(prepared);
+    int step;
+    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const char* fields[6];
+        for (int i = 0; i < 6; ++i)
+            fields[i] = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
+        AddRow(list, (*rows)++, fields, 6);
+    }
+    return step == SQLITE_DONE ? LogState::kRead : LogState::kUnreadable;
+}
+
 // Reads the newest events into the list again; the title tells how many.
 void ReadEvents(HWND page)
 {
@@ -65,29 +132,11 @@ void ReadEvents(HWND page)
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     int rows = 0;
-    bool readable = false;
-    {
-        CLogMasterGeneric log;
-        if (log.IsOpen()) {
-            readable = true;
-            SqlQuery query;
-            const std::string where = "1 order by EventDate desc, EventTime desc, rowid desc limit " +
-                                      std::to_string(kShownEvents);
-            const char* table = "LogEventTable";
-            for (bool more = log.Select("EventDate, EventTime, UniqueEventId, ReportCategory, StatusCode, Severity",
-                                        table, where.c_str(), query);
-                 more; more = log.NextRow(query, table)) {
-                const char* fields[6];
-                for (int i = 0; i < 6; ++i)
-                    fields[i] = query.FieldValue(i);
-                AddRow(list, rows++, fields, 6);
-            }
-        }
-    }
+    const LogState state = AddEvents(list, &rows);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
     std::string title;
-    if (!readable)
+    if (state == LogState::kUnreadable)
         title = "Recent events: the log cannot be read.";
     else if (rows == 0)
         title = "Recent events: none recorded yet.";

@@ -1,7 +1,8 @@
 // Stand-in of a tool module: a page for the shell's wizard that runs a fake
-// scan with both progress ranges and both text lines, a settings window
-// that the page opens in the wizard's model dialog, and settings pages for
-// the properties window (SampleSettings.cpp). Test builds leave parts out
+// scan with both progress ranges and both text lines and shows its log in
+// the shell's file viewer, a settings window that the page opens in the
+// wizard's model dialog, and settings pages for the properties window
+// (SampleSettings.cpp). Test builds leave parts out
 // (see CMakeLists.txt).
 #include <windows.h>
 #include <commctrl.h>
@@ -29,6 +30,9 @@ constexpr int kTitleId = 100;
 constexpr int kParametersId = 101;
 constexpr int kStatusId = 102;
 constexpr int kOptionId = 103;
+constexpr int kViewLogId = 105;
+// WM_SHELL_VIEWFILE's mode for a text shown as it is.
+constexpr WPARAM kViewPlainText = 8;
 
 HINSTANCE g_instance = nullptr;
 
@@ -141,6 +145,21 @@ void OnScanTick()
     ShowScanProgress();
 }
 
+// The page's log (its parameters and where the scan stands), shown as a
+// text in the shell's file viewer below the page.
+void ShowLog(HWND page)
+{
+    char status[128] = {};
+    GetDlgItemTextA(page, kStatusId, status, sizeof status);
+    char progress[64];
+    std::snprintf(progress, sizeof progress, "%d of %d files looked at", g_state.folder * kFilesPerFolder + g_state.file,
+                  kFolders * kFilesPerFolder);
+    const std::string log = "Sample Tool log\r\nParameters: " +
+                            (g_state.parameters.empty() ? std::string("(none)") : g_state.parameters) + "\r\n" +
+                            status + "\r\n" + progress + "\r\n";
+    SendToHost(page, WM_SHELL_VIEWFILE, kViewPlainText, reinterpret_cast<LPARAM>(log.c_str()));
+}
+
 INT_PTR WhiteBackground(UINT message, WPARAM wParam);
 
 INT_PTR CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM)
@@ -216,6 +235,9 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM)
         case ID_WIZ_SETTINGS:
             ShowSettings(window);
             return TRUE;
+        case kViewLogId:
+            ShowLog(window);
+            return TRUE;
         default:
             return FALSE;
         }
@@ -266,6 +288,7 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     AddControl(page, "STATIC", parameters.c_str(), 0, kParametersId, 0, 36, 500, 20, font);
     AddControl(page, "STATIC", "Click Next to look for problems on this computer.", 0, kStatusId, 0, 64, 500,
                20, font);
+    AddControl(page, "BUTTON", "View log", BS_PUSHBUTTON | WS_TABSTOP, kViewLogId, 0, 96, 90, 24, font);
 #ifndef SAMPLE_NO_SHOW
     SendMessageA(parent, WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(page));
 #endif
