@@ -20,6 +20,7 @@
 #include "SkinTestFiles.h"
 #include "TestSupport.h"
 #include "ToolModuleHost.h"
+#include "Viewer.h"
 #include "Wizard.h"
 
 namespace {
@@ -672,6 +673,79 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
         SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
         ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
         EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(main->CategoryPane()));
+        DestroyWindow(main->Hwnd());
+        Pump();
+    }
+    ResetShellSeams();
+    ResetShellPaneFactory();
+}
+
+struct ClassSearch {
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<ClassSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, search->className) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND DescendantOfClass(HWND parent, const char* className)
+{
+    ClassSearch search = {className, nullptr};
+    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The sample tool's "View log" asks the shell's file viewer to show the
+// page's log as a text below the page; the viewer goes when the wizard is
+// cancelled.
+TEST_F(WizardTest, SampleToolShowsItsLogInTheViewerUntilTheWizardEnds)
+{
+    temp_->CopyFromBin("ztviewer.dll", "ztviewer.dll");
+    CPropertySet(1, "Modules").SetString("Sample Tool", ("3,1,1,20,1," + Bin("SampleTool.dll") + ",").c_str());
+    ShellSeams seams = {AlwaysAdmin, nullptr, NoShellExecute, nullptr};
+    SetShellSeams(seams);
+    RegisterWizardPane();
+    RegisterViewerPane();
+    {
+        auto main = std::make_unique<CMainWindow>();
+        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
+        ShowWindow(main->Hwnd(), SW_SHOW);
+        main->ActivatePane(main->GetWizButtons(), TRUE);
+        Pump();
+        ASSERT_EQ(main->RunWizard("Sample Tool", "tick=30"), 0);
+        auto* wizard = static_cast<CWizard*>(main->Wizard());
+        ASSERT_NE(wizard, nullptr);
+        HWND page = wizard->GetPageWindow();
+        ASSERT_NE(page, nullptr);
+        HWND viewLog = FindWindowExA(page, nullptr, "Button", "View log");
+        ASSERT_NE(viewLog, nullptr);
+        SendMessageA(viewLog, BM_CLICK, 0, 0);
+        HWND viewer = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            viewer = DescendantOfClass(main->Hwnd(), "ZTViewerWindow");
+            return viewer && IsWindowVisible(viewer);
+        })) << (viewer ? "hidden" : "no viewer window");
+        HWND text = GetWindow(viewer, GW_CHILD);
+        ASSERT_NE(text, nullptr);
+        char shown[512] = {};
+        GetWindowTextA(text, shown, sizeof shown);
+        EXPECT_EQ(std::string(shown).rfind("Sample Tool log", 0), 0u) << shown;
+        EXPECT_NE(std::string(shown).find("Parameters: tick=30"), std::string::npos) << shown;
+        EXPECT_NE(std::string(shown).find("0 of 80 files looked at"), std::string::npos) << shown;
+        // Viewer and page share the pane: the page above, the viewer below.
+        EXPECT_LE(RectIn(main->Hwnd(), page).bottom, RectIn(main->Hwnd(), viewer).top);
+
+        SendMessageA(wizard->GetHwnd(), WM_COMMAND, ID_WIZ_CANCEL, 0);
+        ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+        EXPECT_FALSE(IsWindowVisible(viewer)) << "the viewer went with the wizard";
         DestroyWindow(main->Hwnd());
         Pump();
     }
