@@ -86,8 +86,11 @@ endfunction()
 # A GoogleTest program run under Wine; one ctest test per program (x86_64
 # only; the i686 build just compiles and links it):
 # tw_add_test(<target> SOURCES ... [LIBS ...] [DEPENDS <modules it loads>]).
+# POINTER: the program moves the real mouse pointer (SetCursorPos,
+# SendInput); such programs take turns, since the display's one pointer is
+# shared by the test programs that run at once.
 function(tw_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "POINTER" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tw_options ${A_LIBS} GTest::gmock GTest::gtest_main)
   # The test framework's and Windows' headers dominate the test programs'
@@ -105,6 +108,9 @@ function(tw_add_test name)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 600
       ENVIRONMENT "TW_TEST_BIN=${CMAKE_BINARY_DIR}/bin")
+    if(A_POINTER)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK pointer)
+    endif()
   endif()
 endfunction()
 

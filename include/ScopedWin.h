@@ -192,3 +192,118 @@ public:
 private:
     T ptr_ = nullptr;
 };
+
+// Owner of a GDI object made by hand (pen, brush, font, bitmap, region):
+// DeleteObject at the end. Stock objects need no owner.
+template <typename T> class ScopedGdiObject {
+public:
+    ScopedGdiObject() = default;
+    explicit ScopedGdiObject(T object) : object_(object) {}
+    ~ScopedGdiObject() { Reset(); }
+    ScopedGdiObject(const ScopedGdiObject&) = delete;
+    ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
+
+    T Get() const { return object_; }
+    operator T() const { return object_; }
+    void Reset(T object = nullptr)
+    {
+        if (object_)
+            DeleteObject(object_);
+        object_ = object;
+    }
+    // Hands the object on (to a window that takes it over, for instance).
+    T Release() { return std::exchange(object_, nullptr); }
+
+private:
+    T object_ = nullptr;
+};
+
+using ScopedPen = ScopedGdiObject<HPEN>;
+using ScopedBrush = ScopedGdiObject<HBRUSH>;
+using ScopedFont = ScopedGdiObject<HFONT>;
+using ScopedBitmap = ScopedGdiObject<HBITMAP>;
+using ScopedRegion = ScopedGdiObject<HRGN>;
+
+// Owner of an icon or cursor made at run time (DestroyIcon).
+class ScopedIcon {
+public:
+    ScopedIcon() = default;
+    explicit ScopedIcon(HICON icon) : icon_(icon) {}
+    ~ScopedIcon() { Reset(); }
+    ScopedIcon(const ScopedIcon&) = delete;
+    ScopedIcon& operator=(const ScopedIcon&) = delete;
+
+    HICON Get() const { return icon_; }
+    operator HICON() const { return icon_; }
+    void Reset(HICON icon = nullptr)
+    {
+        if (icon_)
+            DestroyIcon(icon_);
+        icon_ = icon;
+    }
+
+private:
+    HICON icon_ = nullptr;
+};
+
+// Owner of a memory device context compatible with another DC (the
+// screen's for null): DeleteDC at the end.
+class ScopedMemoryDC {
+public:
+    ScopedMemoryDC() = default;
+    explicit ScopedMemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+    ~ScopedMemoryDC() { Reset(); }
+    ScopedMemoryDC(const ScopedMemoryDC&) = delete;
+    ScopedMemoryDC& operator=(const ScopedMemoryDC&) = delete;
+
+    HDC Get() const { return dc_; }
+    operator HDC() const { return dc_; }
+    // Takes over a DC from CreateCompatibleDC; the old one is deleted.
+    void Reset(HDC dc = nullptr)
+    {
+        if (dc_)
+            DeleteDC(dc_);
+        dc_ = dc;
+    }
+
+private:
+    HDC dc_ = nullptr;
+};
+
+// The DC of a window (the screen's for null) from GetDC, released at the end.
+class ScopedWindowDC {
+public:
+    explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~ScopedWindowDC()
+    {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    ScopedWindowDC(const ScopedWindowDC&) = delete;
+    ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
+
+    HDC Get() const { return dc_; }
+    operator HDC() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// Selects an object into a DC and selects the previous one back at the end;
+// a null DC or object selects nothing.
+class ScopedSelect {
+public:
+    ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), old_(dc && object ? SelectObject(dc, object) : nullptr) {}
+    ~ScopedSelect()
+    {
+        if (old_)
+            SelectObject(dc_, old_);
+    }
+    ScopedSelect(const ScopedSelect&) = delete;
+    ScopedSelect& operator=(const ScopedSelect&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};

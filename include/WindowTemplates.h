@@ -447,6 +447,13 @@ private:
 // of its monitor; popups are kept inside that work area.
 BOOL CenterWindow(HWND window, HWND center = nullptr);
 
+// Asks for WM_MOUSELEAVE on `window` (TrackMouseEvent, TME_LEAVE). When the
+// pointer has already left the window by the time of the request (a fast
+// move across it: the WM_MOUSEMOVE is handled after the pointer moved on),
+// Windows posts WM_MOUSELEAVE at once; Wine 8 neither posts it nor tracks,
+// which left hover states on for good, so then the message is posted here.
+BOOL TrackMouseLeave(HWND window);
+
 // A memory device context over a rectangle of `target` for one paint:
 // drawing goes to a bitmap in the rectangle's own coordinates, copied to the
 // same place of the target when the object ends. When the memory context

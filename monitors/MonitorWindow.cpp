@@ -1,9 +1,12 @@
 // Monitor windows ("SenWin"): one black row of a panel per monitor.
 #include <windows.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "BarState.h"
+#include "ScopedWin.h"
 #include "SensorSettings.h"
 #include "ZTDlgSup.h"
 
@@ -38,7 +41,10 @@ HWND CreateSenWin(const SenWinCreation& block)
 {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
+    // A DC of its own: monitors repaint every second or so, and a window
+    // without one gets a common DC set up afresh (default font and all,
+    // which under Wine reads the X resource files each time) at every paint.
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     wc.lpfnWndProc = SenWinWndProc;
     wc.hInstance = block.instance;
     wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
@@ -75,25 +81,77 @@ HWND CreateSenWin(const SenWinCreation& block)
     return window;
 }
 
+// The tooltip text each monitor window last gave its panel. A monitor
+// repaints every second or so; its tip changes rarely, and setting it costs
+// a round of calls to the panel's tooltip window, so an unchanged tip of the
+// same panel is not set again.
+struct ShownTip {
+    HWND panel = nullptr;
+    std::string text;
+};
+std::map<HWND, ShownTip>& ShownTips()
+{
+    static std::map<HWND, ShownTip> tips;
+    return tips;
+}
+
+void SetMonitorTip(HWND window, HWND panel, const std::string& text)
+{
+    ShownTip& shown = ShownTips()[window];
+    if (shown.panel == panel && shown.text == text)
+        return;
+    if (ZTSetTooltip(Bar().instance, panel, static_cast<UINT>(GetDlgCtrlID(window)), text.c_str())) {
+        shown.panel = panel;
+        shown.text = text;
+    }
+}
+
 void OnPaint(HWND window)
 {
     HWND parent = GetParent(window);
-    const int id = GetDlgCtrlID(window);
     if (Bar().platformNt) {
+        // The painter begins and ends painting, also when it draws nothing.
         const std::string label = PaintCounterMonitor(window);
         if (!label.empty())
-            ZTSetTooltip(Bar().instance, parent, static_cast<UINT>(id), label.c_str());
+            SetMonitorTip(window, parent, label);
     } else if (SensorSettings* model = SensorModelOf(window)) {
         PaintSensorMonitor(model);
         const char* title = model->title.GetAnsi();
-        ZTSetTooltip(Bar().instance, parent, static_cast<UINT>(id), title ? title : "");
+        SetMonitorTip(window, parent, title ? title : "");
+    } else {
+        // Nothing to draw: the window is made valid all the same, so an
+        // empty monitor is not asked to paint again and again.
+        ValidateRect(window, nullptr);
     }
-    // Whatever could be drawn, the window is valid now, so an empty monitor
-    // is not asked to paint again and again.
-    ValidateRect(window, nullptr);
 }
 
 } // namespace
+
+void RedrawMonitor(HWND window, const RECT* area)
+{
+    if (!IsWindowVisible(window))
+        return;
+    ScopedWindowDC dc(window);
+    if (!dc) {
+        InvalidateRect(window, area, FALSE);
+        return;
+    }
+    if (area)
+        IntersectClipRect(dc, area->left, area->top, area->right, area->bottom);
+    HWND parent = GetParent(window);
+    if (Bar().platformNt) {
+        const std::string label = DrawCounterMonitor(window, dc);
+        if (!label.empty())
+            SetMonitorTip(window, parent, label);
+    } else if (SensorSettings* model = SensorModelOf(window)) {
+        DrawSensorMonitor(model, dc, area);
+        const char* title = model->title.GetAnsi();
+        SetMonitorTip(window, parent, title ? title : "");
+    }
+    // The window's own DC keeps its state for the next paint.
+    if (area)
+        SelectClipRgn(dc, nullptr);
+}
 
 LRESULT SendPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -132,6 +190,7 @@ LRESULT CALLBACK SenWinWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_DESTROY:
         EndSensorCom(window);
+        ShownTips().erase(window);
         return 0;
     case WM_PAINT:
         OnPaint(window);

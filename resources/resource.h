@@ -6,6 +6,8 @@
 /* Strings of the application services (ServicesStrings.rc). */
 #define IDS_PDF_READER_NOT_FOUND 518
 #define IDS_PDF_READER_NEEDED    519
+#define IDS_MANUAL_MISSING_CAPTION 523
+#define IDS_MANUAL_MISSING         524
 
 /* Units of the log statistics' amounts (filled with FormatMessage). */
 #define IDS_LOG_UNIT_BYTES 625

@@ -54,7 +54,7 @@ tw_apt_get() {
 TW_APT_PACKAGES="cmake ninja-build g++ make tcl dpkg-dev xz-utils file fp-utils-3.2.2
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
   libz-mingw-w64-dev wine wine64 xvfb xauth imagemagick librsvg2-bin
-  clang libclang-rt-14-dev libgtest-dev libpng-dev fonts-liberation2 fonts-wine"
+  clang libclang-rt-14-dev libgtest-dev libpng-dev fonts-liberation2 fonts-wine xdotool"
 
 # Installs what is missing; enables source lines so the dependencies can be
 # built from Debian's source packages. Two runs on one machine take turns,

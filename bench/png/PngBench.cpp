@@ -1,9 +1,14 @@
-// Times the skin engine's PNG loading path (libpng decoding, premultiplying
-// and the 32-bit DIB section, CVdkPngImage::LoadFromMemory + DetachDib)
-// against plain libpng decoding of the same files into row buffers, side
-// by side in one run: rounds alternate between the two, and the best round
-// of each counts. Prints one line per image and the ratio (goal: at most
-// 1.15).
+// Times the skin engine's PNG loading path (libpng decoding and premultiplying
+// straight into a 32-bit DIB section: CVdkPngImage::LoadFromMemory +
+// DetachDib) against what any PNG-to-DIB path must pay here: plain libpng
+// decoding of the same file into a buffer of its own plus an empty DIB
+// section of the same size, made and deleted (under Wine making the section
+// alone costs tens to hundreds of microseconds). Plain libpng alone is the
+// second column. Side by side in one run: rounds alternate between the
+// paths, and the best round of each counts. Goal: at most 1.1x the
+// reference for every image. A last column shows what writing a fresh DIB
+// section once costs (its pages are new memory), which the engine pays as
+// it decodes into the section and the reference does not.
 #include <windows.h>
 
 #include <png.h>
@@ -119,21 +124,27 @@ bool EngineDecode(const std::string& file)
     return true;
 }
 
-// The engine's decoding into a plain buffer, without the DIB section.
-bool EngineDecodeToBuffer(const std::string& file)
-{
-    VdkPngPixels pixels;
-    return pixels.Decode(file.data(), file.size());
-}
-
-// The DIB section alone: made, touched and freed.
-bool DibOnly(int width, int height)
+// A DIB section of the image's size with every pixel written once: what
+// filling a fresh section costs beyond making it (its pages are new memory,
+// and every path that fills one pays for touching them).
+bool FilledDib(int width, int height)
 {
     void* bits = nullptr;
     HBITMAP dib = Create32BitDib(SIZE{width, height}, &bits, nullptr);
     if (!dib)
         return false;
     memset(bits, 0, size_t(width) * height * 4);
+    DeleteObject(dib);
+    return true;
+}
+
+// An empty DIB section of the image's size: made and deleted.
+bool EmptyDib(int width, int height)
+{
+    void* bits = nullptr;
+    HBITMAP dib = Create32BitDib(SIZE{width, height}, &bits, nullptr);
+    if (!dib)
+        return false;
     DeleteObject(dib);
     return true;
 }
@@ -152,6 +163,9 @@ double Now()
 
 int main()
 {
+    // Many rounds: the machines are shared, and the best round is the one
+    // least disturbed.
+    const int kRounds = 15;
     struct Image {
         const char* name;
         int width, height, colorType;
@@ -162,39 +176,47 @@ int main()
         {"banner 800x120 RGB", 800, 120, PNG_COLOR_TYPE_RGB},
         {"backdrop 1024x768 RGBA", 1024, 768, PNG_COLOR_TYPE_RGB_ALPHA},
     };
-    printf("PNG to premultiplied DIB (engine) vs plain libpng decoding, best of 7 rounds\n");
-    printf("%-24s %12s %12s %7s %12s %10s\n", "image", "libpng us", "engine us", "ratio", "no-DIB us",
-           "DIB us");
-    double plainTotal = 0, engineTotal = 0;
+    printf("PNG to premultiplied DIB: the engine against libpng + an empty DIB section, best of %d rounds\n",
+           kRounds);
+    printf("(filled DIB: a fresh section of the same size written once, for what touching its memory costs)\n");
+    printf("%-24s %14s %10s %7s %11s %7s %12s\n", "image", "libpng+DIB us", "engine us", "ratio", "libpng us",
+           "ratio", "filled DIB us");
+    double referenceTotal = 0, plainTotal = 0, engineTotal = 0, worst = 0;
     for (const Image& image : images) {
         const std::string file = MakePng(image.width, image.height, image.colorType);
         // Enough repetitions per round for about 20 MB of pixels.
         const int reps = std::max(5, int(20000000 / (size_t(image.width) * image.height * 4)));
-        double bestPlain = 1e9, bestEngine = 1e9, bestBuffer = 1e9, bestDib = 1e9;
-        for (int round = 0; round < 7; ++round) {
+        double bestPlain = 1e9, bestEngine = 1e9, bestReference = 1e9, bestFilled = 1e9;
+        for (int round = 0; round < kRounds; ++round) {
             double t = Now();
-            for (int i = 0; i < reps; ++i)
+            for (int i = 0; i < reps; ++i) {
                 PlainDecode(file);
-            bestPlain = std::min(bestPlain, (Now() - t) / reps);
+                EmptyDib(image.width, image.height);
+            }
+            bestReference = std::min(bestReference, (Now() - t) / reps);
             t = Now();
             for (int i = 0; i < reps; ++i)
                 EngineDecode(file);
             bestEngine = std::min(bestEngine, (Now() - t) / reps);
             t = Now();
             for (int i = 0; i < reps; ++i)
-                EngineDecodeToBuffer(file);
-            bestBuffer = std::min(bestBuffer, (Now() - t) / reps);
+                PlainDecode(file);
+            bestPlain = std::min(bestPlain, (Now() - t) / reps);
             t = Now();
             for (int i = 0; i < reps; ++i)
-                DibOnly(image.width, image.height);
-            bestDib = std::min(bestDib, (Now() - t) / reps);
+                FilledDib(image.width, image.height);
+            bestFilled = std::min(bestFilled, (Now() - t) / reps);
         }
+        referenceTotal += bestReference;
         plainTotal += bestPlain;
         engineTotal += bestEngine;
-        printf("%-24s %12.1f %12.1f %6.2fx %12.1f %10.1f\n", image.name, bestPlain * 1e6, bestEngine * 1e6,
-               bestEngine / bestPlain, bestBuffer * 1e6, bestDib * 1e6);
+        worst = std::max(worst, bestEngine / bestReference);
+        printf("%-24s %14.1f %10.1f %6.2fx %11.1f %6.2fx %12.1f\n", image.name, bestReference * 1e6,
+               bestEngine * 1e6, bestEngine / bestReference, bestPlain * 1e6, bestEngine / bestPlain,
+               bestFilled * 1e6);
     }
-    printf("%-24s %12.1f %12.1f %6.2fx (goal <= 1.15x)\n", "all images", plainTotal * 1e6, engineTotal * 1e6,
-           engineTotal / plainTotal);
+    printf("%-24s %14.1f %10.1f %6.2fx %11.1f %6.2fx\n", "all images", referenceTotal * 1e6, engineTotal * 1e6,
+           engineTotal / referenceTotal, plainTotal * 1e6, engineTotal / plainTotal);
+    printf("worst image: %.2fx libpng + DIB (goal <= 1.1x for every image)\n", worst);
     return 0;
 }

@@ -1,18 +1,23 @@
-// Quillet's work under Wine.
-//   bench_quillet engine   100 scripted counters on a running bar: sampling,
-//                          averages, alarm tests and the repaint of their
-//                          monitor windows; CPU time per second of work.
-//   bench_quillet sensors  the Windows 9x side: 100 sensor monitors of the
-//                          stand-in engine on a running bar, each measuring
-//                          for real, reporting and repainting once per
-//                          second of work; CPU time per second of work.
-//   bench_quillet close    ends the running Quillet.exe (its idle CPU time
-//                          is measured by the run script, from outside Wine).
+// Quillet's bar inside this program, under Wine (the run script starts it
+// and reads its whole cost from /proc).
+//   bench_quillet live-counters [rate]
+//   bench_quillet live-sensors
+//                          the bar running in real time on its own
+//                          timers until closed: 100 counters sampled every
+//                          second with values that change at every sample
+//                          (monitors repainted every `rate` seconds, the
+//                          bar's default 5 unless given), or 100 sensors
+//                          each reporting every second. The run script
+//                          reads the whole cost (this program, the
+//                          wineserver, the X server) from /proc.
+//   bench_quillet close    ends the running bar (Quillet.exe or a live one).
+// The component manager's store is TW_ZTPM_ROOT when set (else one of
+// this process's own); a live run deletes it at its end.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "BarState.h"
 #include "CounterBinding.h"
@@ -24,43 +29,58 @@ using namespace quillet;
 
 namespace {
 
-double CpuSeconds(HANDLE process)
-{
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
-        return 0;
-    auto seconds = [](const FILETIME& t) {
-        return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 std::string StoreRoot()
 {
     return "Software\\Tidewell\\Bench\\quillet_" + std::to_string(GetCurrentProcessId());
 }
 
-int Engine()
+// Values that change at every collection, as a busy system's do.
+class LiveSource : public quillet_test::ScriptedSource {
+public:
+    bool Collect() override
+    {
+        ++tick_;
+        return true;
+    }
+    bool FormattedValue(uintptr_t counter, double* value) override
+    {
+        *value = static_cast<double>((tick_ * 7 + counter) % 100);
+        return true;
+    }
+
+private:
+    uintptr_t tick_ = 0;
+};
+
+void SetUpBar()
 {
-    quillet_test::ScriptedSource source;
+    // The pointer rests where a user working elsewhere leaves it, not over
+    // the panels (Xvfb puts it in the middle of the screen): a pointer over
+    // a monitor keeps its tooltip's timer checking where the pointer went.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    CPropertySet bar(kBarSettingsSet);
+    bar.SetDword("Categories", 4);
+    bar.SetDword("X", 0);
+    bar.SetDword("Y", 0);
+    bar.SetDword("Auto Hide", 0);
+}
+
+int RunLoop()
+{
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
+int LiveCounters(int rate)
+{
+    LiveSource source;
     SetCounterSourceForTesting(&source);
     SetTrayIconsForTesting(false);
-    {
-        CPropertySet bar(kBarSettingsSet);
-        bar.SetDword("Categories", 4);
-        bar.SetDword("X", 0);
-        bar.SetDword("Y", 0);
-        bar.SetDword("Auto Hide", 0);
-    }
+    SetUpBar();
     bool running = false;
     HWND window = StartBar(GetModuleHandleA(nullptr), &running);
     if (!window)
@@ -77,31 +97,17 @@ int Engine()
         record.alarms[1].thresholdType = 1;
         record.alarms[0].action = record.alarms[1].action = 3;
     }
-    KillTimer(window, kSampleTimer);
-    Pump();
-    // One tick is one second of the bar's work: a collection, 100 values,
-    // averages and alarm tests, and every fifth tick the repaint of the 100
-    // monitor windows.
-    const int ticks = 500;
-    const double before = CpuSeconds(GetCurrentProcess());
-    for (int t = 0; t < ticks; ++t) {
-        for (int i = 0; i < 100; ++i)
-            source.values[engine->Record(i).counter] = (t * 7 + i) % 100;
-        SendMessageA(window, WM_TIMER, kSampleTimer, 0);
-        Pump();
-    }
-    const double cpu = (CpuSeconds(GetCurrentProcess()) - before) / ticks;
-    std::printf("engine under Wine, 100 counters with their windows: %.1f us CPU per second of work = %.4f%% of "
-                "one core (goal under 1%%: %.4f of the goal)\n",
-                cpu * 1e6, cpu * 100, cpu * 100 / 1.0);
-    DestroyWindow(window);
-    Pump();
+    if (rate > 0)
+        engine->SetUpdateRate(rate);
+    std::printf("live: 100 counters, monitors repainted every %d s\n", engine->UpdateRate());
+    std::fflush(stdout);
+    RunLoop();
     EndBar();
     SetCounterSourceForTesting(nullptr);
     return 0;
 }
 
-int Sensors()
+int LiveSensors()
 {
     SetTrayIconsForTesting(false);
     OSVERSIONINFOA win98 = {};
@@ -110,19 +116,13 @@ int Sensors()
     win98.dwMinorVersion = 10;
     win98.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
     SetPlatformVersionForTesting(&win98);
-    {
-        CPropertySet bar(kBarSettingsSet);
-        bar.SetDword("Categories", 4);
-        bar.SetDword("X", 0);
-        bar.SetDword("Y", 0);
-        bar.SetDword("Auto Hide", 0);
-    }
+    SetUpBar();
     bool running = false;
     HWND window = StartBar(GetModuleHandleA(nullptr), &running);
     if (!window)
         return 1;
     const char* names[] = {"KERNEL\\CPUUsage", "Memory Load", "C:\\ % free", "KERNEL\\Threads"};
-    std::vector<SensorSettings*> models;
+    int made = 0;
     for (int i = 0; i < 100; ++i) {
         HWND monitor = AddMonitorWindow(names[i % 4], i % 4);
         if (SensorSettings* model = monitor ? SensorModelOf(monitor) : nullptr) {
@@ -132,33 +132,26 @@ int Sensors()
             if (model->CreateAlarm(&alarm))
                 model->StoreAlarm(0, alarm);
             model->style = i % 2;
-            models.push_back(model);
+            // Seconds.
+            model->SetUpdateRate(1, 0);
+            ++made;
         }
     }
-    for (int i = 0; i < 4; ++i)
+    // Every panel shown, as the counter engine shows a panel it adds to.
+    for (int i = 0; i < 4; ++i) {
         LayoutPanel(i);
-    Pump();
-    // One tick is one second of work at the default rate: every sensor
-    // measures, reports its value (and alarm changes) and repaints.
-    const int ticks = 100;
-    const double before = CpuSeconds(GetCurrentProcess());
-    for (int t = 0; t < ticks; ++t) {
-        for (SensorSettings* model : models)
-            model->UpdateNow();
-        Pump();
+        ShowWindow(Bar().panels[i].window, SW_SHOWNOACTIVATE);
+        Bar().panels[i].fields.visible = 1;
     }
-    const double cpu = (CpuSeconds(GetCurrentProcess()) - before) / ticks;
-    std::printf("sensors under Wine, %zu sensor monitors reporting every second: %.1f us CPU per second of work = "
-                "%.4f%% of one core (goal under 1%%: %.4f of the goal)\n",
-                models.size(), cpu * 1e6, cpu * 100, cpu * 100 / 1.0);
-    DestroyWindow(window);
-    Pump();
+    std::printf("live: %d sensor monitors reporting every second\n", made);
+    std::fflush(stdout);
+    RunLoop();
     EndBar();
     SetPlatformVersionForTesting(nullptr);
     return 0;
 }
 
-// Ends the running Quillet as its Exit command does.
+// Ends the running bar as its Exit command does.
 int Close()
 {
     HWND bar = FindWindowA(kBarClass, nullptr);
@@ -172,16 +165,18 @@ int Close()
 
 int main(int argc, char** argv)
 {
-    const std::string root = argc > 2 ? argv[2] : StoreRoot();
+    char given[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableA("TW_ZTPM_ROOT", given, sizeof given);
+    const std::string root = length > 0 && length < sizeof given ? given : StoreRoot();
     SetEnvironmentVariableA("TW_ZTPM_ROOT", root.c_str());
     int result = 2;
-    const std::string mode = argc > 1 ? argv[1] : "engine";
-    if (mode == "engine")
-        result = Engine();
-    else if (mode == "sensors")
-        result = Sensors();
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "live-counters")
+        result = LiveCounters(argc > 2 ? std::atoi(argv[2]) : 0);
+    else if (mode == "live-sensors")
+        result = LiveSensors();
     else if (mode == "close")
-        result = Close();
+        return Close();
     RegDeleteTreeA(HKEY_CURRENT_USER, root.c_str());
     return result;
 }

@@ -1,8 +1,12 @@
 // The baseline of the start-up benchmark: a bare Win32 program that
-// registers a class, creates a 776x532 window, paints it once and exits.
+// registers a class, creates a 776x532 window, paints it once and exits;
+// with "/stay" it keeps the window until it is closed, so that the
+// benchmark can see it painted as it sees Tidewell's.
 #include <windows.h>
 
 namespace {
+
+bool g_stay = false;
 
 LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -12,7 +16,8 @@ LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         FillRect(dc, &paint.rcPaint, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
         EndPaint(window, &paint);
         // One paint is all this program does.
-        DestroyWindow(window);
+        if (!g_stay)
+            DestroyWindow(window);
         return 0;
     }
     if (message == WM_DESTROY) {
@@ -24,8 +29,9 @@ LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
+    g_stay = commandLine && lstrcmpiA(commandLine, "/stay") == 0;
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = BareProc;
     windowClass.hInstance = instance;

@@ -1,11 +1,12 @@
 // StartupBench <Tidewell.exe> <BareWindow.exe> [runs]: starts the two
-// programs alternately under the same wineserver. Tidewell runs until its
-// main window (class "ZTHWND_Generic") is visible with nothing left to
-// paint, then gets WM_CLOSE; the bare program paints once and exits by
-// itself. Prints the median times from launch to the end of the process,
-// Tidewell's median time to its painted window, the ratio, the peak working
-// sets. (bench/startup/run measures the idle processor time from outside:
-// Wine reports no processor times of other processes.)
+// programs alternately under the same wineserver. Each runs until its main
+// window (Tidewell's class "ZTHWND_Generic", the bare program's
+// "TidewellBareWindow", started with "/stay") is visible with nothing left
+// to paint; Tidewell's splash ("ZTSplashWindow") is timed the same way on
+// the way. Then the window gets WM_CLOSE and the process is waited for.
+// Prints the medians of each time, the ratios against the bare program and
+// the peak working sets. (bench/startup/run measures the idle processor
+// time from outside: Wine reports no processor times of other processes.)
 #include <windows.h>
 #include <psapi.h>
 
@@ -40,21 +41,38 @@ double Median(std::vector<double> values)
 
 struct FindData {
     DWORD processId;
+    const char* className;
     HWND window;
 };
 
-BOOL CALLBACK FindMainWindow(HWND window, LPARAM lParam)
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM lParam)
 {
     auto* data = reinterpret_cast<FindData*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
+    if (owner != data->processId || !IsWindowVisible(window))
+        return TRUE;
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
-    if (owner == data->processId && IsWindowVisible(window) && lstrcmpA(name, "ZTHWND_Generic") == 0) {
-        data->window = window;
-        return FALSE;
-    }
-    return TRUE;
+    if (lstrcmpA(name, data->className) != 0)
+        return TRUE;
+    data->window = window;
+    return FALSE;
+}
+
+// The process's visible window of that class once it has nothing left to
+// paint, else null.
+HWND PaintedWindow(DWORD processId, const char* className)
+{
+    FindData data = {processId, className, nullptr};
+    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&data));
+    if (!data.window)
+        return nullptr;
+    DWORD_PTR ignored = 0;
+    // Once a sent message comes back the window's thread has run its queue;
+    // no update region left means the paint is done.
+    SendMessageTimeoutA(data.window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+    return GetUpdateRect(data.window, nullptr, FALSE) ? nullptr : data.window;
 }
 
 struct Launch {
@@ -62,36 +80,17 @@ struct Launch {
     bool ok = false;
 };
 
-Launch Start(const std::string& program)
+Launch Start(const std::string& program, const char* arguments)
 {
     Launch launch;
     STARTUPINFOA startup = {sizeof startup};
     std::string commandLine = "\"" + program + "\"";
+    if (arguments)
+        commandLine += std::string(" ") + arguments;
     std::string folder = program.substr(0, program.find_last_of("\\/"));
     launch.ok = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                                folder.c_str(), &startup, &launch.process) != 0;
     return launch;
-}
-
-// Waits for Tidewell's main window to be shown and painted; null after 30 s.
-HWND WaitForPaintedWindow(const Launch& launch)
-{
-    const double start = NowMs();
-    while (NowMs() - start < 30000) {
-        FindData data = {launch.process.dwProcessId, nullptr};
-        EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&data));
-        if (data.window) {
-            DWORD_PTR ignored = 0;
-            // Once a sent message comes back the window's thread has run its
-            // queue; no update region left means the paint is done.
-            SendMessageTimeoutA(data.window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
-            if (!GetUpdateRect(data.window, nullptr, FALSE))
-                return data.window;
-        }
-        if (WaitForSingleObject(launch.process.hProcess, 1) == WAIT_OBJECT_0)
-            return nullptr;
-    }
-    return nullptr;
 }
 
 SIZE_T PeakWorkingSet(HANDLE process)
@@ -100,10 +99,53 @@ SIZE_T PeakWorkingSet(HANDLE process)
     return GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
 }
 
-void Close(Launch& launch)
+struct Times {
+    std::vector<double> splash, painted, total;
+    SIZE_T peak = 0;
+};
+
+// One run: launch, (splash,) painted window, close, end. False when the
+// program showed no painted window within 30 s.
+bool RunOnce(const std::string& program, const char* arguments, const char* mainClass, const char* splashClass,
+             Times& times)
 {
-    CloseHandle(launch.process.hThread);
-    CloseHandle(launch.process.hProcess);
+    const double start = NowMs();
+    Launch app = Start(program, arguments);
+    if (!app.ok) {
+        std::fprintf(stderr, "cannot start %s\n", program.c_str());
+        return false;
+    }
+    double splash = -1;
+    HWND window = nullptr;
+    while (!window && NowMs() - start < 30000) {
+        if (splashClass && splash < 0 && PaintedWindow(app.process.dwProcessId, splashClass))
+            splash = NowMs() - start;
+        window = PaintedWindow(app.process.dwProcessId, mainClass);
+        if (!window && WaitForSingleObject(app.process.hProcess, 1) == WAIT_OBJECT_0)
+            break;
+    }
+    bool ok = window != nullptr;
+    if (ok) {
+        times.painted.push_back(NowMs() - start);
+        if (splashClass)
+            times.splash.push_back(splash >= 0 ? splash : times.painted.back());
+        times.peak = std::max(times.peak, PeakWorkingSet(app.process.hProcess));
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        WaitForSingleObject(app.process.hProcess, 30000);
+        times.total.push_back(NowMs() - start);
+    } else {
+        std::fprintf(stderr, "%s showed no painted window\n", program.c_str());
+        TerminateProcess(app.process.hProcess, 1);
+    }
+    CloseHandle(app.process.hThread);
+    CloseHandle(app.process.hProcess);
+    return ok;
+}
+
+void PrintRow(const char* what, double tidewell, double bare, const char* goal)
+{
+    std::printf("  %-26s Tidewell %8.1f ms   bare %8.1f ms   ratio %5.2f%s\n", what, tidewell, bare,
+                bare > 0 ? tidewell / bare : 0.0, goal);
 }
 
 } // namespace
@@ -118,52 +160,22 @@ int main(int argc, char** argv)
     const std::string bare = argv[2];
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
 
-    std::vector<double> tidewellPainted, tidewellTotal, bareTotal;
-    SIZE_T tidewellPeak = 0, barePeak = 0;
+    Times app, base;
     for (int run = 0; run < runs; ++run) {
-        double start = NowMs();
-        Launch app = Start(tidewell);
-        if (!app.ok) {
-            std::fprintf(stderr, "cannot start %s\n", tidewell.c_str());
+        if (!RunOnce(tidewell, nullptr, "ZTHWND_Generic", "ZTSplashWindow", app) ||
+            !RunOnce(bare, "/stay", "TidewellBareWindow", nullptr, base))
             return 1;
-        }
-        HWND window = WaitForPaintedWindow(app);
-        if (!window) {
-            std::fprintf(stderr, "Tidewell showed no painted main window\n");
-            TerminateProcess(app.process.hProcess, 1);
-            Close(app);
-            return 1;
-        }
-        tidewellPainted.push_back(NowMs() - start);
-        tidewellPeak = std::max(tidewellPeak, PeakWorkingSet(app.process.hProcess));
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        WaitForSingleObject(app.process.hProcess, 30000);
-        tidewellTotal.push_back(NowMs() - start);
-        Close(app);
-
-        start = NowMs();
-        Launch base = Start(bare);
-        if (!base.ok) {
-            std::fprintf(stderr, "cannot start %s\n", bare.c_str());
-            return 1;
-        }
-        // The working set is read while the program runs; it ends by itself.
-        while (WaitForSingleObject(base.process.hProcess, 1) == WAIT_TIMEOUT)
-            barePeak = std::max(barePeak, PeakWorkingSet(base.process.hProcess));
-        bareTotal.push_back(NowMs() - start);
-        Close(base);
     }
 
-    const double tidewellMedian = Median(tidewellTotal);
-    const double bareMedian = Median(bareTotal);
-    std::printf("startup: %d runs each, alternating\n", runs);
-    std::printf("  Tidewell   launch to painted window  median %8.1f ms\n", Median(tidewellPainted));
-    std::printf("  Tidewell   launch, paint, close      median %8.1f ms\n", tidewellMedian);
-    std::printf("  bare Win32 launch, paint, exit       median %8.1f ms\n", bareMedian);
-    std::printf("  ratio Tidewell / bare                        %8.2f (goal <= 1.5)\n",
-                bareMedian > 0 ? tidewellMedian / bareMedian : 0.0);
-    std::printf("  peak working set  Tidewell %6.1f MB   bare %6.1f MB\n",
-                static_cast<double>(tidewellPeak) / 1048576.0, static_cast<double>(barePeak) / 1048576.0);
-
+    const double barePainted = Median(base.painted);
+    std::printf("startup: %d runs each, alternating; medians\n", runs);
+    PrintRow("launch to painted window", Median(app.painted), barePainted, " (goal <= 1.5)");
+    PrintRow("launch to visible splash", Median(app.splash), barePainted,
+             " (goal <= 1.1; against the bare window)");
+    PrintRow("launch, paint, close, end", Median(app.total), Median(base.total), "");
+    const double mb = 1048576.0;
+    std::printf("  %-26s Tidewell %8.1f MB   bare %8.1f MB   ratio %5.2f (goal <= 1.5)\n", "peak working set",
+                static_cast<double>(app.peak) / mb, static_cast<double>(base.peak) / mb,
+                base.peak ? static_cast<double>(app.peak) / static_cast<double>(base.peak) : 0.0);
     return 0;
 }

@@ -288,6 +288,8 @@ INT_PTR CALLBACK AlarmListDlgProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         Opened(dialog);
         FillAlarmList(dialog);
         ShowWindow(dialog, SW_SHOW);
+        // Like the other two pop-ups, above every window.
+        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
@@ -321,6 +323,18 @@ bool HandleAlarmPopupMessage(MSG* message)
 size_t OpenAlarmPopupCount()
 {
     return g_openPopups.size();
+}
+
+void CloseAlarmPopups()
+{
+    // A copy: each pop-up takes itself off the list as it closes.
+    const std::vector<HWND> open = g_openPopups;
+    for (HWND popup : open) {
+        if (IsWindow(popup)) {
+            DestroyWindow(popup);
+        }
+    }
+    g_openPopups.clear();
 }
 
 bool OpenCounterAlarmList()

@@ -63,6 +63,9 @@ void ForgetAlarmPopupModel(SensorSettings* model);
 bool HandleAlarmPopupMessage(MSG* message);
 // Pop-ups open now.
 size_t OpenAlarmPopupCount();
+// Closes every open pop-up, which releases its renderer and model (the
+// program's end, before COM goes).
+void CloseAlarmPopups();
 
 // The default corrective measure for a monitor: "MainProgram" of
 // "GlobalProperties", with the disk cleaner for a free-space monitor, fitted

@@ -13,10 +13,9 @@ namespace {
 
 void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2)
 {
-    HGDIOBJ old = SelectObject(dc, pen);
+    ScopedSelect select(dc, pen);
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
-    SelectObject(dc, old);
 }
 
 void DrawRaisedFrame(HDC dc, const RECT& r)
@@ -25,18 +24,16 @@ void DrawRaisedFrame(HDC dc, const RECT& r)
     const HPEN light[3] = {static_cast<HPEN>(GetStockObject(WHITE_PEN)), res.frameLight[0], res.frameLight[1]};
     const HPEN dark[3] = {static_cast<HPEN>(GetStockObject(BLACK_PEN)), res.frameDark[0], res.frameDark[1]};
     auto lightCorner = [&](HPEN pen, int i) {
-        HGDIOBJ old = SelectObject(dc, pen);
+        ScopedSelect select(dc, pen);
         MoveToEx(dc, r.left + i, r.bottom, nullptr);
         LineTo(dc, r.left + i, r.top + i);
         LineTo(dc, r.right, r.top + i);
-        SelectObject(dc, old);
     };
     auto darkCorner = [&](HPEN pen, int i) {
-        HGDIOBJ old = SelectObject(dc, pen);
+        ScopedSelect select(dc, pen);
         MoveToEx(dc, r.left + i, r.bottom - i, nullptr);
         LineTo(dc, r.right - i, r.bottom - i);
         LineTo(dc, r.right - i, r.top + i);
-        SelectObject(dc, old);
     };
     // The pens are two pixels wide and overlap their neighbours: drawn from
     // the inside out, each ring keeps its own row, the white and black lines
@@ -53,8 +50,9 @@ void DrawRaisedFrame(HDC dc, const RECT& r)
 // the grip: two lines of the first pen and one of the second each.
 void DrawGrip(HDC dc, int left, int top, HPEN first, HPEN second)
 {
-    HRGN clip = CreateRectRgn(left + 3, top + 2, left + 17, top + 16);
-    SelectClipRgn(dc, clip);
+    // The clip is set and removed without a region object: the memory DC's
+    // clip is empty outside this call.
+    IntersectClipRect(dc, left + 3, top + 2, left + 17, top + 16);
     for (int k = -16; k < 16; k += 4) {
         for (int j = 0; j < 3; ++j) {
             const int offset = k + j;
@@ -62,7 +60,6 @@ void DrawGrip(HDC dc, int left, int top, HPEN first, HPEN second)
         }
     }
     SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
 }
 
 void TextAt(HDC dc, int x, int y, const char* text, int count, COLORREF colour)
@@ -99,9 +96,9 @@ void PaintBar(HWND bar, HDC target, bool frame)
     RECT client;
     GetClientRect(bar, &client);
     const int w = client.right, h = client.bottom;
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, w > 0 ? w : 1, h > 0 ? h : 1);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HDC dc = g.res.barCanvas.Prepare(target, w > 0 ? w : 1, h > 0 ? h : 1);
+    if (!dc)
+        return;
 
     FillRect(dc, &client, res.barBrush);
     if (frame)
@@ -119,7 +116,7 @@ void PaintBar(HWND bar, HDC target, bool frame)
 
     SetBkMode(dc, TRANSPARENT);
     HFONT font = g.vertical ? res.turnedValueFont.Get() : res.valueFont.Get();
-    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    ScopedSelect selectFont(dc, font ? font : GetStockObject(SYSTEM_FONT));
     const int v = res.valueHeight;
     const TabSpans spans = ComputeTabSpans(g.panelCount, length);
     for (int b = 0; b < g.panelCount; ++b) {
@@ -158,21 +155,18 @@ void PaintBar(HWND bar, HDC target, bool frame)
             }
         }
     }
-    SelectObject(dc, oldFont);
     BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 void BlitGlyph(HDC dc, HBITMAP glyph, int x, int y, COLORREF colour)
 {
     if (!glyph)
         return;
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ oldBitmap = SelectObject(source, glyph);
-    HBRUSH brush = CreateSolidBrush(colour);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    ScopedMemoryDC source(dc);
+    ScopedSelect selectGlyph(source, glyph);
+    // The DC's own brush colour, with no brush object made for it.
+    ScopedSelect selectBrush(dc, GetStockObject(DC_BRUSH));
+    const COLORREF oldBrushColour = SetDCBrushColor(dc, colour);
     const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
     // Dark glyph pixels take the brush, light ones leave the target as it
@@ -180,10 +174,7 @@ void BlitGlyph(HDC dc, HBITMAP glyph, int x, int y, COLORREF colour)
     BitBlt(dc, x, y, 8, 8, source, 0, 0, 0x00B8074A);
     SetTextColor(dc, oldText);
     SetBkColor(dc, oldBack);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
-    SelectObject(source, oldBitmap);
-    DeleteDC(source);
+    SetDCBrushColor(dc, oldBrushColour);
 }
 
 void DrawBarButton(const DRAWITEMSTRUCT* item)

@@ -216,6 +216,9 @@ void LoadBarResources()
 void DeleteBarResources()
 {
     BarResources& r = Bar().res;
+    // The canvases first: a source DC may still hold a meter bitmap.
+    r.monitorCanvas.Reset();
+    r.barCanvas.Reset();
     r.meterFill.Reset();
     r.meterFrame.Reset();
     r.alarmFill.Reset();
@@ -241,7 +244,10 @@ bool RegisterBarClasses()
     HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUILLET_PROGRAM));
     HICON small = static_cast<HICON>(
         LoadImageA(instance, MAKEINTRESOURCEA(IDI_QUILLET_PROGRAM), IMAGE_ICON, 16, 16, 0));
-    if (!RegisterOneClass(kBarClass, 0, SensorBarWndProc, icon, small))
+    // The bar repaints whenever a tab's diode changes; a DC of its own is
+    // not set up afresh each time (under Wine that reads the X resource
+    // files).
+    if (!RegisterOneClass(kBarClass, CS_OWNDC, SensorBarWndProc, icon, small))
         return false;
     return RegisterOneClass(kPanelClass, CS_DBLCLKS, PanelWndProc, nullptr, nullptr);
 }
@@ -363,27 +369,33 @@ void SaveOnExit()
         return;
     g.saved = true;
     CPropertySet set(kBarSettingsSet);
-    for (int p = 0; p < kMaxPanels; ++p)
-        set.DeleteValue(CatName(p).c_str());
+    // Every record is written over its old one before anything is deleted,
+    // so the save cannot be cut off between a deletion and the new record.
     for (int p = 0; p < kMaxPanels; ++p) {
         // The sensor engine's monitors are written anew at their present
         // positions; the counter engine keeps its monitors in its own files.
         if (!g.platformNt) {
             g.panels[p].fields.alarms = 0;
-            for (int k = 0; k < 1000 && set.DeleteValue(SensorValueName(p, k).c_str()); ++k) {
-            }
             int k = 0;
             for (uintptr_t monitor : g.panels[p].monitors) {
                 const std::string name = SensorValueName(p, k++);
                 SendPointerMessage(reinterpret_cast<HWND>(monitor), SBM_SAVESENSOR, 0,
                                    reinterpret_cast<LPARAM>(name.c_str()));
             }
+            // Records the start read that no monitor holds now. One it
+            // could not read ended its panel's list there: it and the ones
+            // after it are not the program's to delete.
+            for (; k < g.loadedSensorRecords[p]; ++k)
+                set.DeleteValue(SensorValueName(p, k).c_str());
         }
+        // The panel's window writes its record "Cat" as it goes.
         if (g.panels[p].window) {
             DestroyWindow(g.panels[p].window);
             g.panels[p].window = nullptr;
         }
     }
+    for (int p = g.panelCount; p < kMaxPanels; ++p)
+        set.DeleteValue(CatName(p).c_str());
     const Rect bar = WindowRectOf(g.bar);
     set.SetDword("X", static_cast<DWORD>(bar.left));
     set.SetDword("Y", static_cast<DWORD>(bar.top));
@@ -453,6 +465,11 @@ void EndBar()
     DeleteBarResources();
     UnregisterClassA(kBarClass, Bar().instance);
     UnregisterClassA(kPanelClass, Bar().instance);
+    // Every object of the outside engines goes while COM is still there:
+    // the pop-ups (renderers, the models they own), then the sensor engine,
+    // which the process's client would otherwise hold past the end of main.
+    CloseAlarmPopups();
+    TheSensorEngineClient().Disconnect();
     OleUninitialize();
 }
 

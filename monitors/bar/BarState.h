@@ -8,49 +8,13 @@
 #include <string>
 
 #include "BarGeometry.h"
+#include "PaintCanvas.h"
 #include "MonitorList.h"
 #include "PanelRecord.h"
 #include "QuilletMessages.h"
+#include "ScopedWin.h"
 
 namespace quillet {
-
-// A GDI object owned for the process's run; deleted by Reset or at exit.
-template <typename T> class GdiOwner {
-public:
-    GdiOwner() = default;
-    ~GdiOwner() { Reset(); }
-    GdiOwner(const GdiOwner&) = delete;
-    GdiOwner& operator=(const GdiOwner&) = delete;
-    void Reset(T object = nullptr)
-    {
-        if (object_)
-            DeleteObject(object_);
-        object_ = object;
-    }
-    T Get() const { return object_; }
-    operator T() const { return object_; }
-
-private:
-    T object_ = nullptr;
-};
-
-class IconOwner {
-public:
-    IconOwner() = default;
-    ~IconOwner() { Reset(); }
-    IconOwner(const IconOwner&) = delete;
-    IconOwner& operator=(const IconOwner&) = delete;
-    void Reset(HICON icon = nullptr)
-    {
-        if (icon_)
-            DestroyIcon(icon_);
-        icon_ = icon;
-    }
-    operator HICON() const { return icon_; }
-
-private:
-    HICON icon_ = nullptr;
-};
 
 // One panel: its stored fields, its window and its monitor windows in row
 // order.
@@ -61,16 +25,17 @@ struct PanelRecord {
 };
 
 struct BarResources {
-    GdiOwner<HBITMAP> meterFill, meterFrame, alarmFill;
-    GdiOwner<HBITMAP> glyphHide, glyphRotate, glyphClose;
-    IconOwner programIcon, diode, diodeAlarm, panelHidden, panelShown;
-    GdiOwner<HFONT> labelFont, turnedLabelFont, valueFont, turnedValueFont;
+    ScopedBitmap meterFill, meterFrame, alarmFill;
+    ScopedBitmap glyphHide, glyphRotate, glyphClose;
+    ScopedIcon programIcon, diode, diodeAlarm, panelHidden, panelShown;
+    ScopedFont labelFont, turnedLabelFont, valueFont, turnedValueFont;
     bool labelFontIsStock = false, valueFontIsStock = false;
     int labelHeight = 0, valueHeight = 0;
-    GdiOwner<HPEN> light, light2, dark;
-    GdiOwner<HPEN> frameLight[3], frameDark[3];
-    GdiOwner<HPEN> glowDark, glowLight, barGrey;
-    GdiOwner<HBRUSH> barBrush;
+    ScopedPen light, light2, dark;
+    ScopedPen frameLight[3], frameDark[3];
+    ScopedPen glowDark, glowLight, barGrey;
+    ScopedBrush barBrush;
+    PaintCanvas monitorCanvas, barCanvas;
 };
 
 struct BarState {
@@ -99,6 +64,9 @@ struct BarState {
     HWND dragSource = nullptr;
     int insertPanel = 0, insertRow = 0;
     int nextMonitorId = 0;
+    // Sensor engine: the monitor records that the start read for each panel
+    // slot ("p.0" on); the save on exit deletes no record it did not read.
+    int loadedSensorRecords[kMaxPanels] = {};
     bool trayAdded = false;
     bool saved = false;
     WNDPROC buttonProc = nullptr;
@@ -201,8 +169,14 @@ void BrowseCounters(int panel);
 void RemoveCounterOfWindow(HWND monitor);
 void RemovePanelCounters(int panel);
 bool UnloadDelayLoadedLibraries();
-// Paints a counter monitor (CounterSettingsDialog.cpp). Answers the label
-// for the tooltip ("" when none).
+// Paints a counter monitor on WM_PAINT (CounterSettingsDialog.cpp). Answers
+// the label for the tooltip ("" when none).
 std::string PaintCounterMonitor(HWND monitor);
+// Draws a counter monitor into `dc`, a DC of its window; the same answer.
+std::string DrawCounterMonitor(HWND monitor, HDC dc);
+// Repaints a monitor window at once through its own DC (MonitorWindow.cpp),
+// all of it or only `area` of its client area; nothing for a window that is
+// not shown (showing it paints it).
+void RedrawMonitor(HWND monitor, const RECT* area);
 
 } // namespace quillet

@@ -71,9 +71,10 @@ void CounterNameOf(const char* path, char* name)
 class FileLines : public LineSource {
 public:
     explicit FileLines(std::FILE* file) : file_(file) {}
-    bool NextLine(std::string& line, size_t limit) override
+    bool NextLine(std::string& line, size_t limit, bool& cut) override
     {
         line.clear();
+        cut = false;
         int c = std::fgetc(file_);
         if (c == EOF)
             return false;
@@ -82,6 +83,8 @@ public:
                 return true;
             if (line.size() + 1 < limit)
                 line += static_cast<char>(c);
+            else
+                cut = true;
         }
         return true;
     }
@@ -90,23 +93,15 @@ private:
     std::FILE* file_;
 };
 
-bool WriteText(const std::string& path, const std::string& text)
-{
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
 const char kCounterFile[] = "\\Selvin.ini";
 const char kAlarmFile[] = "\\SelvinAl.ini";
 
 } // namespace
 
-bool StringLines::NextLine(std::string& line, size_t limit)
+bool StringLines::NextLine(std::string& line, size_t limit, bool& cut)
 {
     line.clear();
+    cut = false;
     if (at_ >= text_.size())
         return false;
     size_t end = text_.find('\n', at_);
@@ -114,7 +109,8 @@ bool StringLines::NextLine(std::string& line, size_t limit)
     if (end == std::string::npos)
         end = text_.size();
     const size_t keep = limit > 0 ? limit - 1 : 0;
-    line.assign(text_, at_, end - at_ < keep ? end - at_ : keep);
+    cut = end - at_ > keep;
+    line.assign(text_, at_, cut ? keep : end - at_);
     at_ = next;
     return true;
 }
@@ -139,17 +135,13 @@ void CounterEngine::Start(const std::string& installDir)
     queryOpen_ = source_.OpenQuery();
     if (installDir.empty())
         return;
-    if (ReadCounterIni(installDir + kCounterFile))
+    if (ReadCounterIni(CounterIniPath(installDir)))
         AttachReadCounters();
-    ReadAlarmIni(installDir + kAlarmFile);
+    ReadAlarmIni(AlarmIniPath(installDir));
 }
 
-void CounterEngine::Stop(const std::string& installDir)
+void CounterEngine::Stop()
 {
-    if (!installDir.empty()) {
-        WriteCounterIni(installDir + kCounterFile);
-        WriteAlarmIni(installDir + kAlarmFile);
-    }
     if (queryOpen_)
         source_.CloseQuery();
     queryOpen_ = false;
@@ -299,8 +291,20 @@ void CounterEngine::RemoveAt(int index)
 void CounterEngine::RemoveCounter(uintptr_t window)
 {
     const int index = FindByWindow(window);
-    if (index >= 0)
-        RemoveAt(index);
+    if (index < 0)
+        return;
+    const bool lit = records_[index].anyTriggered != 0;
+    const int32_t panel = records_[index].panel;
+    RemoveAt(index);
+    if (!lit || !PanelExists(panel) || host_.PanelAlarm(panel) == 0)
+        return;
+    // The panel's diode stays lit only for a counter of it still in alarm.
+    for (int i = 0; i < count_; ++i) {
+        if (records_[i].panel == panel && records_[i].anyTriggered)
+            return;
+    }
+    host_.SetPanelAlarm(panel, 0);
+    host_.RepaintBar();
 }
 
 void CounterEngine::RemovePanelCounters(int panel)
@@ -361,21 +365,28 @@ void CounterEngine::ReadCounterLines(LineSource& lines)
 {
     std::string line;
     int read = 0;
-    while (read < kMaxCounters && lines.NextLine(line, kCounterLineLimit)) {
+    bool cut = false;
+    while (read < kMaxCounters && lines.NextLine(line, kCounterLineLimit, cut)) {
         CounterMonitor& record = records_[read];
         record = CounterMonitor();
         previousValue_[read] = previousAverage_[read] = 0;
         sampleNumber_[read] = 0;
-        record.panel = static_cast<int32_t>(ToInt(line));
-        const size_t comma = line.rfind(',');
-        if (comma != std::string::npos) {
-            std::string path = line.substr(comma + 1);
-            if (!path.empty() && path.back() == '\r')
-                path.pop_back();
-            if (!IsNullPath(path.c_str()))
-                CopyField(record.path, kCounterPathSize, path);
-        }
         ++read;
+        // A line that the writer cannot have written (its path does not fit
+        // the record) is refused whole: a cut path would fail to add and be
+        // saved cut. Its record still takes the line's place, so the alarms
+        // of later lines find their counters.
+        if (cut)
+            continue;
+        const size_t comma = line.rfind(',');
+        std::string path = comma != std::string::npos ? line.substr(comma + 1) : std::string();
+        if (!path.empty() && path.back() == '\r')
+            path.pop_back();
+        if (path.size() >= kCounterPathSize)
+            continue;
+        record.panel = static_cast<int32_t>(ToInt(line));
+        if (!IsNullPath(path.c_str()))
+            CopyField(record.path, kCounterPathSize, path);
     }
     count_ = read;
 }
@@ -391,7 +402,8 @@ void CounterEngine::AttachReadCounters()
 void CounterEngine::ReadAlarmLines(LineSource& lines)
 {
     std::string line;
-    while (lines.NextLine(line, kAlarmLineLimit)) {
+    bool cut = false;
+    while (lines.NextLine(line, kAlarmLineLimit, cut)) {
         std::string fields[6];
         size_t at = 0;
         int field = 0;
@@ -448,14 +460,14 @@ bool CounterEngine::ReadAlarmIni(const std::string& path)
     return true;
 }
 
-bool CounterEngine::WriteCounterIni(const std::string& path) const
+std::string CounterEngine::CounterIniPath(const std::string& installDir)
 {
-    return WriteText(path, CounterIniText());
+    return installDir + kCounterFile;
 }
 
-bool CounterEngine::WriteAlarmIni(const std::string& path) const
+std::string CounterEngine::AlarmIniPath(const std::string& installDir)
 {
-    return WriteText(path, AlarmIniText());
+    return installDir + kAlarmFile;
 }
 
 } // namespace quillet

@@ -20,7 +20,11 @@ constexpr int kDefaultUpdateRate = 5;
 constexpr size_t kCounterNameSize = 40;
 constexpr size_t kCounterPathSize = 512;
 constexpr size_t kAlarmProgramSize = 260;
-constexpr size_t kCounterLineLimit = 199;
+// A line of "Selvin.ini" as its writer writes it: the panel index (at most
+// 11 characters), the comma, a path of up to 511 characters, the new line
+// and the carriage return of the file's text form. The reader takes lines of
+// that length, so everything written reads back whole.
+constexpr size_t kCounterLineLimit = 11 + 1 + (kCounterPathSize - 1) + 2;
 constexpr size_t kAlarmLineLimit = 459;
 constexpr size_t kBrowseBufferSize = 2000;
 constexpr int kBrowsedPerCall = 20;
@@ -84,17 +88,17 @@ public:
 };
 
 // Lines of a settings file, at most `limit` characters each with the new
-// line; the rest of a longer line is skipped.
+// line; the rest of a longer line is skipped and `cut` tells so.
 class LineSource {
 public:
     virtual ~LineSource() = default;
-    virtual bool NextLine(std::string& line, size_t limit) = 0;
+    virtual bool NextLine(std::string& line, size_t limit, bool& cut) = 0;
 };
 
 class StringLines : public LineSource {
 public:
     explicit StringLines(const std::string& text) : text_(text) {}
-    bool NextLine(std::string& line, size_t limit) override;
+    bool NextLine(std::string& line, size_t limit, bool& cut) override;
 
 private:
     const std::string& text_;
@@ -110,12 +114,14 @@ public:
     // Clears the table, opens the query and reads both files from
     // `installDir` (nothing is read when it is empty).
     void Start(const std::string& installDir);
-    // Writes both files (not when `installDir` is empty), closes the query
-    // and unloads the library.
-    void Stop(const std::string& installDir);
+    // Closes the query and unloads the library; the program writes the
+    // files first (CounterFiles.h), replacing them whole.
+    void Stop();
 
     void SampleCounters();
     int TestCounterAlarms(int index);
+    // The counter of `window` leaves the engine. A counter in alarm takes
+    // its part of the panel's diode with it: it never reports an end.
     void RemoveCounter(uintptr_t window);
     // A removed panel: its counters leave the engine, later panels' counters
     // move one panel down.
@@ -138,8 +144,9 @@ public:
 
     bool ReadCounterIni(const std::string& path);
     bool ReadAlarmIni(const std::string& path);
-    bool WriteCounterIni(const std::string& path) const;
-    bool WriteAlarmIni(const std::string& path) const;
+    // The files' places in the install folder.
+    static std::string CounterIniPath(const std::string& installDir);
+    static std::string AlarmIniPath(const std::string& installDir);
 
     int Count() const { return count_; }
     CounterMonitor& Record(int index) { return records_[index]; }

@@ -7,6 +7,7 @@
 
 #include "BarState.h"
 #include "CounterBinding.h"
+#include "CounterFiles.h"
 #include "PdhSource.h"
 #include "PropertySet.h"
 #include "QuilletResource.h"
@@ -38,11 +39,17 @@ public:
     int PanelCount() override { return Bar().panelCount; }
     int PanelAlarm(int panel) override { return Bar().panels[panel].fields.alarms; }
     void SetPanelAlarm(int panel, int value) override { Bar().panels[panel].fields.alarms = value; }
-    void RepaintBar() override { InvalidateRect(Bar().bar, nullptr, TRUE); }
-    void RepaintMonitor(uintptr_t window) override
+    void RepaintBar() override
     {
-        InvalidateRect(reinterpret_cast<HWND>(window), nullptr, FALSE);
+        if (inTick)
+            barAsked = true;
+        else
+            InvalidateRect(Bar().bar, nullptr, TRUE);
     }
+    // Drawn at once rather than invalidated: the same pixels without a
+    // WM_PAINT round (invalidation, message, BeginPaint and EndPaint) for
+    // each of up to a hundred monitors.
+    void RepaintMonitor(uintptr_t window) override { RedrawMonitor(reinterpret_cast<HWND>(window), nullptr); }
     bool OpenAlarmList() override { return g_popups.alarmList && g_popups.alarmList(); }
     bool OpenLaunchPrompt(const char* program, int priority, const char* title) override
     {
@@ -50,6 +57,10 @@ public:
     }
 
     AlarmPopupHooks g_popups;
+    // While a sampling tick runs, the bar's repaint is only noted (see
+    // SampleCountersTick).
+    bool inTick = false;
+    bool barAsked = false;
 };
 
 struct Binding {
@@ -110,7 +121,10 @@ void StopCounterEngine()
     Binding& b = TheBinding();
     if (!b.engine)
         return;
-    b.engine->Stop(InstallDir());
+    // The files first, whole or not at all (CounterFiles.h); without an
+    // install folder nothing is written.
+    WriteCounterFiles(*b.engine, InstallDir());
+    b.engine->Stop();
     KillTimer(Bar().bar, kSampleTimer);
     b.engine.reset();
 }
@@ -122,8 +136,32 @@ bool UnloadDelayLoadedLibraries()
 
 void SampleCountersTick()
 {
-    if (CounterEngine* engine = ActiveCounterEngine())
-        engine->SampleCounters();
+    CounterEngine* engine = ActiveCounterEngine();
+    if (!engine)
+        return;
+    // The engine asks for the bar's repaint whenever a counter sets or
+    // clears its panel's alarm flag, which the tab's diode shows: with many
+    // counters that is dozens of times a second, mostly setting a flag that
+    // is set already. The bar is invalidated once, after the tick, and only
+    // when a flag ends the tick other than it began, which is when the
+    // diodes' pixels change.
+    BarState& g = Bar();
+    int32_t before[kMaxPanels];
+    for (int i = 0; i < kMaxPanels; ++i)
+        before[i] = g.panels[i].fields.alarms;
+    BarHost& host = TheBinding().host;
+    host.inTick = true;
+    host.barAsked = false;
+    engine->SampleCounters();
+    host.inTick = false;
+    if (!host.barAsked)
+        return;
+    for (int i = 0; i < kMaxPanels; ++i) {
+        if (g.panels[i].fields.alarms != before[i]) {
+            InvalidateRect(g.bar, nullptr, TRUE);
+            return;
+        }
+    }
 }
 
 void BrowseCounters(int panel)

@@ -28,18 +28,17 @@ void Reshape(HWND panel)
     POINT corners[9];
     for (size_t i = 0; i < points.size(); ++i)
         corners[i] = {points[i].x, points[i].y};
-    HRGN region = CreatePolygonRgn(corners, 9, ALTERNATE);
+    ScopedRegion region(CreatePolygonRgn(corners, 9, ALTERNATE));
     // The window owns the region from here on.
-    if (!SetWindowRgn(panel, region, TRUE))
-        DeleteObject(region);
+    if (region && SetWindowRgn(panel, region, TRUE))
+        region.Release();
 }
 
 void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2)
 {
-    HGDIOBJ old = SelectObject(dc, pen);
+    ScopedSelect select(dc, pen);
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
-    SelectObject(dc, old);
 }
 
 void InsertionLine(int panel, int row, HPEN pen)
@@ -144,6 +143,13 @@ void OnRemoveMonitor(int index)
         if (*it != current)
             continue;
         HWND monitor = reinterpret_cast<HWND>(*it);
+        // A sensor in alarm never reports the end of alarms that go with
+        // it: its part of the panel's count goes now.
+        const SensorSettings* model = SensorModelOf(monitor);
+        if (model && model->alarmCount > 0) {
+            g.panels[index].fields.alarms -= model->alarmCount;
+            RedrawWindow(g.bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
         SendMessageA(monitor, SBM_DESTROYSENSOR, 0, 0);
         DestroyWindow(monitor);
         list.erase(it);
@@ -252,8 +258,10 @@ int LoadPanelSensors(HWND panel, int index)
     if (!Bar().platformNt) {
         CPropertySet set(kBarSettingsSet);
         for (int i = 0; i < 100; ++i) {
+            // The record's 1792 bytes; a longer value (written by another
+            // program) gives its head rather than ending the panel's list.
             uint8_t bytes[kSensorRecordSize] = {};
-            if (!set.GetBinary(SensorValueName(index, i).c_str(), bytes, sizeof bytes))
+            if (!set.GetBinaryHead(SensorValueName(index, i).c_str(), bytes, sizeof bytes))
                 break;
             ++found;
             const SensorRecord record = DecodeSensorRecord(bytes, sizeof bytes);
@@ -263,6 +271,8 @@ int LoadPanelSensors(HWND panel, int index)
             else
                 QuilletMessageBox(nullptr, IDS_MONITOR_NOT_CREATED, true, MB_OK);
         }
+        if (index >= 0 && index < kMaxPanels)
+            Bar().loadedSensorRecords[index] = found;
     }
     LayoutPanel(index);
     return found;

@@ -70,11 +70,12 @@ void OnValue(HWND window, SensorSettings& model, const SensorValueBlock* block)
     model.valueText.AssignBstr(block->text, true);
     model.PushHistory(CutToInt32(model.value));
     model.haveValue = 1;
+    // The value area (from the meter on) is drawn at once; the label beside
+    // it stays as it is.
     RECT client;
     GetClientRect(window, &client);
-    client.left = 75;
-    InvalidateRect(window, &client, TRUE);
-    UpdateWindow(window);
+    client.left = kSensorMeterLeft;
+    RedrawMonitor(window, &client);
 }
 
 void OnAlarm(HWND window, SensorSettings& model, const SensorAlarmEvent* event)
@@ -82,8 +83,7 @@ void OnAlarm(HWND window, SensorSettings& model, const SensorAlarmEvent* event)
     model.alarmCount += event->triggered ? 1 : -1;
     const int level = event->priority == 2 ? 2 : event->priority == 1 ? 1 : 0;
     SendMessageA(GetParent(window), SBM_ALARMSTATE, static_cast<WPARAM>(level), event->triggered ? 1 : 0);
-    InvalidateRect(window, nullptr, TRUE);
-    UpdateWindow(window);
+    RedrawMonitor(window, nullptr);
     if (!event->triggered || (event->action != 1 && event->action != 2))
         return;
     std::string command;

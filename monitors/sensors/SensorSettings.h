@@ -100,7 +100,8 @@ public:
     bool EndMonitors();
     bool ReleaseType(UINT_PTR type);
 
-    // Tests: release the engine, and make Connect fail while `blocked`.
+    // Releases the engine (at the program's end, before COM goes; tests
+    // also), and makes Connect fail while `blocked` (tests).
     void Disconnect();
     void SetBlockedForTesting(bool blocked) { blocked_ = blocked; }
 
@@ -144,6 +145,11 @@ bool WriteSensorRecord(const char* valueName, const char* sensorName, uint32_t r
 INT_PTR CALLBACK SensorSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Paints a sensor monitor on WM_PAINT (always validates).
 void PaintSensorMonitor(SensorSettings* model);
+// Where a sensor monitor's meter begins; its label lies left of it.
+constexpr int kSensorMeterLeft = 75;
+// Draws a sensor monitor into `dc`, a DC of its window: all of it, or, when
+// `area` is given, what lies in that part of its client area.
+void DrawSensorMonitor(SensorSettings* model, HDC dc, const RECT* area);
 
 // Dialog 109 with the panel index as the creation parameter.
 INT_PTR CALLBACK PickMonitorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -475,69 +475,64 @@ void PaintSensorMonitor(SensorSettings* model)
 {
     if (!model)
         return;
-    HWND window = model->window;
     PAINTSTRUCT paint;
-    HDC windowDc = BeginPaint(window, &paint);
+    if (HDC windowDc = BeginPaint(model->window, &paint))
+        DrawSensorMonitor(model, windowDc, nullptr);
+    EndPaint(model->window, &paint);
+}
+
+void DrawSensorMonitor(SensorSettings* model, HDC windowDc, const RECT* area)
+{
+    HWND window = model->window;
     const BarResources& res = Bar().res;
-    if (!windowDc || !model->haveValue || !res.meterFrame || !res.meterFill || !res.alarmFill || !res.valueFont ||
-        !res.labelFont) {
-        EndPaint(window, &paint);
+    if (!model->haveValue || !res.meterFrame || !res.meterFill || !res.alarmFill || !res.valueFont ||
+        !res.labelFont)
         return;
-    }
     RECT client;
     GetClientRect(window, &client);
-    HDC dc = CreateCompatibleDC(windowDc);
-    HBITMAP canvas = CreateCompatibleBitmap(windowDc, client.right, client.bottom);
-    HDC source = CreateCompatibleDC(windowDc);
-    if (!dc || !canvas || !source) {
-        if (canvas)
-            DeleteObject(canvas);
-        if (dc)
-            DeleteDC(dc);
-        if (source)
-            DeleteDC(source);
-        EndPaint(window, &paint);
+    HDC dc = Bar().res.monitorCanvas.Prepare(windowDc, client.right, client.bottom);
+    if (!dc)
         return;
-    }
-    HGDIOBJ oldBitmap = SelectObject(dc, canvas);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-
-    HGDIOBJ oldSource = SelectObject(source, res.meterFrame.Get());
-    BitBlt(dc, 75, 1, 50, 18, source, 0, 0, SRCCOPY);
+    PaintCanvas& canvas = Bar().res.monitorCanvas;
+    BitBlt(dc, 75, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
     model->meterScale = GrowMeterScale(model->meterScale, model->value);
-    SelectObject(source, model->alarmCount != 0 ? res.alarmFill.Get() : res.meterFill.Get());
+    HDC fillSource = canvas.Source(model->alarmCount != 0 ? res.alarmFill : res.meterFill);
     if (model->style == 1) {
         for (int i = 0; i < kSensorHistory; ++i) {
             const int h = SensorColumnHeight(model->history[i], model->meterScale);
             if (h > 0)
-                BitBlt(dc, 75 + 2 * i, 19 - h, 2, h, source, 2 * i, 18 - h, SRCCOPY);
+                BitBlt(dc, 75 + 2 * i, 19 - h, 2, h, fillSource, 2 * i, 18 - h, SRCCOPY);
         }
     } else {
         const int fill = SensorMeterFill(model->value, model->meterScale);
         if (fill > 0)
-            BitBlt(dc, 75, 1, fill, 18, source, 0, 0, SRCCOPY);
+            BitBlt(dc, 75, 1, fill, 18, fillSource, 0, 0, SRCCOPY);
     }
-    SelectObject(source, oldSource);
-    DeleteDC(source);
 
+    // The canvas is the monitors' own and keeps the font it was left with:
+    // a font is selected only when another one is in (each selection makes
+    // Wine realize the font anew).
+    auto useFont = [dc](HFONT font) {
+        if (GetCurrentObject(dc, OBJ_FONT) != font)
+            SelectObject(dc, font);
+    };
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, res.valueFont.Get());
+    useFont(res.valueFont);
     const char* valueText = model->valueText.GetAnsi();
     DrawMonitorValue(dc, client, valueText ? valueText : "");
-
-    SelectObject(dc, res.labelFont.Get());
+    // The label fits left of the meter: when only the value area is shown,
+    // it is neither drawn nor copied (a value report shows only that area).
+    const bool labelShown = !area || area->left < kSensorMeterLeft;
     const char* title = model->title.GetAnsi();
-    if (title && *title) {
-        const int fits = FitText(dc, title, 75);
+    if (labelShown && title && *title) {
+        useFont(res.labelFont);
+        const int fits = FitText(dc, title, kSensorMeterLeft);
         TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, title, fits);
     }
-    SelectObject(dc, oldFont);
 
-    BitBlt(windowDc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(canvas);
-    DeleteDC(dc);
-    EndPaint(window, &paint);
+    const int from = labelShown ? 0 : kSensorMeterLeft;
+    BitBlt(windowDc, from, 0, client.right - from, client.bottom, dc, from, 0, SRCCOPY);
 }
 
 } // namespace quillet

@@ -474,8 +474,11 @@ INT_PTR CALLBACK CounterSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam
             return TRUE;
         }
         case IDC_SS_DELETEMONITOR: {
-            HWND monitor = GetWindow(dialog, GW_OWNER);
-            if (monitor != nullptr) {
+            // The monitor the dialog was opened for, not its owner: a child
+            // window given as owner is replaced by its top-level window (the
+            // panel), which has no such command.
+            HWND monitor = state->monitor;
+            if (IsWindow(monitor)) {
                 SendMessageA(monitor, WM_COMMAND, IDM_REMOVEMONITOR, 0);
             }
             if (IsWindow(dialog)) {
@@ -524,14 +527,18 @@ std::string PaintCounterMonitor(HWND monitor)
 {
     PAINTSTRUCT paint;
     HDC windowDc = BeginPaint(monitor, &paint);
+    std::string label = windowDc ? DrawCounterMonitor(monitor, windowDc) : std::string();
+    EndPaint(monitor, &paint);
+    return label;
+}
+
+std::string DrawCounterMonitor(HWND monitor, HDC windowDc)
+{
     const BarResources& res = Bar().res;
     CounterEngine* engine = ActiveCounterEngine();
     const int index = engine != nullptr ? engine->FindByWindow(reinterpret_cast<uintptr_t>(monitor)) : -1;
-    if (windowDc == nullptr || index < 0 || !res.meterFrame || !res.meterFill || !res.alarmFill ||
-        !res.valueFont || !res.labelFont) {
-        EndPaint(monitor, &paint);
+    if (index < 0 || !res.meterFrame || !res.meterFill || !res.alarmFill || !res.valueFont || !res.labelFont)
         return std::string();
-    }
     const CounterMonitor& record = engine->Record(index);
     std::string label;
     const int kind = SplitCounterName(&label, record.name);
@@ -539,47 +546,28 @@ std::string PaintCounterMonitor(HWND monitor)
 
     RECT client;
     GetClientRect(monitor, &client);
-    HDC dc = CreateCompatibleDC(windowDc);
-    HBITMAP canvas = CreateCompatibleBitmap(windowDc, client.right, client.bottom);
-    if (dc == nullptr || canvas == nullptr) {
-        if (canvas != nullptr) {
-            DeleteObject(canvas);
-        }
-        if (dc != nullptr) {
-            DeleteDC(dc);
-        }
-        EndPaint(monitor, &paint);
+    HDC dc = Bar().res.monitorCanvas.Prepare(windowDc, client.right, client.bottom);
+    if (dc == nullptr)
         return label;
-    }
-    HGDIOBJ oldBitmap = SelectObject(dc, canvas);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-
-    HDC source = CreateCompatibleDC(windowDc);
-    HGDIOBJ oldSource = SelectObject(source, res.meterFrame.Get());
-    BitBlt(dc, 100, 1, 50, 18, source, 0, 0, SRCCOPY);
-    SelectObject(source, record.anyTriggered ? res.alarmFill.Get() : res.meterFill.Get());
+    PaintCanvas& canvas = Bar().res.monitorCanvas;
+    BitBlt(dc, 100, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
     const int fill = MeterFillWidth(kind, tested);
-    if (fill > 0) {
-        BitBlt(dc, 100, 1, fill, 18, source, 0, 0, SRCCOPY);
-    }
-    SelectObject(source, oldSource);
-    DeleteDC(source);
+    if (fill > 0)
+        BitBlt(dc, 100, 1, fill, 18, canvas.Source(record.anyTriggered ? res.alarmFill : res.meterFill), 0, 0,
+               SRCCOPY);
 
+    // The canvas is the monitors' own: the fonts stay selected between
+    // paints, so each paint selects two fonts rather than four.
     SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, res.valueFont.Get());
+    SelectObject(dc, res.valueFont);
     DrawMonitorValue(dc, client, MeterValueText(kind, tested));
-
-    SelectObject(dc, res.labelFont.Get());
+    SelectObject(dc, res.labelFont);
     const std::string shown = label.substr(0, 20);
     TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, shown.c_str(),
              static_cast<int>(shown.size()));
-    SelectObject(dc, oldFont);
 
     BitBlt(windowDc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(canvas);
-    DeleteDC(dc);
-    EndPaint(monitor, &paint);
     return label;
 }
 

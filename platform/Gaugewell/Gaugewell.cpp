@@ -11,7 +11,8 @@
 //   IsActivelyFixing       the 4-byte block "Mode" is 0 (scan and fix).
 //   GetProblemVdkFileName  the problems page of the default skin package.
 // The settings page of the module "GaugewellUI" chooses "Mode" (0 scan and
-// fix, 1 active scan, 2 monitor) and saves it on OK or Apply.
+// fix, 1 active scan, 2 monitor) and saves it on OK or Apply; Help opens
+// its topic of the help file.
 // Texts are handed out with the shared C runtime's malloc; the caller frees
 // them with free.
 #include <windows.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "HelpContexts.h"
 #include "ShellMessages.h"
 #include "StandInServer.h"
 #include "TwExport.h"
@@ -175,6 +177,12 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM)
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
     case WM_COMMAND:
+        if (LOWORD(wParam) == ID_WIZ_HELP) {
+            // The properties window passes the topic on to the main window.
+            if (HWND parent = GetParent(page))
+                SendMessageA(parent, WM_SHELL_HELP, 0, static_cast<LPARAM>(kHelpHealthSettings));
+            return TRUE;
+        }
         if (LOWORD(wParam) != ID_WIZ_OK && LOWORD(wParam) != ID_WIZ_APPLY)
             return FALSE;
         SaveMode(page);

@@ -1,44 +1,109 @@
 // Stand-in of the suite's reports module ("ReportsUI"): a page for the
-// shell's reports area that lists the most recent events of the product's
-// log database, newest first, and reads them again on
-// WM_SHELL_COMPONENTREFRESH. For the tests, DestroyComponentUI refuses to
-// close while the environment variable TW_REPORTS_REFUSE is set.
+// shell's reports area that lists what the tools recorded in the product's
+// log database, newest first (when, which tool, what, how much), reads it
+// again on WM_SHELL_COMPONENTREFRESH, and opens the report of an entry in the
+// shell's file viewer (double-click, Enter or "Open report"): the report file
+// the tool wrote, or the entry itself as text when there is none. For the
+// tests, DestroyComponentUI refuses to close while the environment variable
+// TW_REPORTS_REFUSE is set.
 //
 // Like a module from outside, it reads the database with SQLite itself and
-// finds it through the component manager's property store, without the
-// shell's services. The shell loads and frees this library each time the
-// Reports category is shown, and the services' C++ runtime use (exceptions,
-// thread-safe statics) made the runtime linked into this library create
-// per-thread data and semaphores that are never given back when it is
-// freed: a thread handle, an event and two semaphores at every showing.
+// finds it through the component manager's property store, and it keeps no
+// function-local statics. The shell loads and frees this library each time
+// the Reports category is shown; the services' database classes (their
+// exceptions, the thread-safe statics of the property sets) and statics of
+// its own made the C++ runtime linked into this library create per-thread
+// data and semaphores that it never gives back when the library is freed: a
+// thread handle, an event and two semaphores at every showing.
 #include <windows.h>
 #include <commctrl.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "LogAmount.h"
 #include "ShellMessages.h"
 #include "StandInServer.h"
+#include "ToolEvents.h"
 #include "ToolModuleApi.h"
 
 namespace {
 
 constexpr int kTitleId = 100;
 constexpr int kListId = 101;
-constexpr int kTitleHeight = 28;
+constexpr int kSubtitleId = 102;
+constexpr int kOpenId = 103;
+constexpr int kHintId = 104;
 // How many events the page lists.
 constexpr int kShownEvents = 100;
+constexpr int kPad = 12;
 
 HINSTANCE g_instance = nullptr;
 HWND g_page = nullptr;
+// Whether this page asked the main window for the viewer: it closes it again
+// when it goes.
+bool g_viewerOpened = false;
+
+// Per listed row (its item's lParam): what opens in the viewer.
+struct Entry {
+    std::string reportFile;
+    std::string text;
+};
+std::vector<Entry> g_entries;
 
 struct Column {
     const char* title;
     int width;
 };
-const Column kColumns[] = {{"Date", 90}, {"Time", 70}, {"Event", 60}, {"Category", 70}, {"Status", 150},
-                           {"Severity", 60}};
+const Column kColumns[] = {{"Date", 80}, {"Time", 64}, {"Tool", 120}, {"What", 160}, {"Amount", 80}};
+
+const COLORREF kPanel = RGB(0xFF, 0xFF, 0xFF);
+const COLORREF kText = RGB(0x1E, 0x2A, 0x33);
+const COLORREF kText2 = RGB(0x5B, 0x6B, 0x77);
+
+// A font of the page, deleted when the library is unloaded.
+class PageFont {
+public:
+    PageFont(int points, bool bold)
+    {
+        HDC screen = GetDC(nullptr);
+        const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+        ReleaseDC(nullptr, screen);
+        font_ = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                            "Arial");
+    }
+    ~PageFont()
+    {
+        if (font_)
+            DeleteObject(font_);
+    }
+    PageFont(const PageFont&) = delete;
+    PageFont& operator=(const PageFont&) = delete;
+    HFONT Get() const { return font_; }
+
+private:
+    HFONT font_;
+};
+
+// The page's fonts, made at their first use (on the one thread that makes
+// pages, so without the runtime's guard) and deleted when the library is
+// unloaded.
+std::unique_ptr<PageFont> g_fonts[3];
+
+// "Arial" 8, 9 or 11 points (bold only at 11), as the home page writes.
+HFONT Font(int points, bool bold)
+{
+    const int which = points >= 11 || bold ? 2 : points <= 8 ? 0 : 1;
+    if (!g_fonts[which]) {
+        const int sizes[3] = {8, 9, 11};
+        g_fonts[which] = std::make_unique<PageFont>(sizes[which], which == 2);
+    }
+    return g_fonts[which]->Get();
+}
 
 HWND CreateEmptyDialog(HWND parent, DLGPROC procedure)
 {
@@ -51,19 +116,54 @@ HWND CreateEmptyDialog(HWND parent, DLGPROC procedure)
     return CreateDialogIndirectParamA(g_instance, &dialog.header, parent, procedure, 0);
 }
 
-void AddRow(HWND list, int row, const char* const* fields, int count)
+HWND AddControl(HWND page, const char* className, const char* text, DWORD style, int id, HFONT font,
+                DWORD exStyle = 0)
+{
+    HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, page,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+void AddRow(HWND list, int row, const std::vector<std::string>& fields, LPARAM entry)
 {
     LVITEMA item = {};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = row;
-    item.pszText = const_cast<char*>(fields[0] ? fields[0] : "");
+    item.lParam = entry;
+    item.pszText = const_cast<char*>(fields[0].c_str());
     const int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    for (int column = 1; column < count; ++column) {
+    for (size_t column = 1; column < fields.size(); ++column) {
         LVITEMA sub = {};
-        sub.iSubItem = column;
-        sub.pszText = const_cast<char*>(fields[column] ? fields[column] : "");
+        sub.iSubItem = static_cast<int>(column);
+        sub.pszText = const_cast<char*>(fields[column].c_str());
         SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
     }
+}
+
+// The amount as the home page shows it: a byte amount scaled to its unit
+// with one decimal, a plain count as it is.
+std::string AmountText(const char* statusCode, const char* severity)
+{
+    const long long amount = statusCode ? std::atoll(statusCode) : 0;
+    int unit = severity ? std::atoi(severity) : 0;
+    if (!IsLogByteUnit(unit))
+        return std::to_string(amount);
+    static const char* const kUnits[] = {"bytes", "KB", "MB", "GB", "TB"};
+    const double value = ScaleLogAmount(amount, unit);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit - kLogUnitBytes]);
+    return text;
+}
+
+std::string EventText(const char* id)
+{
+    const unsigned long number = id ? std::strtoul(id, nullptr, 10) : 0;
+    if (const char* name = ToolEventName(static_cast<uint32_t>(number)))
+        return name;
+    char text[32];
+    std::snprintf(text, sizeof text, "Event %08lX", number);
+    return text;
 }
 
 // The product's log database: "<ProductName>-Log.db" in the folder "LogDir"
@@ -82,43 +182,78 @@ std::string LogDatabasePath()
 struct DatabaseClose {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
+using Database = std::unique_ptr<sqlite3, DatabaseClose>;
 struct StatementFinalize {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
 
-enum class LogState { kRead, kNone, kUnreadable };
+std::string Column(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* value = sqlite3_column_text(statement, column);
+    return value ? reinterpret_cast<const char*>(value) : "";
+}
 
-// Adds the newest events to the list; how the reading went.
+Statement Prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return Statement();
+    }
+    return Statement(prepared);
+}
+
+bool MissingTable(sqlite3* db)
+{
+    return std::string(sqlite3_errmsg(db)).find("no such table") != std::string::npos;
+}
+
+enum class LogState { kRead, kUnreadable };
+
+// Adds the newest events to the list, each with what opens for it.
 LogState AddEvents(HWND list, int* rows)
 {
     *rows = 0;
     const std::string path = LogDatabasePath();
+    // No log yet: nothing recorded.
     if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return LogState::kNone;
+        return LogState::kRead;
     sqlite3* opened = nullptr;
     const int openResult = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, DatabaseClose> db(opened);
+    const Database db(opened);
     if (openResult != SQLITE_OK)
         return LogState::kUnreadable;
-    // A database that the shell is writing answers at once instead of
-    // holding up the page.
+    // A database that a tool is writing answers at once instead of holding
+    // up the page.
     sqlite3_busy_timeout(db.get(), 1);
-    const std::string sql = "select EventDate, EventTime, UniqueEventId, ReportCategory, StatusCode, Severity "
-                            "from LogEventTable order by EventDate desc, EventTime desc, rowid desc limit " +
-                            std::to_string(kShownEvents) + ";";
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        // A log that has no events table yet holds no events.
-        const bool noTable = std::string(sqlite3_errmsg(db.get())).find("no such table") != std::string::npos;
-        return noTable ? LogState::kNone : LogState::kUnreadable;
-    }
-    const std::unique_ptr<sqlite3_stmt, StatementFinalize> statement(prepared);
+    const std::string order =
+        " order by e.EventDate desc, e.EventTime desc, e.EventNumber desc limit " + std::to_string(kShownEvents) + ";";
+    Statement statement = Prepare(db.get(), "select e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, "
+                                            "e.Severity, r.Tool, r.ReportFile from LogEventTable e left join " TW_EVENT_REPORTS_TABLE
+                                            " r on r.EventNumber = e.EventNumber" +
+                                                order);
+    // A database from before the reports table lists its events without
+    // tools and reports; one without the events table has none.
+    if (!statement && MissingTable(db.get()))
+        statement = Prepare(db.get(), "select e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, e.Severity, "
+                                      "'', '' from LogEventTable e" +
+                                          order);
+    if (!statement)
+        return MissingTable(db.get()) ? LogState::kRead : LogState::kUnreadable;
     int step;
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        const char* fields[6];
-        for (int i = 0; i < 6; ++i)
-            fields[i] = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
-        AddRow(list, (*rows)++, fields, 6);
+        const std::string status = Column(statement.get(), 3), severity = Column(statement.get(), 4);
+        const std::string id = Column(statement.get(), 2);
+        const std::vector<std::string> fields = {Column(statement.get(), 0), Column(statement.get(), 1),
+                                                 Column(statement.get(), 5), EventText(id.c_str()),
+                                                 AmountText(status.c_str(), severity.c_str())};
+        Entry entry;
+        entry.reportFile = Column(statement.get(), 6);
+        entry.text =
+            fields[2] + "\r\n" + fields[0] + " " + fields[1] + "\r\n\r\n" + fields[3] + ": " + fields[4] + "\r\n";
+        g_entries.push_back(entry);
+        AddRow(list, (*rows)++, fields, static_cast<LPARAM>(g_entries.size() - 1));
     }
     return step == SQLITE_DONE ? LogState::kRead : LogState::kUnreadable;
 }
@@ -131,25 +266,55 @@ void ReadEvents(HWND page)
         return;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    g_entries.clear();
     int rows = 0;
-    const LogState state = AddEvents(list, &rows);
+    const bool readable = AddEvents(list, &rows) == LogState::kRead;
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
-    std::string title;
-    if (state == LogState::kUnreadable)
-        title = "Recent events: the log cannot be read.";
+    std::string subtitle;
+    if (!readable)
+        subtitle = "The record of the tools cannot be read.";
     else if (rows == 0)
-        title = "Recent events: none recorded yet.";
+        subtitle = "Nothing has been recorded yet. Run a tool, and what it checks and fixes appears here.";
     else
-        title = "Recent events (" + std::to_string(rows) + ")";
-    SetDlgItemTextA(page, kTitleId, title.c_str());
+        subtitle = "What the tools recorded, newest first (" + std::to_string(rows) + ").";
+    SetDlgItemTextA(page, kSubtitleId, subtitle.c_str());
+    EnableWindow(GetDlgItem(page, kOpenId), rows > 0);
+}
+
+void OpenSelected(HWND page)
+{
+    HWND list = GetDlgItem(page, kListId);
+    const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (selected < 0)
+        return;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = selected;
+    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || item.lParam < 0 ||
+        static_cast<size_t>(item.lParam) >= g_entries.size())
+        return;
+    const Entry& entry = g_entries[static_cast<size_t>(item.lParam)];
+    // The reports page lies in the category pane, which passes nothing on:
+    // the viewer is asked of the main window itself.
+    HWND main = GetAncestor(page, GA_ROOT);
+    const bool file = !entry.reportFile.empty() && GetFileAttributesA(entry.reportFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (file)
+        SendMessageA(main, WM_SHELL_VIEWFILE, 0, reinterpret_cast<LPARAM>(entry.reportFile.c_str()));
+    else
+        SendMessageA(main, WM_SHELL_VIEWFILE, 8, reinterpret_cast<LPARAM>(entry.text.c_str()));
+    g_viewerOpened = true;
 }
 
 void LayOut(HWND page, int width, int height)
 {
-    MoveWindow(GetDlgItem(page, kTitleId), 8, 6, width - 16, kTitleHeight - 8, TRUE);
-    const int listHeight = height - kTitleHeight - 4;
-    MoveWindow(GetDlgItem(page, kListId), 0, kTitleHeight, width, listHeight > 0 ? listHeight : 0, TRUE);
+    MoveWindow(GetDlgItem(page, kTitleId), kPad, 10, width - 2 * kPad, 22, TRUE);
+    MoveWindow(GetDlgItem(page, kSubtitleId), kPad, 34, width - 2 * kPad, 18, TRUE);
+    const int buttonTop = height - 34;
+    const int listHeight = buttonTop - 62 - 8;
+    MoveWindow(GetDlgItem(page, kListId), kPad, 62, width - 2 * kPad, listHeight > 0 ? listHeight : 0, TRUE);
+    MoveWindow(GetDlgItem(page, kOpenId), kPad, buttonTop, 110, 24, TRUE);
+    MoveWindow(GetDlgItem(page, kHintId), kPad + 122, buttonTop + 4, width - 2 * kPad - 122, 18, TRUE);
 }
 
 INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -162,10 +327,29 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         ReadEvents(window);
         SetWindowLongPtrA(window, DWLP_MSGRESULT, 1);
         return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kOpenId || LOWORD(wParam) == IDOK) {
+            OpenSelected(window);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == kListId && header->code == static_cast<UINT>(NM_DBLCLK)) {
+            OpenSelected(window);
+            return TRUE;
+        }
+        return FALSE;
+    }
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const int id = lParam ? GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
+        SetTextColor(dc, id == kSubtitleId || id == kHintId ? kText2 : kText);
+        SetBkColor(dc, kPanel);
+        SetDCBrushColor(dc, kPanel);
+        return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
+    }
     default:
         return FALSE;
     }
@@ -182,15 +366,11 @@ HWND CreatePage(HWND parent, const RECT* rect)
         return nullptr;
     g_page = page;
     SetWindowTextA(page, "Reports");
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HWND title = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, page,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTitleId)), g_instance, nullptr);
-    SendMessageA(title, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER,
-                                0, 0, 0, 0, page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)),
-                                g_instance, nullptr);
-    SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    AddControl(page, "STATIC", "Reports", SS_NOPREFIX, kTitleId, Font(11, true));
+    AddControl(page, "STATIC", "", SS_NOPREFIX, kSubtitleId, Font(9, false));
+    HWND list = AddControl(page, WC_LISTVIEWA, "",
+                           WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHOWSELALWAYS,
+                           kListId, Font(9, false));
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
     for (int i = 0; i < static_cast<int>(sizeof kColumns / sizeof kColumns[0]); ++i) {
         LVCOLUMNA column = {};
@@ -200,6 +380,9 @@ HWND CreatePage(HWND parent, const RECT* rect)
         column.iSubItem = i;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
     }
+    AddControl(page, "BUTTON", "Open report", BS_PUSHBUTTON | WS_TABSTOP, kOpenId, Font(9, false));
+    AddControl(page, "STATIC", "Double-click an entry, or select it and click Open report, to read what the tool found.", SS_NOPREFIX, kHintId,
+               Font(8, false));
     // This host hands over a true rectangle (right and bottom edges).
     if (rect)
         SetWindowPos(page, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
@@ -237,8 +420,13 @@ TW_EXPORT BOOL TW_CALL DestroyComponentUI(HWND page, int)
     char refuse[8] = {};
     if (GetEnvironmentVariableA("TW_REPORTS_REFUSE", refuse, sizeof refuse) > 0)
         return FALSE;
+    // The report shown below the page goes with it.
+    if (g_viewerOpened)
+        SendMessageA(GetAncestor(page, GA_ROOT), WM_SHELL_CLOSEVIEWER, 1, 0);
+    g_viewerOpened = false;
     DestroyWindow(page);
     g_page = nullptr;
+    g_entries.clear();
     return TRUE;
 }
 

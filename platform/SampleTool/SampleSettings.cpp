@@ -1,27 +1,36 @@
-// Settings pages of the sample tool module. Two kinds, chosen by the extra
+// Settings pages of the stand-in tool module. Two kinds, chosen by the extra
 // text of the module's target:
-// - "global": the home page's status items, one check box per item, each
-//   the inverse of the item's "... Disable" switch in the set "QuickStatus";
-// - anything else: the scan options of the sample tool, kept in the set
-//   "SampleTool".
-// A page announces itself to the properties window, shows Help, OK, Cancel
+// - "global": the home page's status items, one check box per item whose
+//   tool is installed, each the inverse of the item's "... Disable" switch in
+//   the set "QuickStatus" (the switch the home page reads: a switched-off
+//   item is neither rated nor listed);
+// - "module=<name>": the settings of that tool, kept in the property set of
+//   the module's name; its second page (a module listing two pages) holds
+//   what the tool leaves out.
+// A page of the properties window announces itself, shows Help, OK, Cancel
 // and Apply, saves on OK and Apply, keeps the window open on Apply
-// ("KeepPropertiesWindow"), drops its edits on Cancel and refuses to close
-// without force while edits are unsaved.
+// ("KeepPropertiesWindow"), drops its edits on Cancel, refuses to close
+// without force while edits are unsaved, and opens its help topic on Help.
+// The wizard's settings window holds the module's pages under tabs.
 // What the pages were given and the commands they received are noted in the
 // set "SampleTool" ("Last Settings List": the list's texts joined by "|";
 // "Last Settings Page": the page index; "Settings Log": one
 // "<page index>:<command>;" per command), so a test sees what the shell did.
 #include "SampleSettings.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "HelpContexts.h"
 #include "ShellMessages.h"
 #include "StandInServer.h"
 #include "ToolModuleApi.h"
+#include "ToolProfiles.h"
+#include "ToolSkin.h"
 #include "WizBarLogic.h"
 
 namespace {
@@ -29,42 +38,51 @@ namespace {
 constexpr int kHeadingId = 200;
 constexpr int kIntroId = 201;
 constexpr int kFirstSwitchId = 210;
+constexpr int kTabId = 250;
 constexpr char kKeepProperty[] = "KeepPropertiesWindow";
 constexpr char kQuickStatusSet[] = "QuickStatus";
-constexpr char kSampleSet[] = "SampleTool";
+constexpr char kNotesSet[] = "SampleTool";
 
 struct Switch {
     const char* label;
     const char* valueName;
-    bool inverse; // checked means the stored switch is 0
+    const char* tool; // "Modules" name whose presence makes the item count; null: always
+    bool inverse;     // checked means the stored switch is 0
+    DWORD missing;    // the stored value taken while it is missing
+    UINT itemId;      // a status item's id, which is also its title's string id; 0 for none
 };
 
-// The home page's status items and their switches.
+// The home page's status items, their switches and their tools. The label
+// is the item's title in the program's string table (the name the home
+// page shows), this text only where the program has none.
 const Switch kGlobalSwitches[] = {
-    {"E-mail protection", "AVAutoEmailScan Disable", true},
-    {"Real-time protection", "AVAutoFileScan Disable", true},
-    {"Malware scan", "MalwareScan Disable", true},
-    {"Pattern files", "AV Pattern File Disable", true},
-    {"Automatic update", "Automatic Update Disable", true},
-    {"Disk space", "Disk Space Disable", true},
-    {"Defragmenter", "Spindal Disable", true},
-    {"Disk health check", "Platewatch Disable", true},
-    {"System-file backup", "Vaultmere Disable", true},
-    {"Operating-system updates", "System Updates Disable", true},
-    {"Clean-up", "Cleanup Disable", true},
+    {"E-mail protection", "AVAutoEmailScan Disable", "Custom Scan", true, 0, 535},
+    {"Real-time protection", "AVAutoFileScan Disable", "Custom Scan", true, 0, 531},
+    {"Malware scan", "MalwareScan Disable", "Fathomer", true, 0, 529},
+    {"Pattern files", "AV Pattern File Disable", "Fetchwise", true, 0, 533},
+    {"Automatic update", "Automatic Update Disable", "Brisklane", true, 0, 530},
+    {"Disk space", "Disk Space Disable", "Sweepfold", true, 0, 526},
+    {"Defragmenter", "Spindal Disable", "Spindal", true, 0, 534},
+    {"Disk health check", "Platewatch Disable", "Platewatch", true, 0, 528},
+    {"System file backup", "Vaultmere Disable", "Vaultmere", true, 0, 532},
+    {"Windows updates", "System Updates Disable", "System Updates", true, 0, 527},
+    {"Clean-up", "Cleanup Disable", "Wizard2", true, 0, 592},
 };
 
-const Switch kToolSwitches[] = {
-    {"Scan when the computer starts", "Scan At Startup", false},
-    {"Look inside compressed files", "Scan Archives", false},
-    {"Show a message when the scan is done", "Notify When Done", false},
-};
+std::string SwitchLabel(const Switch& s)
+{
+    char title[64] = {};
+    if (s.itemId && LoadStringA(GetModuleHandleA(nullptr), s.itemId, title, sizeof title) > 0)
+        return title;
+    return s.label;
+}
 
 struct SettingsPage {
     int index = 0;
-    const char* setName = kSampleSet;
-    const Switch* switches = nullptr;
-    size_t count = 0;
+    std::string setName = kNotesSet;
+    std::vector<Switch> switches;
+    unsigned long helpContext = kHelpToolSettings;
+    bool embedded = false; // under a tab of the wizard's settings window
     bool dirty = false;
 };
 
@@ -87,20 +105,32 @@ HWND AddControl(HWND page, const char* className, const char* text, DWORD style,
     return control;
 }
 
+HWND CreateEmptyDialog(HWND parent, DLGPROC procedure, DWORD style)
+{
+    struct {
+        DLGTEMPLATE header;
+        WORD menu, windowClass, title, pad;
+    } dialog = {};
+    dialog.header.style = style;
+    dialog.header.dwExtendedStyle = WS_EX_CONTROLPARENT;
+    return CreateDialogIndirectParamA(ModuleInstance(), &dialog.header, parent, procedure, 0);
+}
+
 void Load(HWND window, const SettingsPage& page)
 {
-    standin::Answers store(page.setName);
-    for (size_t i = 0; i < page.count; ++i) {
-        const DWORD value = store.Dword(page.switches[i].valueName, 0);
-        const bool checked = page.switches[i].inverse ? value == 0 : value != 0;
+    standin::Answers store(page.setName.c_str());
+    for (size_t i = 0; i < page.switches.size(); ++i) {
+        const Switch& s = page.switches[i];
+        const DWORD value = store.Dword(s.valueName, s.missing);
+        const bool checked = s.inverse ? value == 0 : value != 0;
         CheckDlgButton(window, kFirstSwitchId + static_cast<int>(i), checked ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
 void Save(HWND window, SettingsPage& page)
 {
-    standin::Answers store(page.setName);
-    for (size_t i = 0; i < page.count; ++i) {
+    standin::Answers store(page.setName.c_str());
+    for (size_t i = 0; i < page.switches.size(); ++i) {
         const bool checked = IsDlgButtonChecked(window, kFirstSwitchId + static_cast<int>(i)) == BST_CHECKED;
         const bool on = page.switches[i].inverse ? !checked : checked;
         store.SetDword(page.switches[i].valueName, on ? 1 : 0);
@@ -110,9 +140,13 @@ void Save(HWND window, SettingsPage& page)
 
 void NoteCommand(const SettingsPage& page, UINT id)
 {
-    const char* name = id == ID_WIZ_OK ? "OK" : id == ID_WIZ_APPLY ? "Apply" : id == ID_WIZ_CANCEL ? "Cancel" : nullptr;
+    const char* name = id == ID_WIZ_OK       ? "OK"
+                       : id == ID_WIZ_APPLY  ? "Apply"
+                       : id == ID_WIZ_CANCEL ? "Cancel"
+                       : id == ID_WIZ_HELP   ? "Help"
+                                             : nullptr;
     std::string entry = std::to_string(page.index) + ":" + (name ? name : std::to_string(id)) + ";";
-    standin::Answers notes(kSampleSet);
+    standin::Answers notes(kNotesSet);
     std::string log = notes.String("Settings Log");
     // The store's texts are read back through 256-byte buffers.
     if (log.size() + entry.size() > 255)
@@ -127,7 +161,7 @@ void OnCommand(HWND window, WPARAM wParam)
         return;
     SettingsPage& page = it->second;
     const UINT id = LOWORD(wParam);
-    if (id >= kFirstSwitchId && id < kFirstSwitchId + page.count && HIWORD(wParam) == BN_CLICKED) {
+    if (id >= kFirstSwitchId && id < kFirstSwitchId + page.switches.size() && HIWORD(wParam) == BN_CLICKED) {
         page.dirty = true;
         return;
     }
@@ -140,25 +174,43 @@ void OnCommand(HWND window, WPARAM wParam)
         break;
     case ID_WIZ_APPLY:
         Save(window, page);
-        SetPropA(window, kKeepProperty, reinterpret_cast<HANDLE>(1));
+        if (!page.embedded)
+            SetPropA(window, kKeepProperty, reinterpret_cast<HANDLE>(1));
         break;
     case ID_WIZ_CANCEL:
         Load(window, page);
         page.dirty = false;
+        break;
+    case ID_WIZ_HELP:
+        if (HWND parent = GetParent(window))
+            SendMessageA(parent, WM_SHELL_HELP, 0, static_cast<LPARAM>(page.helpContext));
         break;
     default:
         break;
     }
 }
 
-INT_PTR CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM)
+INT_PTR PanelColour(HDC dc)
+{
+    const ToolColours& colours = GetToolColours();
+    SetTextColor(dc, colours.text);
+    SetBkColor(dc, colours.background);
+    SetDCBrushColor(dc, colours.background);
+    return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
+}
+
+INT_PTR CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-        SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
+        return PanelColour(reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORSTATIC: {
+        const INT_PTR brush = PanelColour(reinterpret_cast<HDC>(wParam));
+        if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kIntroId)
+            SetTextColor(reinterpret_cast<HDC>(wParam), GetToolColours().text2);
+        return brush;
+    }
     case WM_COMMAND:
         OnCommand(window, wParam);
         return TRUE;
@@ -171,12 +223,6 @@ INT_PTR CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
-HFONT HostFont(HWND parent, UINT message)
-{
-    HFONT font = parent ? reinterpret_cast<HFONT>(SendMessageA(parent, message, 0, 0)) : nullptr;
-    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
 bool IsGlobalPage(const char* list)
 {
     for (const char* item = list; item && *item; item += std::strlen(item) + 1)
@@ -185,53 +231,193 @@ bool IsGlobalPage(const char* list)
     return false;
 }
 
-HWND CreateSettingsPage(HWND parent, RECT* rect, const char* list, int pageIndex)
+// The "Modules" value text of `module`; empty when it is not listed.
+std::string ModuleValue(const std::string& module)
 {
-    if (!parent || !rect)
-        return nullptr;
-    struct {
-        DLGTEMPLATE header;
-        WORD menu, windowClass, title, pad;
-    } dialog = {};
-    dialog.header.style = WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CLIPSIBLINGS;
-    dialog.header.dwExtendedStyle = WS_EX_CONTROLPARENT;
-    HWND window = CreateDialogIndirectParamA(ModuleInstance(), &dialog.header, parent, SettingsProc, 0);
+    return module.empty() ? std::string() : standin::Answers("Modules").String(module.c_str());
+}
+
+// The tab title of a page name: its translation with the number 2, as the
+// properties window titles its tabs, else the name itself.
+std::string PageTitle(const std::string& name)
+{
+    const std::string translated = standin::Answers("Translations").String((name + ":2").c_str());
+    return translated.empty() ? name : translated;
+}
+
+struct PageRequest {
+    std::string module;
+    std::string title;      // the tool's name as the user reads it
+    std::string pageName;   // the page's own name (a tab's title)
+    int index = 0;
+    bool global = false;
+    bool embedded = false;
+};
+
+HWND CreateSettingsPage(HWND parent, const RECT& rect, const PageRequest& request)
+{
+    HWND window = CreateEmptyDialog(parent, SettingsProc, WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CLIPSIBLINGS);
     if (!window)
         return nullptr;
     SettingsPage page;
-    page.index = pageIndex;
-    std::string joined;
-    for (const char* item = list; item && *item; item += std::strlen(item) + 1)
-        joined += (joined.empty() ? "" : "|") + std::string(item);
-    standin::Answers notes(kSampleSet);
-    notes.SetString("Last Settings List", joined.c_str());
-    notes.SetDword("Last Settings Page", static_cast<DWORD>(pageIndex));
-    const bool global = IsGlobalPage(list);
-    page.setName = global ? kQuickStatusSet : kSampleSet;
-    page.switches = global ? kGlobalSwitches : kToolSwitches;
-    page.count = global ? sizeof kGlobalSwitches / sizeof kGlobalSwitches[0]
-                        : sizeof kToolSwitches / sizeof kToolSwitches[0];
-    SetWindowPos(window, nullptr, rect->left, rect->top, rect->right, rect->bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-    const char* heading = global ? "Home page status" : "Scan options";
-    SetWindowTextA(window, heading);
-    const HFONT body = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    AddControl(window, "STATIC", heading, 0, kHeadingId, 16, 12, 400, 20, HostFont(parent, WM_SHELL_GETBOLDFONT));
-    std::string intro = global ? "Choose the items the home page keeps an eye on."
-                               : "Choose how the sample tool scans this computer.";
-    if (!global && pageIndex > 0)
-        intro += " (page " + std::to_string(pageIndex + 1) + ")";
-    AddControl(window, "STATIC", intro.c_str(), 0, kIntroId, 16, 36, 440, 18, body);
-    const int rows = global ? 6 : static_cast<int>(page.count);
-    for (size_t i = 0; i < page.count; ++i) {
+    page.index = request.index;
+    page.embedded = request.embedded;
+    std::string heading, intro;
+    if (request.global) {
+        page.setName = kQuickStatusSet;
+        page.helpContext = kHelpStatusSettings;
+        standin::Answers modules("Modules");
+        for (const Switch& s : kGlobalSwitches)
+            if (!s.tool || !modules.String(s.tool).empty())
+                page.switches.push_back(s);
+        heading = "Home page status";
+        intro = "Choose the items the home page checks and rates. An item you clear is left off the overview "
+                "and the problems list.";
+    } else {
+        const ToolProfile& profile = FindToolProfile(request.module.c_str());
+        const int options = request.index > 0 && profile.kind->options[1][0].label ? 1 : 0;
+        for (const ToolOption& option : profile.kind->options[options])
+            if (option.label)
+                page.switches.push_back(
+                    {option.label, option.valueName, nullptr, false, option.defaultOn ? 1u : 0u, 0});
+        if (!request.module.empty())
+            page.setName = request.module;
+        heading = request.pageName.empty() || request.pageName == request.module ? request.title + " settings"
+                                                                                 : PageTitle(request.pageName);
+        intro = options ? "Choose what the " + std::string(profile.kind->runNoun) + " leaves out."
+                        : "Choose how " + request.title + " works.";
+    }
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right, rect.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowTextA(window, heading.c_str());
+    const HFONT body = ToolFont(9, false);
+    AddControl(window, "STATIC", heading.c_str(), SS_NOPREFIX, kHeadingId, 16, 12, 440, 20, ToolFont(11, true));
+    AddControl(window, "STATIC", intro.c_str(), SS_NOPREFIX, kIntroId, 16, 36, 500, 32, body);
+    const int rows = 6;
+    for (size_t i = 0; i < page.switches.size(); ++i) {
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;
-        AddControl(window, "BUTTON", page.switches[i].label, BS_AUTOCHECKBOX | WS_TABSTOP,
-                   kFirstSwitchId + static_cast<int>(i), 16 + column * 230, 66 + row * 26, 220, 20, body);
+        AddControl(window, "BUTTON", SwitchLabel(page.switches[i]).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP,
+                   kFirstSwitchId + static_cast<int>(i), 16 + column * 260, 76 + row * 26, 250, 20, body);
     }
     g_pages[window] = page;
     Load(window, page);
-    SendMessageA(parent, WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(window));
-    SendMessageA(parent, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_OK | WIZ_BTN_CANCEL | WIZ_BTN_APPLY);
+    return window;
+}
+
+// --- The wizard's settings window --------------------------------------------------------------
+
+struct SettingsWindow {
+    std::vector<HWND> pages;
+};
+std::map<HWND, SettingsWindow> g_windows;
+
+void ShowTab(HWND window)
+{
+    auto it = g_windows.find(window);
+    if (it == g_windows.end())
+        return;
+    const int selected = static_cast<int>(SendDlgItemMessageA(window, kTabId, TCM_GETCURSEL, 0, 0));
+    for (size_t i = 0; i < it->second.pages.size(); ++i)
+        ShowWindow(it->second.pages[i], static_cast<int>(i) == selected ? SW_SHOW : SW_HIDE);
+}
+
+void PlacePages(HWND window, int width, int height)
+{
+    auto it = g_windows.find(window);
+    HWND tab = GetDlgItem(window, kTabId);
+    if (it == g_windows.end() || !tab)
+        return;
+    SetWindowPos(tab, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT area = {0, 0, width, height};
+    SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    for (HWND page : it->second.pages)
+        SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                     SWP_NOACTIVATE);
+}
+
+// Back to the wizard's page: the host closes the model dialog and gives
+// this window back; it stays hidden until the next opening.
+void ReturnToPage(HWND window)
+{
+    ShowWindow(window, SW_HIDE);
+    if (HWND host = GetParent(window))
+        SendMessageA(host, WM_SHELL_SHOWPAGE, 0, GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+INT_PTR CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CTLCOLORDLG:
+        return PanelColour(reinterpret_cast<HDC>(wParam));
+    case WM_SIZE:
+        PlacePages(window, LOWORD(lParam), HIWORD(lParam));
+        return TRUE;
+    case WM_NOTIFY: {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == kTabId && header->code == static_cast<UINT>(TCN_SELCHANGE))
+            ShowTab(window);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        const UINT id = LOWORD(wParam);
+        auto it = g_windows.find(window);
+        if (it == g_windows.end() || id < ID_WIZ_OK || id > ID_WIZ_UNDO)
+            return FALSE;
+        if (id == ID_WIZ_HELP) {
+            if (HWND host = GetParent(window))
+                SendMessageA(host, WM_SHELL_HELP, 0, static_cast<LPARAM>(kHelpToolSettings));
+            return TRUE;
+        }
+        for (HWND page : it->second.pages)
+            SendMessageA(page, WM_COMMAND, id, 0);
+        if (id == ID_WIZ_OK || id == ID_WIZ_CANCEL)
+            ReturnToPage(window);
+        return TRUE;
+    }
+    case WM_NCDESTROY:
+        g_windows.erase(window);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+HWND CreateSettingsWindow(HWND host, HWND page, const std::string& module, const std::string& title)
+{
+    HWND window = CreateEmptyDialog(host, SettingsWindowProc, WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS |
+                                                                 WS_CLIPCHILDREN);
+    if (!window)
+        return nullptr;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(page));
+    SetWindowTextA(window, (title + " Settings").c_str());
+    HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0,
+                               600, 380, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTabId)),
+                               ModuleInstance(), nullptr);
+    SendMessageA(tab, WM_SETFONT, reinterpret_cast<WPARAM>(ToolFont(9, false)), FALSE);
+    SettingsWindow& record = g_windows[window];
+    std::vector<std::string> names = ModulePageNames(module, ModuleValue(module));
+    // A tool without pages in the properties window still shows its own.
+    if (names.empty())
+        names.push_back(module);
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        PageRequest request;
+        request.module = module;
+        request.title = title;
+        request.pageName = names[static_cast<size_t>(i)];
+        request.index = i;
+        request.embedded = true;
+        const std::string tabTitle = request.pageName.empty() || request.pageName == module
+                                         ? title
+                                         : PageTitle(request.pageName);
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(tabTitle.c_str());
+        SendMessageA(tab, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        if (HWND settings = CreateSettingsPage(window, RECT{0, 0, 10, 10}, request))
+            record.pages.push_back(settings);
+    }
+    SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+    ShowTab(window);
     return window;
 }
 
@@ -239,7 +425,7 @@ HWND CreateSettingsPage(HWND parent, RECT* rect, const char* list, int pageIndex
 
 bool IsSampleSettingsPage(HWND page)
 {
-    return page && g_pages.count(page) != 0;
+    return page && g_pages.count(page) != 0 && !g_pages[page].embedded;
 }
 
 BOOL DestroySampleSettingsPage(HWND page, int force)
@@ -254,12 +440,50 @@ BOOL DestroySampleSettingsPage(HWND page, int force)
     return TRUE;
 }
 
+HWND ShowToolSettingsWindow(HWND page, HWND existing, const std::string& module, const std::string& title)
+{
+    HWND host = GetParent(page);
+    HWND window = existing && IsWindow(existing) ? existing : CreateSettingsWindow(host, page, module, title);
+    if (!window)
+        return nullptr;
+    // Every opening starts from what is stored.
+    if (auto it = g_windows.find(window); it != g_windows.end())
+        for (HWND settings : it->second.pages)
+            SendMessageA(settings, WM_COMMAND, ID_WIZ_CANCEL, 0);
+    ShowWindow(window, SW_SHOW);
+    SendMessageA(host, WM_SHELL_SHOWPAGE, 1, reinterpret_cast<LPARAM>(window));
+    // The window now lies in the model dialog, whose bar takes the buttons.
+    SendMessageA(GetParent(window), WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_OK | WIZ_BTN_CANCEL);
+    return window;
+}
+
 TW_EXPORT HWND TW_CALL CreateConfigUIEx(HWND parent, RECT* rect, const char* extra, int pageIndex)
 {
-    return CreateSettingsPage(parent, rect, extra, pageIndex);
+    if (!parent || !rect)
+        return nullptr;
+    PageRequest request;
+    request.module = ToolParameter(extra, "module");
+    request.title = LoadToolTexts(request.module).title;
+    const std::vector<std::string> names = ModulePageNames(request.module, ModuleValue(request.module));
+    if (pageIndex >= 0 && static_cast<size_t>(pageIndex) < names.size())
+        request.pageName = names[static_cast<size_t>(pageIndex)];
+    request.index = pageIndex;
+    request.global = IsGlobalPage(extra);
+    std::string joined;
+    for (const char* item = extra; item && *item; item += std::strlen(item) + 1)
+        joined += (joined.empty() ? "" : "|") + std::string(item);
+    standin::Answers notes(kNotesSet);
+    notes.SetString("Last Settings List", joined.c_str());
+    notes.SetDword("Last Settings Page", static_cast<DWORD>(pageIndex));
+    HWND window = CreateSettingsPage(parent, *rect, request);
+    if (!window)
+        return nullptr;
+    SendMessageA(parent, WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(window));
+    SendMessageA(parent, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_OK | WIZ_BTN_CANCEL | WIZ_BTN_APPLY);
+    return window;
 }
 
 TW_EXPORT HWND TW_CALL CreateConfigUI(HWND parent, RECT* rect)
 {
-    return CreateSettingsPage(parent, rect, "\0", 0);
+    return CreateConfigUIEx(parent, rect, "\0", 0);
 }

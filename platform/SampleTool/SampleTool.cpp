@@ -1,9 +1,14 @@
-// Stand-in of a tool module: a page for the shell's wizard that runs a fake
-// scan with both progress ranges and both text lines and shows its log in
-// the shell's file viewer, a settings window that the page opens in the
-// wizard's model dialog, and settings pages for the properties window
-// (SampleSettings.cpp). Test builds leave parts out
-// (see CMakeLists.txt).
+// Stand-in of the suite's tool modules: one library serves every tool of
+// the demo installation, each "Modules" value naming the tool it stands for
+// in its parameter text ("module=<value name>"). The wizard page presents
+// that tool as the home page presents its items (heading, icon and
+// description from the tool's button texts, a short explanation, a
+// progress area with labels, a result summary), runs a simulated run with
+// both progress ranges and both text lines of the wizard bar, records the
+// finished run as a real tool would (ToolRecords.cpp) and opens its report
+// in the shell's file viewer. Settings open in the wizard's model dialog;
+// the settings pages for the properties window are in SampleSettings.cpp.
+// Test builds leave parts out (see tests/wizard/CMakeLists.txt).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,9 +16,15 @@
 #include <cstring>
 #include <string>
 
+#include "HelpContexts.h"
 #include "SampleSettings.h"
 #include "ShellMessages.h"
+#include "StandInServer.h"
 #include "ToolModuleApi.h"
+#include "ToolProfiles.h"
+#include "ToolRecords.h"
+#include "ToolSkin.h"
+#include "VdkGdiScope.h"
 #include "WizBarLogic.h"
 
 #ifdef SAMPLE_DEPENDENCY
@@ -23,33 +34,59 @@ TW_EXTERN_C __declspec(dllimport) int TW_CALL ToolFixtureDependencyValue();
 
 namespace {
 
-constexpr UINT_PTR kScanTimer = 7;
+constexpr UINT_PTR kRunTimer = 7;
 constexpr int kFolders = 10;
 constexpr int kFilesPerFolder = 8;
-constexpr int kTitleId = 100;
-constexpr int kParametersId = 101;
-constexpr int kStatusId = 102;
-constexpr int kOptionId = 103;
-constexpr int kViewLogId = 105;
-// WM_SHELL_VIEWFILE's mode for a text shown as it is.
-constexpr WPARAM kViewPlainText = 8;
+constexpr int kSteps = kFolders * kFilesPerFolder;
+
+// Controls of the page; the texts a user reads are these windows' texts.
+enum PageControl {
+    kHeadingId = 100,
+    kDescriptionId = 101,
+    kExplanationId = 102,
+    kProgressHeadingId = 103,
+    kStatusLabelId = 104,
+    kStatusId = 105,
+    kCheckedLabelId = 106,
+    kCheckedId = 107,
+    kCurrentLabelId = 108,
+    kCurrentId = 109,
+    kResultTitleId = 110,
+    kResultTextId = 111,
+    kReportLinkId = 112,
+};
+
+// Where the parts of the page go, in page coordinates.
+constexpr int kPad = 24;
+constexpr int kLogoSize = 32;
+constexpr int kProgressTop = 140;
+constexpr int kProgressHeight = 116;
+constexpr int kResultTop = kProgressTop + kProgressHeight + 16;
+constexpr int kResultHeight = 96;
 
 HINSTANCE g_instance = nullptr;
 
 struct PageState {
     HWND page = nullptr;
     HWND settings = nullptr;
-    bool scanning = false;
-    bool done = false;
-    int folder = 0;
-    int file = 0;
-    UINT tick = 40;
-    std::string parameters;
+    std::string module;
+    ToolTexts texts;
+    const ToolProfile* profile = nullptr;
+    bool running = false;
+    bool finished = false;
+    bool stopped = false;
+    int step = 0;
+    UINT tickMs = 40;
+    std::string report;
+    bool linkHot = false;
 };
 PageState g_state;
 
-// An empty child dialog ("#32770") of `parent`; its controls are made by
-// the caller.
+const ToolKind& Kind()
+{
+    return *g_state.profile->kind;
+}
+
 HWND CreateEmptyDialog(HWND parent, DLGPROC procedure, DWORD style)
 {
     struct {
@@ -61,21 +98,12 @@ HWND CreateEmptyDialog(HWND parent, DLGPROC procedure, DWORD style)
     return CreateDialogIndirectParamA(g_instance, &dialog.header, parent, procedure, 0);
 }
 
-HWND AddControl(HWND dialog, const char* className, const char* text, DWORD style, int id, int x,
-                int y, int width, int height, HFONT font)
+HWND AddControl(HWND dialog, const char* className, const char* text, DWORD style, int id, HFONT font)
 {
-    HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance,
-                                   nullptr);
+    HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
-}
-
-HFONT ShellFont(HWND window, UINT message)
-{
-    HWND parent = GetParent(window);
-    HFONT font = parent ? reinterpret_cast<HFONT>(SendMessageA(parent, message, 0, 0)) : nullptr;
-    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void SendToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -84,159 +112,305 @@ void SendToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageA(parent, message, wParam, lParam);
 }
 
-void SetStatus(const char* text)
+void SetText(int id, const std::string& text)
 {
-    SetDlgItemTextA(g_state.page, kStatusId, text);
+    SetDlgItemTextA(g_state.page, id, text.c_str());
 }
 
-void ShowScanProgress()
+void Place(int id, int x, int y, int width, int height)
 {
-    HWND page = g_state.page;
-    char line[128];
-    std::snprintf(line, sizeof line, "Scanning folder %d of %d", g_state.folder + 1, kFolders);
-    SendToHost(page, WM_SHELL_PROGRESSPOS, 0, g_state.folder * kFilesPerFolder + g_state.file);
-    SendToHost(page, WM_SHELL_PROGRESSPOS, 1, g_state.file);
-    SendToHost(page, WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(line));
+    if (HWND control = GetDlgItem(g_state.page, id))
+        SetWindowPos(control, nullptr, x, y, width > 0 ? width : 0, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void LayOut(int width)
+{
+    const int text = kPad + kLogoSize + 12;
+    Place(kHeadingId, text, 18, width - text - kPad, 20);
+    Place(kDescriptionId, text, 40, width - text - kPad, 18);
+    Place(kExplanationId, kPad, 80, width - 2 * kPad, 48);
+    const int inner = kPad + 12;
+    Place(kProgressHeadingId, inner, kProgressTop + 10, 200, 18);
+    const int labelWidth = 110;
+    for (int row = 0; row < 3; ++row) {
+        const int y = kProgressTop + 34 + row * 20;
+        Place(kStatusLabelId + row * 2, inner, y, labelWidth, 18);
+        Place(kStatusId + row * 2, inner + labelWidth, y, width - inner - labelWidth - inner, 18);
+    }
+    const int resultText = inner + kLogoSize + 12;
+    Place(kResultTitleId, resultText, kResultTop + 12, width - resultText - inner, 20);
+    Place(kResultTextId, resultText, kResultTop + 34, width - resultText - inner, 34);
+    Place(kReportLinkId, resultText, kResultTop + 68, 160, 18);
+}
+
+RECT ProgressBarRect(int width)
+{
+    return RECT{kPad + 12, kProgressTop + kProgressHeight - 22, width - kPad - 12, kProgressTop + kProgressHeight - 14};
+}
+
+// Fills with a colour through the DC brush: nothing to create or delete.
+void FillColour(HDC dc, const RECT& rect, COLORREF colour)
+{
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void FrameCard(HDC dc, const RECT& card, COLORREF fill, COLORREF border)
+{
+    FillColour(dc, card, fill);
+    SetDCBrushColor(dc, border);
+    FrameRect(dc, &card, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void Paint(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    const ToolColours& colours = GetToolColours();
+    FillColour(dc, client, colours.background);
+
+    const VdkImageHandle logo = LoadToolImage(g_state.texts.image.c_str());
+    if (logo.handle)
+        logo.AlphaBlend(dc, kPad, 18, logo.width, logo.height, 0, 0);
+    FillColour(dc, RECT{kPad, 68, client.right - kPad, 69}, colours.border);
+
+    FrameCard(dc, RECT{kPad, kProgressTop, client.right - kPad, kProgressTop + kProgressHeight}, colours.background,
+              colours.border);
+    const RECT track = ProgressBarRect(client.right);
+    FillColour(dc, track, colours.track);
+    const int done = g_state.finished ? kSteps : g_state.step;
+    RECT fill = track;
+    fill.right = track.left + static_cast<int>((track.right - track.left) * static_cast<long long>(done) / kSteps);
+    if (fill.right > fill.left)
+        FillColour(dc, fill, colours.accent);
+
+    if (g_state.finished || g_state.stopped) {
+        FrameCard(dc, RECT{kPad, kResultTop, client.right - kPad, kResultTop + kResultHeight}, colours.tint,
+                  colours.border);
+        const VdkImageHandle icon = LoadToolImage(g_state.finished ? "checkIcon.png" : "warnIcon.png");
+        if (icon.handle)
+            icon.AlphaBlend(dc, kPad + 12, kResultTop + 12, icon.width, icon.height, 0, 0);
+    }
+    EndPaint(window, &ps);
+}
+
+void ShowResult(bool show)
+{
+    for (int id : {kResultTitleId, kResultTextId})
+        ShowWindow(GetDlgItem(g_state.page, id), show ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(GetDlgItem(g_state.page, kReportLinkId), show && !g_state.report.empty() ? SW_SHOWNA : SW_HIDE);
+    InvalidateRect(g_state.page, nullptr, TRUE);
+}
+
+std::string CurrentItem()
+{
+    char line[160];
     std::snprintf(line, sizeof line, "C:\\Users\\Public\\Documents\\Folder %02d\\Report %02d.doc",
-                  g_state.folder + 1, g_state.file + 1);
-    SendToHost(page, WM_SHELL_PROGRESSTEXT, 1, reinterpret_cast<LPARAM>(line));
+                  g_state.step / kFilesPerFolder + 1, g_state.step % kFilesPerFolder + 1);
+    return line;
 }
 
-void StartScan()
+std::string CheckedText(int step)
+{
+    const long long checked = static_cast<long long>(g_state.profile->items) * step / kSteps;
+    return std::to_string(checked) + " of " + std::to_string(g_state.profile->items) + " " + Kind().itemNoun;
+}
+
+void ShowProgress()
 {
     HWND page = g_state.page;
-    g_state.scanning = true;
-    g_state.done = false;
-    g_state.folder = 0;
-    g_state.file = 0;
+    const std::string item = CurrentItem();
+    const std::string folder = "Folder " + std::to_string(g_state.step / kFilesPerFolder + 1) + " of " +
+                               std::to_string(kFolders) + ": " + CheckedText(g_state.step);
+    SendToHost(page, WM_SHELL_PROGRESSPOS, 0, g_state.step);
+    SendToHost(page, WM_SHELL_PROGRESSPOS, 1, g_state.step % kFilesPerFolder);
+    SendToHost(page, WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    SendToHost(page, WM_SHELL_PROGRESSTEXT, 1, reinterpret_cast<LPARAM>(item.c_str()));
+    SetText(kCheckedId, CheckedText(g_state.step));
+    SetText(kCurrentId, item);
+    const RECT bar = ProgressBarRect(0x7FFF);
+    RECT dirty = {0, bar.top, 0x7FFF, bar.bottom};
+    InvalidateRect(page, &dirty, FALSE);
+}
+
+void StartRun()
+{
+    HWND page = g_state.page;
+    g_state.running = true;
+    g_state.finished = false;
+    g_state.stopped = false;
+    g_state.step = 0;
+    g_state.report.clear();
+    ShowResult(false);
+    // While the run goes the left of the bar shows its progress: Stop alone.
     SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_STOP);
-    SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, MAKELPARAM(0, kFolders * kFilesPerFolder));
+    SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, MAKELPARAM(0, kSteps));
     SendToHost(page, WM_SHELL_PROGRESSRANGE, 1, MAKELPARAM(0, kFilesPerFolder));
-    SetStatus("Looking for problems. You can stop the scan at any time.");
-    ShowScanProgress();
-    SetTimer(page, kScanTimer, g_state.tick, nullptr);
+    SetText(kStatusId, std::string(Kind().runningStatus) + "... You can stop at any time.");
+    ShowProgress();
+    SetTimer(page, kRunTimer, g_state.tickMs, nullptr);
 }
 
-void EndScan(bool finished)
+void EndRun(bool finished)
 {
     HWND page = g_state.page;
-    KillTimer(page, kScanTimer);
-    g_state.scanning = false;
-    g_state.done = finished;
+    KillTimer(page, kRunTimer);
+    g_state.running = false;
+    g_state.finished = finished;
+    g_state.stopped = !finished;
     SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, 0);
+    const ToolProfile& profile = *g_state.profile;
     if (finished) {
-        SetStatus("The scan is complete. No problems were found.");
+        RunSummary run;
+        run.module = g_state.module;
+        run.title = g_state.texts.title;
+        run.profile = &profile;
+        GetLocalTime(&run.finished);
+        g_state.report = RecordFinishedRun(run);
+        SetText(kStatusId, "Finished");
+        SetText(kCheckedId, CheckedText(kSteps));
+        SetText(kCurrentId, "-");
+        SetText(kResultTitleId, "The " + std::string(Kind().runNoun) + " is complete");
+        std::string summary = std::to_string(profile.items) + " " + Kind().itemNoun + " checked. ";
+        summary += profile.findings ? FillNumber(profile.findingText, profile.findings) : Kind().cleanResult;
+        SetText(kResultTextId, summary);
         SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_DONE);
     } else {
-        SetStatus("The scan was stopped. Click Next to scan again.");
+        SetText(kStatusId, "Stopped");
+        SetText(kResultTitleId, "The " + std::string(Kind().runNoun) + " was stopped");
+        SetText(kResultTextId, CheckedText(g_state.step) + " were checked before it stopped. Nothing was changed. "
+                               "Click Next to start again.");
         SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_SETTINGS | WIZ_BTN_CANCEL | WIZ_BTN_NEXT);
     }
+    ShowResult(true);
 }
 
-void OnScanTick()
+void OnRunTick()
 {
-    if (++g_state.file >= kFilesPerFolder) {
-        g_state.file = 0;
-        if (++g_state.folder >= kFolders) {
-            EndScan(true);
-            return;
-        }
+    if (++g_state.step >= kSteps) {
+        EndRun(true);
+        return;
     }
-    ShowScanProgress();
+    ShowProgress();
 }
 
-// The page's log (its parameters and where the scan stands), shown as a
-// text in the shell's file viewer below the page.
-void ShowLog(HWND page)
+// The report of the finished run in the shell's file viewer, beside the
+// wizard.
+void ViewReport(HWND page)
 {
-    char status[128] = {};
-    GetDlgItemTextA(page, kStatusId, status, sizeof status);
-    char progress[64];
-    std::snprintf(progress, sizeof progress, "%d of %d files looked at", g_state.folder * kFilesPerFolder + g_state.file,
-                  kFolders * kFilesPerFolder);
-    const std::string log = "Sample Tool log\r\nParameters: " +
-                            (g_state.parameters.empty() ? std::string("(none)") : g_state.parameters) + "\r\n" +
-                            status + "\r\n" + progress + "\r\n";
-    SendToHost(page, WM_SHELL_VIEWFILE, kViewPlainText, reinterpret_cast<LPARAM>(log.c_str()));
+    if (!g_state.report.empty())
+        SendToHost(page, WM_SHELL_VIEWFILE, 0, reinterpret_cast<LPARAM>(g_state.report.c_str()));
 }
 
-INT_PTR WhiteBackground(UINT message, WPARAM wParam);
-
-INT_PTR CALLBACK SettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM)
+void DrawLink(const DRAWITEMSTRUCT& item)
 {
-    if (INT_PTR brush = WhiteBackground(message, wParam))
-        return brush;
-    if (message != WM_COMMAND)
-        return FALSE;
-    const UINT id = LOWORD(wParam);
-    if (id == ID_WIZ_OK || id == ID_WIZ_CANCEL) {
-        // Back to the page: the host closes the dialog and gives this
-        // window back; it stays hidden until the next opening.
-        ShowWindow(window, SW_HIDE);
-        SendToHost(window, WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(g_state.page));
-        return TRUE;
+    const ToolColours& colours = GetToolColours();
+    FillColour(item.hDC, item.rcItem, colours.tint);
+    char text[64] = {};
+    GetWindowTextA(item.hwndItem, text, sizeof text);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, g_state.linkHot ? colours.hover : colours.accent);
+    const VdkSelectObject font(item.hDC, ToolFont(9, false));
+    RECT r = item.rcItem;
+    DrawTextA(item.hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SIZE size = {};
+    GetTextExtentPoint32A(item.hDC, text, static_cast<int>(std::strlen(text)), &size);
+    if (g_state.linkHot || (item.itemState & ODS_FOCUS)) {
+        const int baseline = (r.top + r.bottom + size.cy) / 2;
+        FillColour(item.hDC, RECT{r.left, baseline - 1, r.left + size.cx, baseline},
+                   g_state.linkHot ? colours.hover : colours.accent);
     }
-    return FALSE;
 }
 
-void ShowSettings(HWND page)
+// The link is hot while the pointer is over it; it tracks the pointer's
+// leaving so that the hover look ends with it.
+LRESULT CALLBACK LinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
-    HWND host = GetParent(page);
-    if (!g_state.settings) {
-        g_state.settings = CreateEmptyDialog(host, SettingsProc, WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS);
-        if (!g_state.settings)
-            return;
-        SetWindowTextA(g_state.settings, "Sample Tool Settings");
-        HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        AddControl(g_state.settings, "STATIC", "Choose what the scan looks at.", 0, kTitleId, 0, 0, 400, 20, font);
-        AddControl(g_state.settings, "BUTTON", "Scan documents", BS_AUTOCHECKBOX | WS_TABSTOP, kOptionId, 0, 30,
-                   300, 20, font);
-        AddControl(g_state.settings, "BUTTON", "Scan pictures", BS_AUTOCHECKBOX | WS_TABSTOP, kOptionId + 1, 0,
-                   56, 300, 20, font);
-        CheckDlgButton(g_state.settings, kOptionId, BST_CHECKED);
-    }
-    ShowWindow(g_state.settings, SW_SHOW);
-    SendMessageA(host, WM_SHELL_SHOWPAGE, 1, reinterpret_cast<LPARAM>(g_state.settings));
-    SendToHost(g_state.settings, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_OK | WIZ_BTN_CANCEL);
-}
-
-// Pages are white, like the frame the shell draws around them.
-INT_PTR WhiteBackground(UINT message, WPARAM wParam)
-{
-    if (message != WM_CTLCOLORDLG && message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORBTN)
-        return 0;
-    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-    return reinterpret_cast<INT_PTR>(GetStockObject(WHITE_BRUSH));
-}
-
-INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM)
-{
-    if (INT_PTR brush = WhiteBackground(message, wParam))
-        return brush;
     switch (message) {
+    case WM_SETCURSOR:
+        SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
+        return TRUE;
+    case WM_MOUSEMOVE:
+        if (!g_state.linkHot) {
+            g_state.linkHot = true;
+            TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
+            TrackMouseEvent(&track);
+            InvalidateRect(window, nullptr, FALSE);
+        }
+        break;
+    case WM_MOUSELEAVE:
+        g_state.linkHot = false;
+        InvalidateRect(window, nullptr, FALSE);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+INT_PTR OnColour(HWND control, HDC dc)
+{
+    const ToolColours& colours = GetToolColours();
+    const int id = GetDlgCtrlID(control);
+    const bool secondary = id == kDescriptionId || id == kStatusLabelId || id == kCheckedLabelId ||
+                           id == kCurrentLabelId;
+    const bool inResult = id == kResultTitleId || id == kResultTextId;
+    SetTextColor(dc, secondary ? colours.text2 : colours.text);
+    SetBkColor(dc, inResult ? colours.tint : colours.background);
+    SetDCBrushColor(dc, inResult ? colours.tint : colours.background);
+    return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
+}
+
+INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+        return OnColour(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam));
+    case WM_ERASEBKGND:
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, 1);
+        return TRUE;
+    case WM_PAINT:
+        Paint(window);
+        return TRUE;
+    case WM_SIZE:
+        LayOut(LOWORD(lParam));
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    case WM_DRAWITEM:
+        if (wParam == kReportLinkId) {
+            DrawLink(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        return FALSE;
     case WM_TIMER:
-        if (wParam == kScanTimer && g_state.scanning)
-            OnScanTick();
+        if (wParam == kRunTimer && g_state.running)
+            OnRunTick();
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
+        case kReportLinkId:
+            ViewReport(window);
+            return TRUE;
         case ID_WIZ_NEXT:
-            if (!g_state.scanning)
-                StartScan();
+            if (!g_state.running)
+                StartRun();
             return TRUE;
         case ID_WIZ_STOP:
-            if (g_state.scanning)
-                EndScan(false);
+            if (g_state.running)
+                EndRun(false);
             return TRUE;
         case ID_WIZ_CANCEL:
         case ID_WIZ_DONE:
             SendToHost(window, WM_SHELL_CLOSEPAGE, 0, 0);
             return TRUE;
         case ID_WIZ_SETTINGS:
-            ShowSettings(window);
+            g_state.settings = ShowToolSettingsWindow(window, g_state.settings, g_state.module, g_state.texts.title);
             return TRUE;
-        case kViewLogId:
-            ShowLog(window);
+        case ID_WIZ_HELP:
+            SendToHost(window, WM_SHELL_HELP, 0, static_cast<LPARAM>(Kind().helpContext));
             return TRUE;
         default:
             return FALSE;
@@ -244,20 +418,6 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM)
     default:
         return FALSE;
     }
-}
-
-// The parameter list as one line: texts joined by ", ".
-std::string JoinList(const char* list)
-{
-    std::string joined;
-    for (const char* item = list; item && *item; item += std::strlen(item) + 1) {
-        if (!joined.empty())
-            joined += ", ";
-        joined += item;
-        if (std::strncmp(item, "tick=", 5) == 0)
-            g_state.tick = static_cast<UINT>(std::strtoul(item + 5, nullptr, 10));
-    }
-    return joined;
 }
 
 HWND CreatePage(HWND parent, RECT* rect, const char* list)
@@ -270,25 +430,51 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     if (g_state.page && IsWindow(g_state.page))
         return nullptr;
     g_state = PageState();
-    g_state.parameters = JoinList(list);
-#ifdef SAMPLE_DEPENDENCY
-    g_state.parameters += " dependency " + std::to_string(ToolFixtureDependencyValue());
-#endif
-    HWND page = CreateEmptyDialog(parent, PageProc, WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CLIPSIBLINGS);
+    // What the page was given, for the tests: the list's texts joined by
+    // ", " in the set "SampleTool".
+    std::string joined;
+    for (const char* item = list; item && *item; item += std::strlen(item) + 1)
+        joined += (joined.empty() ? "" : ", ") + std::string(item);
+    standin::Answers("SampleTool").SetString("Last Page List", joined.empty() ? "(none)" : joined.c_str());
+    g_state.module = ToolParameter(list, "module");
+    const std::string tick = ToolParameter(list, "tick");
+    if (!tick.empty())
+        g_state.tickMs = static_cast<UINT>(std::strtoul(tick.c_str(), nullptr, 10));
+    g_state.profile = &FindToolProfile(g_state.module.c_str());
+    g_state.texts = LoadToolTexts(g_state.module.empty() ? "System Check" : g_state.module);
+    HWND page = CreateEmptyDialog(parent, PageProc, WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CLIPSIBLINGS |
+                                                        WS_CLIPCHILDREN);
     if (!page)
         return nullptr;
     g_state.page = page;
-    SetWindowTextA(page, "Sample Tool");
+    SetWindowTextA(page, g_state.texts.title.c_str());
+    const HFONT body = ToolFont(9, false);
+    const HFONT bold = ToolFont(9, true);
+    const HFONT title = ToolFont(11, true);
+    const DWORD label = SS_NOPREFIX;
+    AddControl(page, "STATIC", g_state.texts.title.c_str(), label, kHeadingId, title);
+    AddControl(page, "STATIC", g_state.texts.description.c_str(), label | SS_ENDELLIPSIS, kDescriptionId, body);
+    AddControl(page, "STATIC", Kind().explanation, label, kExplanationId, body);
+    AddControl(page, "STATIC", "Progress", label, kProgressHeadingId, bold);
+    AddControl(page, "STATIC", "Status", label, kStatusLabelId, body);
+    AddControl(page, "STATIC", ("Ready. Click Next to start the " + std::string(Kind().runNoun) + ".").c_str(), label,
+               kStatusId, body);
+    AddControl(page, "STATIC", "Checked", label, kCheckedLabelId, body);
+    AddControl(page, "STATIC", CheckedText(0).c_str(), label, kCheckedId, body);
+    AddControl(page, "STATIC", "Now checking", label, kCurrentLabelId, body);
+    AddControl(page, "STATIC", "-", label | SS_PATHELLIPSIS, kCurrentId, body);
+    AddControl(page, "STATIC", "", label, kResultTitleId, title);
+    AddControl(page, "STATIC", "", label, kResultTextId, body);
+    HWND link = AddControl(page, "BUTTON", "View the report", BS_OWNERDRAW | WS_TABSTOP, kReportLinkId, body);
+    SetWindowSubclass(link, LinkProc, 1, 0);
+    ShowResult(false);
+#ifdef SAMPLE_DEPENDENCY
+    SetText(kDescriptionId, g_state.texts.description + " (dependency " + std::to_string(ToolFixtureDependencyValue()) +
+                                ")");
+#endif
     // The page sits where the host asked; the host places it again once it
     // is shown as the current page.
     SetWindowPos(page, nullptr, rect->left, rect->top, rect->right, rect->bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-    AddControl(page, "STATIC", "Sample Tool", 0, kTitleId, 0, 0, 500, 26, ShellFont(page, WM_SHELL_GETTITLEFONT));
-    const std::string parameters = "Parameters: " + (g_state.parameters.empty() ? std::string("(none)") : g_state.parameters);
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    AddControl(page, "STATIC", parameters.c_str(), 0, kParametersId, 0, 36, 500, 20, font);
-    AddControl(page, "STATIC", "Click Next to look for problems on this computer.", 0, kStatusId, 0, 64, 500,
-               20, font);
-    AddControl(page, "BUTTON", "View log", BS_PUSHBUTTON | WS_TABSTOP, kViewLogId, 0, 96, 90, 24, font);
 #ifndef SAMPLE_NO_SHOW
     SendMessageA(parent, WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(page));
 #endif
@@ -327,9 +513,9 @@ TW_EXPORT BOOL TW_CALL DestroyComponentUI(HWND page, int force)
         return TRUE;
     // A running scan is not dropped on request; only a host that is going
     // away ends it.
-    if (g_state.scanning && force == 0)
+    if (g_state.running && force == 0)
         return FALSE;
-    KillTimer(page, kScanTimer);
+    KillTimer(page, kRunTimer);
     if (g_state.settings && IsWindow(g_state.settings))
         DestroyWindow(g_state.settings);
     DestroyWindow(page);

@@ -156,11 +156,63 @@ std::map<std::string, Reading>& Readings()
     return readings;
 }
 
+// The system's idle and busy times, read once for every processor sensor
+// that reports in the same moment (a clock tick reports them all; under
+// Wine each reading parses /proc/stat). Each sensor still measures from its
+// own last reading.
+constexpr DWORD kSystemTimesShareMs = 50;
+bool SystemTimes(uint64_t* idle, uint64_t* busy)
+{
+    static bool have = false;
+    static DWORD stamp = 0;
+    static uint64_t lastIdle = 0, lastBusy = 0;
+    const DWORD now = GetTickCount();
+    if (!have || now - stamp >= kSystemTimesShareMs) {
+        FILETIME idleTime, kernel, user;
+        if (!GetSystemTimes(&idleTime, &kernel, &user))
+            return false;
+        lastIdle = Ticks(idleTime);
+        lastBusy = Ticks(kernel) + Ticks(user);
+        stamp = now;
+        have = true;
+    }
+    *idle = lastIdle;
+    *busy = lastBusy;
+    return true;
+}
+
 class Sensor;
 std::map<UINT_PTR, Sensor*>& Sensors()
 {
     static std::map<UINT_PTR, Sensor*> sensors;
     return sensors;
+}
+
+// One clock timer per update rate in use, its id the rate in seconds, with
+// the number of sensors on it: a hundred sensors reporting every second
+// wake their thread once a second, not a hundred times.
+std::map<DWORD, int>& RateTimers()
+{
+    static std::map<DWORD, int> timers;
+    return timers;
+}
+
+void JoinRateTimer(DWORD seconds)
+{
+    if (seconds && RateTimers()[seconds]++ == 0 && g_clock)
+        SetTimer(g_clock, seconds, seconds * 1000, nullptr);
+}
+
+void LeaveRateTimer(DWORD seconds)
+{
+    auto found = RateTimers().find(seconds);
+    if (!seconds || found == RateTimers().end())
+        return;
+    if (--found->second <= 0) {
+        if (g_clock)
+            KillTimer(g_clock, seconds);
+        RateTimers().erase(found);
+    }
 }
 
 void DestroyClockWhenIdle();
@@ -174,11 +226,7 @@ public:
         id_ = ++nextId;
         ++g_liveSensors;
         Sensors()[id_] = this;
-        FILETIME idle, kernel, user;
-        if (GetSystemTimes(&idle, &kernel, &user)) {
-            lastIdle_ = Ticks(idle);
-            lastBusy_ = Ticks(kernel) + Ticks(user);
-        }
+        SystemTimes(&lastIdle_, &lastBusy_);
     }
     ~Sensor() override
     {
@@ -190,8 +238,8 @@ public:
     // No more reports; the timer stops.
     void Disconnect()
     {
-        if (g_clock && rate_)
-            KillTimer(g_clock, id_);
+        if (window_)
+            LeaveRateTimer(rate_);
         window_ = nullptr;
         Sensors().erase(id_);
     }
@@ -260,11 +308,11 @@ public:
     {
         if (seconds > kSensorMaxRateSeconds)
             return E_INVALIDARG;
-        if (g_clock && rate_)
-            KillTimer(g_clock, id_);
+        if (window_)
+            LeaveRateTimer(rate_);
         rate_ = seconds;
-        if (g_clock && rate_ && window_)
-            SetTimer(g_clock, id_, rate_ * 1000, nullptr);
+        if (window_)
+            JoinRateTimer(rate_);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE UpdateNow() override
@@ -274,6 +322,8 @@ public:
         return PostMessageA(g_clock, kUpdateNowMessage, id_, 0) ? S_OK : E_FAIL;
     }
     HRESULT STDMETHODCALLTYPE Reserved13() override { return E_NOTIMPL; }
+    // Whether the clock's timer of `seconds` is this sensor's.
+    bool IsDue(DWORD seconds) const { return window_ && rate_ == seconds; }
     HRESULT STDMETHODCALLTYPE CreateAlarm(SensorAlarm* alarm) override
     {
         if (!alarm)
@@ -437,10 +487,9 @@ private:
     {
         switch (kind_) {
         case Kind::CpuUsage: {
-            FILETIME idle, kernel, user;
-            if (!GetSystemTimes(&idle, &kernel, &user))
+            uint64_t idleNow = 0, busyNow = 0;
+            if (!SystemTimes(&idleNow, &busyNow))
                 return false;
-            const uint64_t idleNow = Ticks(idle), busyNow = Ticks(kernel) + Ticks(user);
             const uint64_t total = busyNow - lastBusy_, idled = idleNow - lastIdle_;
             *value = total > 0 && idled <= total ? 100.0 * static_cast<double>(total - idled) / static_cast<double>(total)
                                                  : 0.0;
@@ -510,7 +559,22 @@ private:
 
 LRESULT CALLBACK ClockProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_TIMER || message == kUpdateNowMessage) {
+    if (message == WM_TIMER) {
+        // Every sensor of that rate reports, in the order they were made. A
+        // report may end other sensors, so each is looked up again.
+        std::vector<UINT_PTR> due;
+        for (const auto& entry : Sensors()) {
+            if (entry.second->IsDue(static_cast<DWORD>(wParam)))
+                due.push_back(entry.first);
+        }
+        for (UINT_PTR id : due) {
+            const auto found = Sensors().find(id);
+            if (found != Sensors().end() && found->second->IsDue(static_cast<DWORD>(wParam)))
+                found->second->Report();
+        }
+        return 0;
+    }
+    if (message == kUpdateNowMessage) {
         const auto found = Sensors().find(static_cast<UINT_PTR>(wParam));
         if (found != Sensors().end())
             found->second->Report();
@@ -539,6 +603,7 @@ void DestroyClockWhenIdle()
     if (g_clock && g_engines == 0 && g_liveSensors == 0 && g_clockThread == GetCurrentThreadId()) {
         DestroyWindow(g_clock);
         g_clock = nullptr;
+        RateTimers().clear();
     }
 }
 
@@ -716,6 +781,12 @@ TW_EXPORT HRESULT TW_CALL DllCanUnloadNow()
 TW_EXPORT LONG TW_CALL SensorEngineTestLiveSensors()
 {
     return g_liveSensors;
+}
+
+// Engines alive now (held by a client).
+TW_EXPORT LONG TW_CALL SensorEngineTestLiveEngines()
+{
+    return g_engines;
 }
 
 // Type handles given and not released yet.

@@ -7,13 +7,15 @@
 #include <memory>
 
 #include "LogMaster.h"
+#include "ToolEvents.h"
 #include "TwExport.h"
 
 namespace {
 
 volatile LONG g_createRequests = 0;
 
-// The six columns the log statistics read, and a row number of its own.
+// The six columns the log statistics read, and a row number of its own;
+// beside it, what the reports page shows of each event.
 const char kCreateTable[] =
     "create table if not exists LogEventTable ("
     "EventNumber integer primary key, "
@@ -22,7 +24,12 @@ const char kCreateTable[] =
     "StatusCode text, "
     "Severity integer not null default 0, "
     "EventDate text, "
-    "EventTime text);";
+    "EventTime text);"
+    // The tool that recorded each event and the report file it wrote.
+    "create table if not exists " TW_EVENT_REPORTS_TABLE " ("
+    "EventNumber integer primary key, "
+    "Tool text, "
+    "ReportFile text);";
 
 struct SqliteClose {
     void operator()(sqlite3* db) const { sqlite3_close(db); }

@@ -219,10 +219,8 @@ BOOL HyperLink::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         if (inside != hover_) {
             hover_ = inside;
             InvalidateRect(hwnd, nullptr, FALSE);
-            if (inside) {
-                TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd, 0};
-                TrackMouseEvent(&track);
-            }
+            if (inside)
+                TrackMouseLeave(hwnd);
         }
         result = 0;
         return TRUE;

@@ -1,5 +1,6 @@
-// Helpers the windows share: centring, a memory device context for one
-// paint, and reflecting control notifications back to their controls.
+// Helpers the windows share: centring, the request for WM_MOUSELEAVE, a
+// memory device context for one paint, and reflecting control
+// notifications back to their controls.
 #include "WindowTemplates.h"
 
 namespace win {
@@ -125,6 +126,16 @@ BOOL CenterWindow(HWND window, HWND center)
             y = area.top;
     }
     return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL TrackMouseLeave(HWND window)
+{
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
+    const BOOL tracking = TrackMouseEvent(&track);
+    POINT cursor;
+    if (GetCursorPos(&cursor) && WindowFromPoint(cursor) != window)
+        PostMessageA(window, WM_MOUSELEAVE, 0, 0);
+    return tracking;
 }
 
 MemoryDC::MemoryDC(HDC target, const RECT& area) : target_(target), area_(area)

@@ -1,6 +1,7 @@
-// Stand-in of the dialog-support library: real message boxes, or, for
-// tests, a log of every box with scripted answers (see ZTDlgSup.h); dialogs
-// in the suite's colour that host skin elements.
+// Stand-in of the dialog-support library: real message boxes in the
+// suite's dialog skin, or, for tests, a log of every box with scripted
+// answers (see ZTDlgSup.h); dialogs in the suite's colour that host skin
+// elements.
 #define TW_BUILDING_ZTDLGSUP
 #include "ZTDlgSup.h"
 
@@ -78,13 +79,60 @@ int ScriptedAnswer(UINT flags)
     return items[index];
 }
 
+// Skins the message box that the calling thread is about to show: a CBT
+// hook catches the box when it is first activated (its controls exist by
+// then) and gives it the suite's dialog skin, like every other dialog of
+// the suite. The hook is only in place while MessageBoxA runs.
+class MessageBoxSkinner {
+public:
+    MessageBoxSkinner()
+        : previous_(t_active), hook_(SetWindowsHookExA(WH_CBT, HookProc, nullptr, GetCurrentThreadId()))
+    {
+        t_active = this;
+    }
+    ~MessageBoxSkinner()
+    {
+        if (hook_)
+            UnhookWindowsHookEx(hook_);
+        t_active = previous_;
+    }
+    MessageBoxSkinner(const MessageBoxSkinner&) = delete;
+    MessageBoxSkinner& operator=(const MessageBoxSkinner&) = delete;
+
+private:
+    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam)
+    {
+        MessageBoxSkinner* self = t_active;
+        HHOOK hook = self ? self->hook_ : nullptr;
+        if (code == HCBT_ACTIVATE && self && !self->done_) {
+            HWND box = reinterpret_cast<HWND>(wParam);
+            char className[16] = {};
+            GetClassNameA(box, className, sizeof className);
+            if (lstrcmpA(className, "#32770") == 0) {
+                self->done_ = true;
+                ZTSubclassDialog(box);
+            }
+        }
+        return CallNextHookEx(hook, code, wParam, lParam);
+    }
+
+    static thread_local MessageBoxSkinner* t_active;
+    MessageBoxSkinner* previous_;
+    HHOOK hook_;
+    bool done_ = false;
+};
+
+thread_local MessageBoxSkinner* MessageBoxSkinner::t_active = nullptr;
+
 } // namespace
 
 TW_ZTDLGSUP_API int TW_CALL ZTMessageBox(HWND owner, const char* text, const char* caption, UINT flags)
 {
     const std::string logPath = Env("TW_DLGSUP_LOG");
-    if (logPath.empty())
+    if (logPath.empty()) {
+        MessageBoxSkinner skin;
         return MessageBoxA(owner, text, caption, flags);
+    }
     {
         std::lock_guard<std::mutex> guard(g_lock);
         if (FILE* file = std::fopen(logPath.c_str(), "ab")) {

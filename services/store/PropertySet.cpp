@@ -110,6 +110,23 @@ bool CPropertySet::GetBinary(const char* name, void* buffer, DWORD size)
     return SUCCEEDED(set_->GetBinary(name, buffer, &capacity));
 }
 
+bool CPropertySet::GetBinaryHead(const char* name, void* buffer, DWORD size)
+{
+    if (!set_)
+        return GetBinary(name, buffer, size);
+    DWORD capacity = size;
+    const HRESULT hr = set_->GetBinary(name, buffer, &capacity);
+    if (hr != TYPE_E_BUFFERTOOSMALL || capacity <= size)
+        return SUCCEEDED(hr);
+    // A longer value: read it whole, keep its head.
+    std::vector<BYTE> whole(capacity, 0);
+    DWORD wholeSize = capacity;
+    if (FAILED(set_->GetBinary(name, whole.data(), &wholeSize)))
+        return false;
+    std::memcpy(buffer, whole.data(), size);
+    return true;
+}
+
 bool CPropertySet::SetBinary(const char* name, const void* data, DWORD size)
 {
     return set_ && SUCCEEDED(set_->SetBinary(name, data, size));

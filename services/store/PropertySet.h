@@ -33,6 +33,10 @@ public:
     StdString GetStdString(const char* name);
     bool SetString(const char* name, const char* text);
     bool GetBinary(const char* name, void* buffer, DWORD size);
+    // The first `size` bytes of a byte-block value, also of a longer one
+    // (a shorter one leaves the rest of the buffer as it was); false when
+    // the value is missing or cannot be read.
+    bool GetBinaryHead(const char* name, void* buffer, DWORD size);
     bool SetBinary(const char* name, const void* data, DWORD size);
     // Value-name enumeration: first, then next while true.
     bool GetFirstValueName(char* name, DWORD* word, DWORD* size, DWORD capacity);

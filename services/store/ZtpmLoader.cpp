@@ -2,8 +2,10 @@
 
 #include "ModulePaths.h"
 #include "ScopedWin.h"
+#include "StartupTimeline.h"
 #include "ZtpmInterfaces.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -240,5 +242,11 @@ const bool g_loaderBuilt = (GlobalZtpmLoader(), true);
 
 HRESULT CreateManagedObject(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object)
 {
-    return GlobalZtpmLoader().CreateManaged(clsid, outer, context, iid, object);
+    const HRESULT result = GlobalZtpmLoader().CreateManaged(clsid, outer, context, iid, object);
+    if (TimelineOn()) {
+        char name[40] = {};
+        std::snprintf(name, sizeof name, "{%08lX-%04X-...}", static_cast<unsigned long>(clsid.Data1), clsid.Data2);
+        TimelineMark("component created", name);
+    }
+    return result;
 }

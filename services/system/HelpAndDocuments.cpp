@@ -5,6 +5,7 @@
 
 #include "ModulePaths.h"
 #include "PropertySet.h"
+#include "StdString.h"
 #include "SystemServices.h"
 #include "ZTDlgSup.h"
 #include "resource.h"
@@ -12,6 +13,7 @@
 namespace {
 
 HtmlHelpFunction g_htmlHelpOverride = nullptr;
+DocumentOpenFunction g_documentOpenOverride = nullptr;
 bool g_helpOpened = false;
 
 // HtmlHelpA of the HTML Help control, loaded from the system folder on
@@ -50,6 +52,11 @@ void TouchMarkerFile(const char* path)
 void SetHtmlHelpFunction(HtmlHelpFunction function)
 {
     g_htmlHelpOverride = function;
+}
+
+void SetDocumentOpenFunction(DocumentOpenFunction function)
+{
+    g_documentOpenOverride = function;
 }
 
 bool OpenHelpTopic(HWND owner, DWORD contextId)
@@ -98,9 +105,25 @@ bool OpenInstalledDocument(const char* fileName)
     CPath path;
     if (!GetInstallDirPath(path))
         return false;
+    const std::string folder = path.GetFullPath();
     path.Append(fileName);
-    const INT_PTR result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(GetDesktopWindow(), "open", path.GetFullPath().c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const std::string file = path.GetFullPath();
+    // A missing manual is named to the user: the system would open nothing
+    // and say nothing (or leave it to a viewer that may not start at all).
+    INT_PTR result = ERROR_FILE_NOT_FOUND;
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        const DocumentOpenFunction open = g_documentOpenOverride ? g_documentOpenOverride : ShellExecuteA;
+        result = reinterpret_cast<INT_PTR>(open(GetDesktopWindow(), "open", file.c_str(), nullptr, nullptr,
+                                                SW_SHOWNORMAL));
+    }
+    if (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND) {
+        StdString text;
+        FormatResourceString(text, IDS_MANUAL_MISSING, fileName, folder.c_str());
+        const std::string caption = LoadProgramString(IDS_MANUAL_MISSING_CAPTION);
+        ZTMessageBox(nullptr, text.c_str(), caption.c_str(), MB_ICONEXCLAMATION);
+        return false;
+    }
     if (result != SE_ERR_NOASSOC)
         return true;
     const std::string text = LoadProgramString(IDS_PDF_READER_NEEDED);

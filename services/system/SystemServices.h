@@ -99,9 +99,14 @@ void CloseHelpWindows();
 
 // "InstallDir" (else the program's folder) parsed into `path`.
 bool GetInstallDirPath(CPath& path);
-// Opens a file of the install folder with its program. False, after telling
-// the user that a PDF reader is needed, only when no program is associated
-// with the file.
+// ShellExecuteA's type; tests may replace the call that opens installed
+// documents (null: ShellExecuteA), so no test starts another program.
+typedef HINSTANCE(WINAPI* DocumentOpenFunction)(HWND owner, const char* verb, const char* file,
+                                                const char* parameters, const char* directory, int show);
+void SetDocumentOpenFunction(DocumentOpenFunction function);
+// Opens a file of the install folder with its program. False after telling
+// the user why it cannot: the file is missing (named with the folder), or
+// no program is associated with it (a PDF reader is needed).
 bool OpenInstalledDocument(const char* fileName);
 
 // Open and at once close "C:\VZOFFXX" / "C:\VZONXXX" when they exist.

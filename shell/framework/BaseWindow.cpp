@@ -263,6 +263,23 @@ int PostSizeMessage(HWND window)
     return 1;
 }
 
+void ShowProgramIcon(HWND window, int iconId)
+{
+    // Shared icons: the system keeps one copy per size for the process, so
+    // nothing is freed here.
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    const struct {
+        WPARAM which;
+        int width, height;
+    } sizes[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
+                 {ICON_SMALL, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
+    for (const auto& size : sizes) {
+        HANDLE icon = LoadImageA(program, MAKEINTRESOURCEA(iconId), IMAGE_ICON, size.width, size.height, LR_SHARED);
+        if (icon)
+            SendMessageA(window, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+    }
+}
+
 void EnsureMinClientSize(HWND window, int minWidth, int minHeight)
 {
     RECT client, outer;

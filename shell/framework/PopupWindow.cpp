@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ResizeGeometry.h"
+#include "ScopedWin.h"
 #include "WindowTemplates.h"
 
 namespace {
@@ -126,25 +127,24 @@ int CPopupWindow::DrawSizeGrip(HWND target)
         return 0;
     POINT corner = {client.right, client.bottom};
     MapWindowPoints(hwnd_, target, &corner, 1);
-    HDC dc = GetDC(target);
+    ScopedWindowDC dc(target);
     if (!dc)
         return 0;
-    HPEN shadow = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_BTNSHADOW));
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HGDIOBJ old = SelectObject(dc, shadow);
-    for (int d : {2, 6, 10}) {
-        MoveToEx(dc, corner.x, corner.y - d, nullptr);
-        LineTo(dc, corner.x - d, corner.y);
+    // Made at each call: the system colours may change while the program runs.
+    ScopedPen shadow(CreatePen(PS_SOLID, 2, GetSysColor(COLOR_BTNSHADOW)));
+    ScopedPen light(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT)));
+    {
+        ScopedSelect select(dc, shadow);
+        for (int d : {2, 6, 10}) {
+            MoveToEx(dc, corner.x, corner.y - d, nullptr);
+            LineTo(dc, corner.x - d, corner.y);
+        }
     }
-    SelectObject(dc, light);
+    ScopedSelect select(dc, light);
     for (int d : {3, 7, 11}) {
         MoveToEx(dc, corner.x, corner.y - d, nullptr);
         LineTo(dc, corner.x - d - 1, corner.y + 1);
     }
-    SelectObject(dc, old);
-    DeleteObject(shadow);
-    DeleteObject(light);
-    ReleaseDC(target, dc);
     return 1;
 }
 

@@ -21,7 +21,10 @@
 //
 // The virtual operations keep the order listed below in every class (they
 // are the slots derived classes and other modules rely on), so no class here
-// has a virtual destructor; objects are deleted through their own type.
+// has a virtual destructor. Their destructors are protected instead: an
+// object is deleted through its own (derived) type, or through an interface
+// of its own that has a virtual destructor (the panes of ShellPanes.h),
+// never through a framework class.
 // Everything belongs to the user-interface thread; nothing is locked.
 #pragma once
 
@@ -86,6 +89,10 @@ int PostSizeMessage(HWND window);
 // Grows the window, without moving it or changing the z-order, by what its
 // client area lacks of the given size.
 void EnsureMinClientSize(HWND window, int minWidth, int minHeight);
+// Gives a captioned window the program's own icon (icon resource `iconId`
+// of the program file, the main window's icon) in both sizes, in place of
+// the system's default; nothing when the program has no such icon.
+void ShowProgramIcon(HWND window, int iconId);
 // The window rectangle of `child` in the client coordinates of `host`.
 RECT ChildRectIn(HWND host, HWND child);
 // Clips the visible children of `window` out of `dc` (in the window's
@@ -95,8 +102,6 @@ void ExcludeVisibleChildren(HWND window, HDC dc);
 class CBaseWindow {
 public:
     CBaseWindow();
-    // Destroys a window that still exists and deletes an own brush.
-    ~CBaseWindow();
     CBaseWindow(const CBaseWindow&) = delete;
     CBaseWindow& operator=(const CBaseWindow&) = delete;
 
@@ -147,6 +152,9 @@ protected:
     UINT_PTR menuOrId_ = 0;
     BOOL dialog_ = FALSE;
 
+    // Destroys a window that still exists and deletes an own brush.
+    ~CBaseWindow();
+
 private:
     friend LRESULT CALLBACK BaseWindowProc(HWND, UINT, WPARAM, LPARAM);
     DWORD RegisterWindowClass(const char* className);
@@ -181,7 +189,6 @@ public:
     // application module (when the thread has none); the last popup's
     // destruction removes it again.
     CPopupWindow();
-    ~CPopupWindow();
 
     // Slot 4: until the window is gone or WM_QUIT arrives, offers each
     // message to the thread's message filters, then to PreTranslateMessage,
@@ -216,13 +223,13 @@ protected:
     };
     ResizeTracking tracking_ = {};
     std::vector<CBaseChild*> filters_;
+
+    ~CPopupWindow();
 };
 
 class CSubclassWindow {
 public:
     CSubclassWindow();
-    // Detaches, then destroys the window when the object owned it.
-    ~CSubclassWindow();
     CSubclassWindow(const CSubclassWindow&) = delete;
     CSubclassWindow& operator=(const CSubclassWindow&) = delete;
 
@@ -256,6 +263,9 @@ protected:
     CSubclassWindow* next_ = nullptr;    // older
     CSubclassWindow* previous_ = nullptr; // newer
 
+    // Detaches, then destroys the window when the object owned it.
+    ~CSubclassWindow();
+
 private:
     friend LRESULT CALLBACK SubclassChainProc(HWND, UINT, WPARAM, LPARAM);
     // The window is being destroyed: every object of its chain lets go.
@@ -266,10 +276,16 @@ private:
 class CChildWindow : public CBaseWindow, public CBaseChild {
 public:
     HWND GetHwnd() override { return CBaseWindow::Hwnd(); }
+
+protected:
+    ~CChildWindow() = default;
 };
 
 // A pane on an existing window that the framework subclasses.
 class CHookChildWindow : public CSubclassWindow, public CBaseChild {
 public:
     HWND GetHwnd() override { return CSubclassWindow::Hwnd(); }
+
+protected:
+    ~CHookChildWindow() = default;
 };

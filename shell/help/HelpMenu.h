@@ -7,7 +7,7 @@
 
 #include "WindowFramework.h"
 
-class CGlobalHelp : public CBaseWindow {
+class CGlobalHelp final : public CBaseWindow {
 public:
     // Entries of the text table; items past it stay plain text items.
     static constexpr size_t kMaxTexts = 10;

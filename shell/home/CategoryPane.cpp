@@ -11,6 +11,7 @@
 #include "PropertySet.h"
 #include "ShellMessages.h"
 #include "ShellTrust.h"
+#include "StartupTimeline.h"
 #include "StdString.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
@@ -67,6 +68,17 @@ HWND ControlWindowOf(const CVdkObject* element)
     if (!element || element->GetKind() != VDK_KIND_CONTROL)
         return nullptr;
     return static_cast<const CVdkControl*>(element)->GetWindow();
+}
+
+// Whether a control element below `element` has the window `window`.
+bool HasControlWindow(const CVdkObject& element, HWND window)
+{
+    if (ControlWindowOf(&element) == window)
+        return true;
+    for (size_t i = 0; i < element.GetChildCount(); ++i)
+        if (HasControlWindow(*element.GetChild(i), window))
+            return true;
+    return false;
 }
 
 int SectionInt(const CVdkObject* element, const char* key, int fallback)
@@ -180,9 +192,20 @@ HWND CModule::CreateButton(HWND parent)
     }
     RECT client = {};
     GetClientRect(window, &client);
-    if (context_)
-        context_->Layout(SIZE{client.right, client.bottom});
+    LayoutContext(client.right, client.bottom);
     return window;
+}
+
+void CModule::LayoutContext(int width, int height)
+{
+    if (!context_)
+        return;
+    // "Context" lies in the layout's root, which was laid out to the pane
+    // when the layout was loaded; an element takes its parent's rectangle
+    // as its area, so the root first takes the button's client rectangle
+    // (the root is only a holder: moving it moves no window).
+    root_.SetRect(RECT{0, 0, width, height});
+    context_->Layout(SIZE{width, height});
 }
 
 void CModule::DestroyButton()
@@ -231,8 +254,8 @@ LRESULT CALLBACK CModule::SubclassProc(HWND window, UINT message, WPARAM wParam,
     CModule* module = reinterpret_cast<CModule*>(data);
     if (message == WM_PAINT && !wParam)
         return module->OnPaint(window);
-    if (message == WM_SIZE && module->context_)
-        module->context_->Layout(SIZE{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    if (message == WM_SIZE)
+        module->LayoutContext(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, SubclassProc, kModuleSubclassId);
         if (module->button_ == window)
@@ -443,10 +466,12 @@ int CWizButtons::Create(HINSTANCE instance, CMainWindow* main, CUiResources*)
                      restricted ? MB_ICONINFORMATION : MB_ICONERROR);
         return -1;
     }
+    TimelineMark("modules read");
     CVdkObject* context = Find("Context");
     PruneContextButtons(context, this);
     StackButtons(context, hwnd_);
     UpdateProblemsButton();
+    TimelineMark("problems button updated");
     std::sort(modules_.begin(), modules_.end(),
               [](const std::unique_ptr<CModule>& a, const std::unique_ptr<CModule>& b) {
                   return CompareModules(*a, *b);
@@ -569,14 +594,22 @@ void CWizButtons::SelectCategory(int category)
     if (main_)
         main_->SetCurrentCategory(category);
     HWND mainWindow = main_ ? main_->Hwnd() : nullptr;
-    RECT client = {};
-    GetClientRect(hwnd_, &client);
-    const LPARAM size = MAKELPARAM(client.right, client.bottom);
+    // The pane's size when the message is posted: leaving the reports page
+    // can close the file viewer beside the pane, which gives the pane back
+    // the viewer's part of the window (a size read before that laid the
+    // layout out to the old, smaller pane and left the rest unpainted).
+    auto postSize = [this] {
+        RECT client = {};
+        GetClientRect(hwnd_, &client);
+        PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    };
 
     if (category == kReportsCategory) {
         ShowModuleButtons(false);
         DestroyModuleButtons();
         ShowCategoryArea(category);
+        if (CVdkObject* oneClick = mainClient_ ? mainClient_->FindByName("OneClickButton") : nullptr)
+            oneClick->SetVisible(FALSE);
         ShowReports(true);
         return;
     }
@@ -585,7 +618,7 @@ void CWizButtons::SelectCategory(int category)
     DestroyModuleButtons();
     if (category < 0) {
         ShowCategoryArea(-1);
-        PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+        postSize();
         if (mainWindow) {
             PostMessageA(mainWindow, WM_SHELL_NAVSTATE, 0, 0);
             PostMessageA(mainWindow, WM_SHELL_SETTINGSSTATE, 1, 0);
@@ -597,12 +630,13 @@ void CWizButtons::SelectCategory(int category)
         PostMessageA(mainWindow, WM_SHELL_SETTINGSSTATE, 1, 0);
     }
     const bool settingsShown = main_ && (main_->Properties() || main_->GetMode() == kModeProperties);
+    CVdkObject* oneClick = mainClient_ ? mainClient_->FindByName("OneClickButton") : nullptr;
+    bool oneClickFilled = false;
     if (!settingsShown) {
         for (const std::unique_ptr<CModule>& module : modules_) {
             if (module->category != category || module->invisible)
                 continue;
             if (module->oneClick) {
-                CVdkObject* oneClick = mainClient_ ? mainClient_->FindByName("OneClickButton") : nullptr;
                 if (!oneClick)
                     continue;
                 SetLayoutText(mainClient_, "Title", module->title.c_str());
@@ -610,6 +644,7 @@ void CWizButtons::SelectCategory(int category)
                 SetLayoutImage(mainClient_, package_.c_str(), "Logo", module->image.c_str());
                 if (HWND window = ControlWindowOf(oneClick))
                     SetWindowLongPtrA(window, GWLP_ID, module->controlId);
+                oneClickFilled = true;
                 continue;
             }
             if (module->CreateButton(hwnd_))
@@ -617,7 +652,11 @@ void CWizButtons::SelectCategory(int category)
         }
     }
     ShowCategoryArea(category);
-    PostMessageA(hwnd_, WM_SIZE, SIZE_RESTORED, size);
+    // The one-click button is kept hidden when the category area is shown;
+    // it appears only in a category whose one-click module filled it.
+    if (oneClick)
+        oneClick->SetVisible(oneClickFilled ? TRUE : FALSE);
+    postSize();
 }
 
 void CWizButtons::ShowReports(bool show)
@@ -867,13 +906,31 @@ LRESULT CWizButtons::OnAfterDefault(UINT message, WPARAM, LPARAM, LRESULT& handl
     return NotHandled(handled);
 }
 
+bool CWizButtons::IsOwnCommand(UINT message, LPARAM lParam) const
+{
+    if (message != WM_COMMAND)
+        return false;
+    HWND control = reinterpret_cast<HWND>(lParam);
+    if (!control)
+        return true;
+    for (CModule* module : buttons_)
+        if (module->Button() == control)
+            return true;
+    // The controls of the pane's own layout: the one-click button, the
+    // scroll buttons, the category buttons.
+    return HasControlWindow(root_, control);
+}
+
 LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled)
 {
     // While a status page is shown, the notifications of its controls go
-    // back to them first. The pane still repaints an owner-drawn button
-    // after its WM_DRAWITEM.
+    // back to them first and end there. Commands of the pane's own buttons
+    // (module buttons, the one-click button, the scroll buttons) are the
+    // pane's to handle, whatever page is shown. The pane still repaints an
+    // owner-drawn button after its WM_DRAWITEM.
     LRESULT reflected = 0;
-    if (quick_.ReflectNotification(message, wParam, lParam, reflected) && message != WM_DRAWITEM) {
+    if (!IsOwnCommand(message, lParam) && quick_.ReflectNotification(message, wParam, lParam, reflected) &&
+        message != WM_DRAWITEM) {
         handled = 1;
         return reflected;
     }
@@ -926,8 +983,10 @@ LRESULT CWizButtons::OnHostedMessage(UINT message, WPARAM wParam, LPARAM lParam,
         return 0;
     case WM_SHELL_ITEMBUTTON:
         // Posted by an item's dialog; only an item of the working table and
-        // one of its two buttons are acted on.
-        quick_.OnPostedItemButton(wParam, lParam);
+        // one of its two buttons are acted on, and never for a send from
+        // another thread.
+        if (!IsSentFromAnotherThread())
+            quick_.OnPostedItemButton(wParam, lParam);
         handled = 1;
         return 0;
     case WM_SHELL_SELECTCATEGORY:

@@ -41,6 +41,7 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR data);
     LRESULT OnPaint(HWND window);
+    void LayoutContext(int width, int height);
 
     HWND button_ = nullptr;
     CVdkObject root_{VDK_KIND_CONTAINER};
@@ -98,6 +99,9 @@ public:
     CComponentHost& ReportsHost() { return host_; }
 
 private:
+    // Whether `message` is a command of the pane itself: from no control
+    // (keyboard), a module button or a control of the pane's layout.
+    bool IsOwnCommand(UINT message, LPARAM lParam) const;
     void OnSelectCategoryMessage(WPARAM wParam, LPARAM lParam);
     void OnModuleCommand(WPARAM wParam, LPARAM lParam);
     void SetCategoryButtonState(int category, bool selected);

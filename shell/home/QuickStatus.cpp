@@ -12,6 +12,7 @@
 #include "PropertySet.h"
 #include "QuickStatusItems.h"
 #include "ShellTrust.h"
+#include "StartupTimeline.h"
 #include "StdString.h"
 #include "TwExport.h"
 #include "VdkCallArgs.h"
@@ -199,6 +200,7 @@ int CQuickStatus::LoadPage(HWND pane, bool home)
         instance_ = GetModuleHandleA(nullptr);
     ShowPage();
     UpdateItemIcons(true);
+    TimelineMark("quick status icons updated");
     if (window_)
         RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return 0;
@@ -215,6 +217,7 @@ void CQuickStatus::ShowPage()
     if (!(itemFlags_ & 3)) {
         RefreshQuickStatusItems();
         itemFlags_ = (itemFlags_ | 1) & ~2u;
+        TimelineMark("quick status items refreshed");
     }
     Page* page = FindPage();
     if (!page) {
@@ -237,6 +240,7 @@ void CQuickStatus::ShowPage()
         root_.Layout(SIZE{client.right, client.bottom});
     }
     RefreshAreas(page->element.get());
+    TimelineMark("quick status areas refreshed");
 }
 
 void CQuickStatus::RemovePage(const char* section)
@@ -308,10 +312,13 @@ int CQuickStatus::UpdateItemIcons(bool show)
                 text = item->statusText;
             }
         } else if (std::strcmp(key.name, "BRIGHTMESH") == 0) {
+            // Preset to active scan for a missing value; a set that cannot
+            // be opened reads as 0 (scan and fix), as every read of a set
+            // that is not open does.
             DWORD mode = 1;
             CPropertySet set("Gaugewell");
             if (!set.GetBinary("Mode", &mode, sizeof mode))
-                mode = 1;
+                mode = set.IsOpen() ? 1 : 0;
             if (mode > 2)
                 continue;
             text = LoadStdString(mode == 0 ? IDS_GW_MODE_SCAN_FIX : mode == 1 ? IDS_GW_MODE_ACTIVE : IDS_GW_MODE_MONITOR);

@@ -63,6 +63,11 @@ INT_PTR CALLBACK QuickStatusItemDlgProc(HWND dialog, UINT message, WPARAM wParam
         HFONT font = panel && panel->Font() ? panel->Font() : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
         SendDlgItemMessageA(dialog, IDC_QS_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (item) {
+            // The title is the item's own string (its id), the name the
+            // pages show, so the dialogs keep no copy of their own.
+            char title[64] = {};
+            if (LoadStringA(GetModuleHandleA(nullptr), item->id, title, sizeof title) > 0)
+                SetDlgItemTextA(dialog, IDC_QS_TITLE, title);
             SetDlgItemTextA(dialog, IDC_QS_DESCRIPTION, Description(*item).c_str());
             EnableAction(dialog, IDC_QS_FIRST_ACTION, (item->flags & QS_FLAG_TOOL_INSTALLED) != 0,
                          item->firstActionAdminOnly);

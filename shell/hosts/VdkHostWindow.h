@@ -126,6 +126,10 @@ public:
     }
     // Default of the derived class's own handlers.
     LRESULT OnHostedMessage(UINT, WPARAM, LPARAM, LRESULT& handled) { return NotHandled(handled); }
+
+protected:
+    // Deleted as T, or through T's pane interface.
+    ~VDKWindowImpl() = default;
 };
 
 // A child window that shows one layout stream of the product's skin

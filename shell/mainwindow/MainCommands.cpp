@@ -3,6 +3,7 @@
 // KXLaunchHelp and KXLaunchSettings.
 #include <string>
 
+#include "HelpContexts.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "ShellMessages.h"
@@ -31,8 +32,8 @@ constexpr char kProblemsSettings[] = "GaugewellUI";
 constexpr int kProblemsCategory = 12;
 
 // The main window's help topics.
-constexpr DWORD kHelpContextMain = 1;
-constexpr DWORD kHelpContextWizard = 40;
+constexpr DWORD kHelpContextMain = kHelpMain;
+constexpr DWORD kHelpContextWizard = kHelpWizards;
 
 // Wizard-bar commands that the main window sends to pages.
 constexpr WORD kWizHelp = 0x83F1;
@@ -288,8 +289,8 @@ LRESULT CMainWindow::OnWizardClosed(UINT, WPARAM, LPARAM lParam, LRESULT& handle
 
 void CMainWindow::OnWizardClosedMessage(WPARAM wParam, LPARAM lParam)
 {
-    // wParam names the wizard; it is never read, so a stray copy of the
-    // message cannot point the shell at anything.
+    // wParam is the open wizard (checked by the caller); nothing is read
+    // through it.
     std::string closedModule;
     const char* module = wizard_ ? wizard_->GetModuleName() : nullptr;
     if (lParam && module)
@@ -558,7 +559,12 @@ LRESULT CMainWindow::OnShellMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     handled = 0;
     switch (message) {
     case WM_SHELL_WIZARDCLOSED:
-        OnWizardClosedMessage(wParam, lParam);
+        // The wizard posts it with itself in wParam, so the sender cannot be
+        // told from another program's post: only the wizard open now counts,
+        // compared by value. Anything else would return to the home page,
+        // start the uninstaller or end the program for a stranger.
+        if (!IsSentFromAnotherThread() && wizard_ && wParam == reinterpret_cast<WPARAM>(wizard_.get()))
+            OnWizardClosedMessage(wParam, lParam);
         handled = 1;
         return 0;
     case WM_SHELL_GETBOLDFONT:

@@ -11,6 +11,7 @@
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "StartupRecord.h"
+#include "StartupTimeline.h"
 #include "SystemServices.h"
 #include "VdkPackage.h"
 #include "VdkValues.h"
@@ -219,8 +220,15 @@ int CMainWindow::Create(HINSTANCE instance)
     SetPropA(hwnd_, kTopLevelPopupProperty, reinterpret_cast<HANDLE>(1));
     SetMainAppWindow(StartupRecord(), hwnd_);
 
+    // The product's skin package stays open while the window lives. Every
+    // layout, text and image of the window, its category pane and home page
+    // is read from it, dozens of loads during start-up alone; each would
+    // otherwise open the compound file anew (check its structure, open the
+    // storage) and close it again once its stream is read.
+    skinPackage_ = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
     if (!GetWizButtons())
         return -1;
+    TimelineMark("category pane made");
 
     const std::string package = VdkGetPackageName();
     VdkLoadLayout(&root_, package.c_str(), "/MainUITW.txt", hwnd_);
@@ -246,6 +254,7 @@ int CMainWindow::Run(BOOL show)
 {
     if (show && hwnd_)
         ShowWindow(hwnd_, SW_SHOW);
+    TimelineMark("main window shown");
     if (g_hideSplash)
         g_hideSplash();
     if (hwnd_)
@@ -340,6 +349,7 @@ void CMainWindow::OnPaint(HDC dc, HWND child)
             root_.Paint(hwnd_, memory);
         }
         EndPaint(hwnd_, &ps);
+        TimelineMark("main window painted");
         return;
     }
     if (!child || !IsWindow(child))

@@ -18,11 +18,12 @@
 #include "ShellPanes.h"
 #include "UiResources.h"
 #include "VdkObject.h"
+#include "VdkPackage.h"
 #include "WindowFramework.h"
 
 // Subclasses the active pane's window so the user can neither move nor
 // size it: WM_NCHITTEST answers HTCLIENT or nothing.
-class CNoResizeChildWindow : public CSubclassWindow {
+class CNoResizeChildWindow final : public CSubclassWindow {
 public:
     // Leaves the previous pane's window when it was subclassed, remembers
     // `pane` and subclasses its window unless that window is a popup.
@@ -66,7 +67,7 @@ constexpr int kMainMinHeight = 532;
 // defragmenter; consumed when the next wizard closes.
 extern bool RepairBeforeDefragFlag;
 
-class CMainWindow : public CPopupWindow {
+class CMainWindow final : public CPopupWindow {
 public:
     CMainWindow();
     ~CMainWindow();
@@ -178,6 +179,9 @@ private:
     int clientAreaY_ = 0;
     CVdkObject root_{VDK_KIND_CONTAINER};
     ISecurityEngine* quickScan_ = nullptr;
+    // One reference to the product's skin package for the window's life
+    // (see Create); released once the destructor has closed the panes.
+    CVdkPackageRef skinPackage_;
 };
 
 // The process's one main window object (null when there is none): how skin

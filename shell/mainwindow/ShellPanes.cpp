@@ -1,13 +1,15 @@
 // The pane factory and its stand-ins: until the category pane, wizards, the
-// properties window and the viewer are built, the main window gets a plain
-// category pane (no categories; it opens a module listed in "Modules"
-// through RunWizard) and nothing else.
+// properties window and the viewer are registered, the main window gets a
+// plain category pane (no categories; it opens a module listed in
+// "Modules" through RunWizard) and nothing else. The purge of idle tool
+// libraries is the real one from the start.
 #include "ShellPanes.h"
 
 #include "MainWindow.h"
 #include "ModuleValue.h"
 #include "PropertySet.h"
 #include "ShellMessages.h"
+#include "ToolModuleHost.h"
 
 namespace {
 
@@ -78,12 +80,17 @@ bool FindNoSettingsPage(const char*, std::string*, std::string*)
 }
 void ShowNoHelpMenu(HWND, BOOL) {}
 void ShowNoAboutBox(HWND) {}
-void PurgeNothing(BOOL) {}
+// Not a stand-in: the process-wide cache of wizard libraries is the one
+// every wizard uses, so its purge is always the real one.
+void PurgeCachedToolLibraries(BOOL all)
+{
+    PurgeToolLibraries(all != FALSE);
+}
 
 ShellPaneFactory StandIns()
 {
     return ShellPaneFactory{MakePlaceholderCategoryPane, MakeNoWizard, MakeNoPropertiesWindow, MakeNoViewer,
-                            FindNoSettingsPage, ShowNoHelpMenu, ShowNoAboutBox, PurgeNothing};
+                            FindNoSettingsPage, ShowNoHelpMenu, ShowNoAboutBox, PurgeCachedToolLibraries};
 }
 
 ShellPaneFactory& Current()

@@ -5,7 +5,8 @@
 // build them plug into the main window without it knowing their classes.
 // Until a module registers its maker, the main window uses the plain
 // stand-ins of ShellPanes.cpp (a category pane without categories; no
-// wizard, properties window or viewer can be made).
+// wizard, properties window or viewer can be made); the purge of the
+// tool-library cache is always the real one unless a test replaces it.
 #pragma once
 
 #include <windows.h>
@@ -102,7 +103,8 @@ struct ShellPaneFactory {
     // The Help menu at the cursor, and the About box (modal).
     void (*showHelpMenu)(HWND main, BOOL administrator);
     void (*showAboutBox)(HWND main);
-    // Frees the idle tool libraries (all of them when `all` is set).
+    // Frees the idle tool libraries of the process-wide cache (all of them
+    // when `all` is set): PurgeToolLibraries.
     void (*purgeToolLibraries)(BOOL all);
 };
 

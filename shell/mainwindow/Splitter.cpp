@@ -113,8 +113,10 @@ void CSplitter::BeginDrag(int)
 
 void CSplitter::EndDrag(int y)
 {
-    ReleaseCapture();
+    // The drag is over before the capture goes, so the WM_CAPTURECHANGED
+    // that ReleaseCapture sends finds no drag to cancel.
     ReleaseDragDc();
+    ReleaseCapture();
     SetSystemCursor(IDC_ARROW);
     if (feedback_)
         ShowWindow(feedback_, SW_HIDE);
@@ -125,8 +127,25 @@ void CSplitter::EndDrag(int y)
     Layout(area_);
 }
 
+void CSplitter::CancelDrag(bool releaseCapture)
+{
+    ReleaseDragDc();
+    if (releaseCapture && GetCapture() == hwnd_)
+        ReleaseCapture();
+    SetSystemCursor(IDC_ARROW);
+    if (feedback_)
+        ShowWindow(feedback_, SW_HIDE);
+}
+
 LRESULT CSplitter::OnMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& handled)
 {
+    // A drag whose mouse capture is lost (another window took it, or the
+    // system cancelled the mode) ends there with the ratio unchanged; the
+    // button release would never come to us.
+    if (dragDc_ && (message == WM_CAPTURECHANGED || message == WM_CANCELMODE)) {
+        CancelDrag(message == WM_CANCELMODE);
+        return NotHandled(handled);
+    }
     if (!twoPanes_)
         return NotHandled(handled);
     const int y = MouseY(lParam);

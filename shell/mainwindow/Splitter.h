@@ -10,7 +10,7 @@
 #include "SplitterGeometry.h"
 #include "WindowFramework.h"
 
-class CSplitter : public CSubclassWindow {
+class CSplitter final : public CSubclassWindow {
 public:
     CSplitter() = default;
     ~CSplitter();
@@ -41,6 +41,10 @@ public:
 private:
     void BeginDrag(int y);
     void EndDrag(int y);
+    // Ends a drag without a release: feedback hidden, DC released, ratio
+    // and panes as they were; the capture is released when asked and
+    // still ours.
+    void CancelDrag(bool releaseCapture);
     void PaintBar();
     void ReleaseDragDc();
 

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "ModulePaths.h"
+#include "ShellSeams.h"
 #include "ToolModuleText.h"
 
 namespace {
-
-uint32_t (*g_tick)() = nullptr;
 
 class SystemToolLibraryHost final : public ToolLibraryHost {
 public:
@@ -21,9 +20,10 @@ public:
     {
         FreeLibrary(reinterpret_cast<HMODULE>(module));
     }
+    // The shell's clock, which tests steer through its seam.
     uint32_t Tick() override
     {
-        return g_tick != nullptr ? g_tick() : GetTickCount();
+        return ShellTickCount();
     }
     bool SamePath(const char* a, const char* b) override
     {
@@ -89,11 +89,6 @@ const ToolLibraryCache::Entry* FindCachedToolLibrary(const char* path)
 const ToolLibraryCache::Entry* FindCachedToolModule(HMODULE module)
 {
     return ProcessToolLibraryCache().FindModule(reinterpret_cast<uintptr_t>(module));
-}
-
-void SetToolLibraryClock(uint32_t (*tick)())
-{
-    g_tick = tick;
 }
 
 HMODULE LoadToolLibrary(const char* libraryPath, bool throughCache, DWORD* error)

@@ -20,8 +20,7 @@ void PurgeToolLibraries(bool all);
 const ToolLibraryCache::Entry* FindCachedToolLibrary(const char* path);
 const ToolLibraryCache::Entry* FindCachedToolModule(HMODULE module);
 
-// The cache's clock; null restores GetTickCount. For tests.
-void SetToolLibraryClock(uint32_t (*tick)());
+// The cache's clock is ShellTickCount (ShellSeams.h).
 
 // Loads a module's library with the library's own folder as the current
 // directory, so that the module's own dependencies are found beside it, and

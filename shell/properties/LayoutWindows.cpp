@@ -6,6 +6,7 @@
 
 #include "Properties.h"
 #include "ScrollViewMath.h"
+#include "ShellTrust.h"
 #include "VdkDocument.h"
 #include "VdkHandlers.h"
 #include "VdkModule.h"
@@ -44,6 +45,17 @@ int ClientHeight(HWND window)
     return rect.bottom - rect.top;
 }
 
+// WM_VDK_LINKCLICKED carries a link object and a section name: passed on
+// to the parent only when it was sent from this thread, so that a post or
+// another program's send cannot reach the parent's check as our own send.
+LRESULT PassLinkClickToParent(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    HWND parent = GetParent(window);
+    if (!parent || !IsTrustedShellMessage(window, WM_VDK_LINKCLICKED, wParam, lParam))
+        return 0;
+    return SendMessageA(parent, WM_VDK_LINKCLICKED, wParam, lParam);
+}
+
 } // namespace
 
 // --- Tabbed layouts ---------------------------------------------------------------------------
@@ -60,8 +72,7 @@ BOOL CVdkTabCtrlWindow::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wPa
         return TRUE;
     }
     if (message == WM_VDK_LINKCLICKED) {
-        HWND parent = GetParent(hwnd);
-        result = parent ? SendMessageA(parent, message, wParam, lParam) : 0;
+        result = PassLinkClickToParent(hwnd, wParam, lParam);
         return TRUE;
     }
     return CVdkWindow::ProcessWindowMessage(hwnd, message, wParam, lParam, result, mapId);
@@ -117,10 +128,9 @@ LRESULT CVdkTabCtrl::OnSelChange(int, NMHDR*, BOOL&)
     return 0;
 }
 
-LRESULT CVdkTabCtrl::OnLinkClicked(UINT message, WPARAM wParam, LPARAM lParam, BOOL&)
+LRESULT CVdkTabCtrl::OnLinkClicked(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    HWND parent = GetParent(Hwnd());
-    return parent ? SendMessageA(parent, message, wParam, lParam) : 0;
+    return PassLinkClickToParent(Hwnd(), wParam, lParam);
 }
 
 TW_VDK_HANDLER(KXCreateVdkTabCtrl)
@@ -175,10 +185,9 @@ LRESULT CVDKHolder::OnCreate(UINT message, WPARAM wParam, LPARAM lParam, BOOL&)
     return result;
 }
 
-LRESULT CVDKHolder::OnLinkClicked(UINT message, WPARAM wParam, LPARAM lParam, BOOL&)
+LRESULT CVDKHolder::OnLinkClicked(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    HWND parent = GetParent(Hwnd());
-    return parent ? SendMessageA(parent, message, wParam, lParam) : 0;
+    return PassLinkClickToParent(Hwnd(), wParam, lParam);
 }
 
 CWndList::~CWndList()
@@ -340,10 +349,9 @@ LRESULT CWndList::OnMouseWheel(UINT, WPARAM wParam, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT CWndList::OnLinkClicked(UINT message, WPARAM wParam, LPARAM lParam, BOOL&)
+LRESULT CWndList::OnLinkClicked(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    HWND parent = GetParent(Hwnd());
-    return parent ? SendMessageA(parent, message, wParam, lParam) : 0;
+    return PassLinkClickToParent(Hwnd(), wParam, lParam);
 }
 
 BOOL CWndList::PreTranslateMessage(MSG* msg)

@@ -261,6 +261,7 @@ int CProperties::Create(HINSTANCE instance, CMainWindow* main, CUiResources* res
     const DWORD error = CBaseWindow::Create(instance, nullptr, 0, 0, 0, kMainMinWidth, kMainMinHeight);
     if (error)
         return static_cast<int>(error);
+    ShowProgramIcon(hwnd_, IDI_MAIN_WINDOW);
     VdkLoadLayout(&root_, VdkGetPackageName().c_str(), kLayoutStream, hwnd_);
     if (CVdkObject* context = root_.FindByName("Context")) {
         if (ICategoryPane* pane = main_ ? main_->CategoryPane() : nullptr)
@@ -769,6 +770,14 @@ void CProperties::OnSelectCategory(WPARAM wParam, LPARAM lParam)
                 index = i;
                 break;
             }
+        // The button of a category whose modules have no settings pages
+        // (its slot is marked but keeps the empty name): that category
+        // cannot be selected, so its click leaves the selection, the
+        // buttons and the tabs as they are.
+        for (int i = 0; index < 0 && i < kConfigCategorySlots; ++i)
+            if (slots_[i] && names_[i] == kEmptyPropCategory && CategoryTable[i] && *CategoryTable[i] &&
+                lstrcmpiA(CategoryTable[i], name) == 0)
+                return;
     } else {
         index = static_cast<int>(static_cast<INT_PTR>(lParam));
     }
@@ -845,7 +854,13 @@ LRESULT CProperties::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         }
         return NotHandled(handled);
     case WM_SHELL_SHOWPAGE:
-        OnPageCreated(lParam);
+        // A settings page announces itself with a send from this thread; a
+        // post (which anybody can make) is taken only for a window of this
+        // thread that is already inside the properties window.
+        if (IsTrustedShellMessage(hwnd_, message, wParam, lParam) ||
+            (!IsSentFromAnotherThread() && IsChild(hwnd_, reinterpret_cast<HWND>(lParam)) &&
+             GetWindowThreadProcessId(reinterpret_cast<HWND>(lParam), nullptr) == GetCurrentThreadId()))
+            OnPageCreated(lParam);
         handled = 1;
         return 0;
     case WM_SHELL_SETBUTTONS:

@@ -11,7 +11,9 @@
 #include "HtmlKit.h"
 #include "PageRequest.h"
 #include "PropertySet.h"
+#include "ScopedWin.h"
 #include "Splash.h"
+#include "StartupTimeline.h"
 #include "StartupRecord.h"
 #include "StdString.h"
 #include "SystemServices.h"
@@ -55,17 +57,37 @@ void StartupPrologue(HINSTANCE instance)
 
 namespace {
 
+// The status-monitor library is loaded and freed by each of its calls; the
+// home page makes several while it is built. Holding one reference of our
+// own from before the first of them until the window is up keeps the
+// library mapped in between, so those calls no longer load, relocate and
+// free it each time.
+class StartupLibraryHold {
+public:
+    StartupLibraryHold() : gaugewell_(LoadLibraryA("Gaugewell.dll")) {}
+    void Release() { gaugewell_.Reset(); }
+
+private:
+    ScopedModule gaugewell_;
+};
+
 // From the main window's construction to its destruction, which frees the
 // tool libraries; the engines that they may still use are shut down after.
 void RunMainWindow(HINSTANCE instance, const char* line, bool runUpdater, MainAppInfo& record,
                    const StartupSeams& seams)
 {
+    StartupLibraryHold libraries;
     std::unique_ptr<IShellMainWindow> window = seams.makeMainWindow ? seams.makeMainWindow() : nullptr;
-    ShowSplash(TRUE, &record, line);
-    if (!window || window->Create(instance) != 0 ||
-        !DispatchCommandLine(instance, line, runUpdater, record, *window, seams))
+    TimelineMark("main window object made");
+    if (!window || window->Create(instance) != 0)
         return;
+    TimelineMark("main window created");
+    if (!DispatchCommandLine(instance, line, runUpdater, record, *window, seams))
+        return;
+    TimelineMark("command line dispatched");
     QHTM_Initialize(instance);
+    TimelineMark("HTML kit initialised");
+    libraries.Release();
     window->Run(record.switchV != 0 && record.settingsMode == 0);
     HtmlKitShutdown();
 }
@@ -215,19 +237,26 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
     const char* line = commandLine ? commandLine : "";
     MainAppInfo& record = StartupRecord();
 
+    TimelineWatchThread();
+    TimelineMark("entry");
     StartupPrologue(instance);
+    TimelineMark("prologue done");
     {
         CCrashHandlerHook crashHook(instance);
         OleInitialize(nullptr);
         InitCommonControls();
+        TimelineMark("OLE initialised");
         vdkInitGlobalSkin();
+        TimelineMark("global skin initialised");
         CPropertySet globals(1, kGlobalProperties);
         const StdString title = LoadStdString(IDS_APP_TITLE);
+        TimelineMark("GlobalProperties open");
 
         if (!OfferCompatLayerRemoval(title.c_str(), seams)) {
             CheckLastRunVersion(globals, seams);
             TouchOffMarker();
             const bool runUpdater = AskFirstRun(globals, line, seams);
+            TimelineMark("start-up checks done");
 
             // Without its skin the main window would be an empty frame with
             // nothing to click: say what is wrong and end instead.
@@ -238,7 +267,15 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 FormatResourceString(text, IDS_SKIN_UNUSABLE, title.c_str(), package.c_str());
                 seams.messageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
             } else {
+                TimelineMark("skin checked");
+                // The splash thread starts before the start-up manager and the
+                // main window object (with its quick-scan component) are
+                // made: the splash takes tens of milliseconds to appear, and
+                // they are made meanwhile, not before it.
+                ShowSplash(TRUE, &record, line);
+                TimelineMark("splash thread started");
                 BW_InitKX(instance, previous, showCommand);
+                TimelineMark("start-up manager initialised");
                 RunMainWindow(instance, line, runUpdater, record, seams);
                 ShowSplash(FALSE, &record, line);
                 // A splash thread killed by the process's end could hold a

@@ -2,11 +2,13 @@
 
 #include <objbase.h>
 #include <commctrl.h>
+#include <imm.h>
 
 #include <memory>
 #include <new>
 
 #include "PageRequest.h"
+#include "StartupTimeline.h"
 #include "SystemServices.h"
 #include "VdkHostWindow.h"
 #include "VdkImageElement.h"
@@ -169,6 +171,7 @@ HWND CreateSplashWindows(CSplashWnd* splash, InvisibleWindow& owner, bool* windo
     *windowMade = true;
 
     SIZE size = {};
+    TimelineMark("splash window created");
     if (!VdkLoadLayout(&splash->Root(), kSplashPackage, kSplashLayout, window) ||
         !SplashImageSize(splash->Root().FindByName("Splash"), &size)) {
         DestroyWindow(window);
@@ -197,6 +200,7 @@ HWND CreateSplashWindows(CSplashWnd* splash, InvisibleWindow& owner, bool* windo
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     BringWindowToTop(window);
+    TimelineMark("splash shown and painted");
     return window;
 }
 
@@ -253,10 +257,16 @@ DWORD WINAPI SplashThreadProc(LPVOID parameter)
 {
     if (parameter)
         return static_cast<DWORD>(-1);
+    TimelineWatchThread();
+    TimelineMark("splash thread running");
     CoInitialize(nullptr);
     DWORD result = static_cast<DWORD>(-2);
     if (CSplashWnd* splash = new (std::nothrow) CSplashWnd) {
         DefWindowProcA(nullptr, WM_NULL, 0, 0);
+        // Nothing is typed into the splash: its thread needs no input method,
+        // whose window and connection the system would otherwise set up with
+        // the thread's first window, while the splash waits to appear.
+        ImmDisableIME(GetCurrentThreadId());
         auto loop = std::make_unique<win::MessageLoop>();
         win::AppModule::Instance().AddMessageLoop(loop.get());
         {
@@ -270,6 +280,7 @@ DWORD WINAPI SplashThreadProc(LPVOID parameter)
         win::AppModule::Instance().RemoveMessageLoop();
     }
     CoUninitialize();
+    TimelineUnwatchThread();
     SharedLock guard;
     g_threadRunning = false;
     g_hideRequested = false;

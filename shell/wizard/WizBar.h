@@ -59,7 +59,7 @@ private:
 };
 
 // One command button of the bar (an owner-drawn platform button).
-class CWizButton : public CSubclassWindow {
+class CWizButton final : public CSubclassWindow {
 public:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled) override;
 
@@ -71,7 +71,7 @@ public:
 // The zero-size button that holds the focus when no bar button should look
 // focused; focus that reaches it by the keyboard goes on to the default
 // button.
-class CDefButton : public CSubclassWindow {
+class CDefButton final : public CSubclassWindow {
 public:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled) override;
 

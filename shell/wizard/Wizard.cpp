@@ -10,6 +10,7 @@
 #include "ShellMessages.h"
 #include "ShellTrust.h"
 #include "VdkPackage.h"
+#include "resource.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ LRESULT CModelDialog::OnCreate(UINT message, WPARAM wParam, LPARAM lParam, BOOL&
     if (result == -1)
         return result;
     HWND window = Hwnd();
+    ShowProgramIcon(window, IDI_MAIN_WINDOW);
     ApplySkinFile(window, "dialog.inf");
     if (bar_ && bar_->GetHwnd()) {
         SetParent(bar_->GetHwnd(), window);
@@ -455,6 +457,23 @@ void CWizard::PlaceCurrentPage()
     InvalidateRect(currentPage_, nullptr, TRUE);
 }
 
+bool CWizard::AcceptsPage(WPARAM mode, HWND window) const
+{
+    // The module's page announces itself with a send from this thread.
+    if (IsTrustedShellMessage(hwnd_, WM_SHELL_SHOWPAGE, mode, reinterpret_cast<LPARAM>(window)))
+        return true;
+    if (IsSentFromAnotherThread() || !window || !IsWindow(window) ||
+        GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
+        return false;
+    // A post: the model dialog passes a page back this way, and so could any
+    // other program. Only a window that the wizard holds now, inside itself
+    // or inside its open model dialog, is taken.
+    if (window == page_ || window == currentPage_ || IsChild(hwnd_, window))
+        return true;
+    HWND dialog = openDialog_ ? openDialog_->Hwnd() : nullptr;
+    return dialog && IsChild(dialog, window);
+}
+
 void CWizard::ShowPage(WPARAM mode, HWND window)
 {
     if (!window || !IsWindow(window))
@@ -553,12 +572,19 @@ LRESULT CWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
         return OnCommand(wParam);
     case WM_SHELL_CLOSEPAGE:
         handled = 1;
+        // Pages send it from this thread. From anyone else it would close
+        // the tool and, with the follow-up flag, start the uninstaller.
+        if (!IsTrustedShellMessage(hwnd_, message, wParam, lParam))
+            return 0;
+        // The main window knows the wizard by its pane interface.
         if (Unload(FALSE) && parent)
-            PostMessageA(parent, WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(this), lParam);
+            PostMessageA(parent, WM_SHELL_WIZARDCLOSED,
+                         reinterpret_cast<WPARAM>(static_cast<IWizardPane*>(this)), lParam);
         return 0;
     case WM_SHELL_SHOWPAGE:
         handled = 1;
-        ShowPage(wParam, reinterpret_cast<HWND>(lParam));
+        if (AcceptsPage(wParam, reinterpret_cast<HWND>(lParam)))
+            ShowPage(wParam, reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_SHELL_SETBUTTONS:
         handled = 1;

@@ -107,6 +107,9 @@ public:
 
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& handled) override;
 
+    // Whether WM_SHELL_SHOWPAGE for `window` is honoured: a send from this
+    // thread, or a post of a window the wizard holds.
+    bool AcceptsPage(WPARAM mode, HWND window) const;
     void ShowPage(WPARAM mode, HWND window);
     CWizBar* Bar() const { return bar_; }
     CWizBar* SettingsBar() const { return settingsBar_; }

@@ -492,8 +492,7 @@ LRESULT CVdkButtonWnd::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     } else if (!(state_ & VDK_BUTTON_HOVER)) {
         SetStateBit(VDK_BUTTON_HOVER, true);
         RepaintNow();
-        TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, 0};
-        _TrackMouseEvent(&track);
+        win::TrackMouseLeave(hwnd);
     }
     handled = FALSE;
     return 0;

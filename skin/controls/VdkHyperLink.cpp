@@ -349,11 +349,7 @@ LRESULT CVdkHyperLinkWnd::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled
             state_ |= VDK_LINK_HOVER;
             InvalidateRect(Hwnd(), &labelRect_, TRUE);
             UpdateWindow(Hwnd());
-            TRACKMOUSEEVENT track = {};
-            track.cbSize = sizeof track;
-            track.dwFlags = TME_LEAVE;
-            track.hwndTrack = Hwnd();
-            TrackMouseEvent(&track);
+            win::TrackMouseLeave(Hwnd());
         }
         return 0;
     }

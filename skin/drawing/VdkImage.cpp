@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StartupTimeline.h"
 #include "VdkGdiScope.h"
 #include "VdkPackage.h"
 #include "VdkText.h"
@@ -263,6 +264,8 @@ VdkImageHandle VdkLoadImage(CVdkPackage* package, const char* path, RECT* rect)
     if (image.handle) {
         ClampRect(rect, image.width, image.height);
         cache.Add(key, image);
+        if (TimelineOn())
+            TimelineMark("image decoded", key + " " + std::to_string(image.width) + "x" + std::to_string(image.height));
     }
     return image;
 }

@@ -1,5 +1,6 @@
 #include "VdkObject.h"
 
+#include "StartupTimeline.h"
 #include "VdkPackage.h"
 
 bool VdkLoadLayout(CVdkObject* root, const char* packageName, const char* streamPath, HWND window)
@@ -27,9 +28,14 @@ bool VdkLoadLayout(CVdkObject* root, const char* packageName, const char* stream
 
     CVdkDocument document;
     document.Parse(data.data(), data.size());
+    const bool timeline = TimelineOn() && !IS_INTRESOURCE(streamPath);
+    if (timeline)
+        TimelineMark("layout parsed", std::string(streamPath) + " " + std::to_string(data.size()) + " bytes");
     std::vector<char>().swap(data);
     root->Build(window, document, package.Get(), nullptr);
     root->OnInit();
+    if (timeline)
+        TimelineMark("layout built", streamPath);
     if (window) {
         RECT client = {0, 0, 0, 0};
         GetClientRect(window, &client);

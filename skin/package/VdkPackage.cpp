@@ -7,6 +7,7 @@
 
 #include "PropertySet.h"
 #include "ScopedWin.h"
+#include "StartupTimeline.h"
 #include "VdkCompoundCheck.h"
 
 // The lock and the cache are defined before the exit handler below, so they
@@ -266,6 +267,7 @@ CVdkPackage* CVdkPackageCache::Acquire(const std::string& path, DWORD mode)
                                              : package->Open(path.c_str(), mode);
     if (!opened)
         return nullptr;
+    TimelineMark("package opened", path);
     s_packages[path] = package.get();
     package->cached_ = true;
     return package.release();
@@ -399,6 +401,8 @@ std::unique_ptr<CVdkDocument> VdkLoadDocument(const char* packageName, const cha
         return nullptr;
     auto document = std::make_unique<CVdkDocument>();
     document->Parse(text.data(), text.size());
+    if (TimelineOn() && !IS_INTRESOURCE(streamPath))
+        TimelineMark("document parsed", std::string(streamPath) + " " + std::to_string(text.size()) + " bytes");
     return document;
 }
 

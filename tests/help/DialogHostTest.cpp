@@ -4,6 +4,7 @@
 #include "HelpAbout.h"
 #include "HelpTestSupport.h"
 #include "TestCanvas.h"
+#include "TestSupport.h"
 #include "VdkMessages.h"
 #include "VdkObject.h"
 #include "ZTDlgSup.h"
@@ -111,6 +112,42 @@ TEST_F(DialogHostTest, ElementsGoWithTheDialogThroughTheirDestructors)
     EXPECT_EQ(g_alive, 2);
     DestroyWindow(dialog_);
     EXPECT_EQ(g_alive, 0);
+}
+
+// A real message box of the suite (no log asked for): it wears the suite's
+// dialog skin, the background every dialog of the suite has, and answers
+// as the user clicks.
+struct BoxSeen {
+    bool found = false;
+    bool hostsElements = false;
+    COLORREF background = CLR_INVALID;
+};
+BoxSeen g_box;
+
+void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = FindWindowA("#32770", "Skinned box");
+    if (!box || !IsWindowVisible(box) || g_box.found)
+        return;
+    g_box.found = true;
+    g_box.hostsElements = SendMessageA(box, WM_VDK_GETROOT, 0, 0) != 0;
+    UpdateWindow(box);
+    g_box.background = test::PixelOf(box, 3, 3);
+    PostMessageA(box, WM_COMMAND, IDNO, 0);
+}
+
+TEST(SkinnedMessageBox, RealBoxesWearTheSuitesDialogSkin)
+{
+    test::ScopedEnv noLog("TW_DLGSUP_LOG", nullptr);
+    g_box = BoxSeen{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, LookAtTheBox);
+    const int answer = ZTMessageBox(nullptr, "Run the updater now?", "Skinned box", MB_YESNO | MB_ICONQUESTION);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(answer, IDNO);
+    ASSERT_TRUE(g_box.found);
+    EXPECT_TRUE(g_box.hostsElements);
+    EXPECT_EQ(g_box.background, ZTGetBackgroundColor());
+    EXPECT_EQ(g_box.background, RGB(0xF4, 0xF6, 0xF8));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The built help file opened through the HTML Help control.
 #include <gtest/gtest.h>
 
+#include "HelpContexts.h"
 #include "HelpTestSupport.h"
 #include "PropertySet.h"
 #include "SystemServices.h"
@@ -22,8 +23,8 @@ TEST(HelpFileTest, TopicsOfTheBuiltFileOpenAndClose)
     ASSERT_TRUE(global.SetString("HelpFile", file.c_str()));
     HWND owner = helptest::MakeTopWindow("Help owner", 0, 0, 300, 200);
 
-    // The topics the main window and the wizards ask for.
-    for (DWORD id : {1u, 40u}) {
+    // The topics the main window, the wizards and the tools' pages ask for.
+    for (DWORD id : kHelpContexts) {
         EXPECT_TRUE(OpenHelpTopic(owner, id)) << id;
         helptest::Pump();
         EXPECT_TRUE(HelpWindow()) << id;
@@ -37,8 +38,8 @@ TEST(HelpFileTest, TopicsOfTheBuiltFileOpenAndClose)
         EXPECT_EQ(HelpWindow(), nullptr) << id;
     }
 
-    // The file maps exactly those ids: the control opens nothing for
-    // another one (OpenHelpTopic then shows the contents instead).
+    // The file maps those ids: the control opens nothing for another one
+    // (OpenHelpTopic then shows the contents instead).
     HMODULE control = LoadLibraryA("hhctrl.ocx");
     ASSERT_TRUE(control);
     auto htmlHelp = reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void*>(GetProcAddress(control, "HtmlHelpA")));
@@ -47,7 +48,8 @@ TEST(HelpFileTest, TopicsOfTheBuiltFileOpenAndClose)
         DWORD id;
         bool opens;
     };
-    for (const Case& c : {Case{1, true}, Case{40, true}, Case{7, false}, Case{41, false}}) {
+    for (const Case& c : {Case{1, true}, Case{40, true}, Case{kHelpSecurityTools, true}, Case{kHelpReports, true},
+                         Case{7, false}, Case{41, false}, Case{100, false}, Case{114, false}}) {
         HWND window = htmlHelp(owner, file.c_str(), 0x000F /* HH_HELP_CONTEXT */, c.id);
         EXPECT_EQ(window != nullptr, c.opens) << c.id;
         htmlHelp(nullptr, nullptr, 0x0012 /* HH_CLOSE_ALL */, 0);

@@ -218,6 +218,7 @@ TEST_F(AlarmPopupsTest, AlarmListShowsTriggeredAlarmsUnderTheirCounter)
     ASSERT_TRUE(OpenCounterAlarmList());
     HWND popup = FindPopup();
     ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(GetWindowLongA(popup, GWL_EXSTYLE) & WS_EX_TOPMOST) << "like the other two pop-ups";
     HWND list = GetDlgItem(popup, IDC_ALARM_LIST);
     std::vector<std::string> lines;
     for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {

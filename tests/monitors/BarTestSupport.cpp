@@ -1,9 +1,13 @@
 #include "BarTestSupport.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
 #include "PropertySetTestSupport.h"
+#include "QuilletResource.h"
 
 using namespace quillet;
 
@@ -87,6 +91,144 @@ std::vector<std::string> MessageBoxLog(const std::string& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+namespace {
+
+BOOL CALLBACK FindSettingsDialog(HWND window, LPARAM context)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "#32770") != 0 || !GetDlgItem(window, IDC_SS_DELETEMONITOR))
+        return TRUE;
+    *reinterpret_cast<HWND*>(context) = window;
+    return FALSE;
+}
+
+// Runs inside the dialog's modal loop.
+void CALLBACK ClickDeleteMonitor(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindSettingsDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog)
+        return;
+    KillTimer(nullptr, timer);
+    SendMessageA(GetDlgItem(dialog, IDC_SS_DELETEMONITOR), BM_CLICK, 0, 0);
+}
+
+} // namespace
+
+void DeleteMonitorThroughItsSettings(HWND monitor)
+{
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ClickDeleteMonitor);
+    SendMessageA(monitor, WM_COMMAND, IDM_MONITORSETTINGS, 0);
+    KillTimer(nullptr, timer);
+    Pump();
+}
+
+namespace {
+
+struct ProcessWindows {
+    DWORD process = 0;
+    const char* className = nullptr;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectProcessWindows(HWND window, LPARAM context)
+{
+    auto* f = reinterpret_cast<ProcessWindows*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == f->process && lstrcmpA(name, f->className) == 0 &&
+        (lstrcmpA(f->className, "#32770") != 0 || IsWindowVisible(window)))
+        f->found.push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> TopWindowsOf(DWORD process, const char* className)
+{
+    ProcessWindows f;
+    f.process = process;
+    f.className = className;
+    EnumWindows(CollectProcessWindows, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+std::vector<HWND> ProgramMonitors(DWORD process)
+{
+    std::vector<HWND> monitors;
+    for (HWND panel : TopWindowsOf(process, kPanelClass)) {
+        for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char name[16] = {};
+            GetClassNameA(child, name, sizeof name);
+            if (lstrcmpA(name, kMonitorClass) == 0)
+                monitors.push_back(child);
+        }
+    }
+    std::sort(monitors.begin(), monitors.end(), [](HWND a, HWND b) {
+        RECT ra, rb;
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.top < rb.top;
+    });
+    return monitors;
+}
+
+HWND WaitForDialogOf(DWORD process)
+{
+    for (int i = 0; i < 100; ++i) {
+        Sleep(50);
+        const std::vector<HWND> dialogs = TopWindowsOf(process, "#32770");
+        if (!dialogs.empty())
+            return dialogs.front();
+    }
+    return nullptr;
+}
+
+bool QuilletProcess::Start()
+{
+    const std::string program = test::BinDir() + "\\Quillet.exe";
+    std::string command = "\"" + program + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return false;
+    CloseHandle(info.hThread);
+    process_.Reset(info.hProcess);
+    id_ = info.dwProcessId;
+    WaitForInputIdle(process_.Get(), 10000);
+    for (int i = 0; i < 200 && !bar_; ++i) {
+        const std::vector<HWND> bars = TopWindowsOf(id_, kBarClass);
+        if (!bars.empty())
+            bar_ = bars.front();
+        else if (WaitForSingleObject(process_.Get(), 50) == WAIT_OBJECT_0)
+            return false;
+    }
+    return bar_ != nullptr;
+}
+
+bool QuilletProcess::Ended(DWORD ms) const
+{
+    return WaitForSingleObject(process_.Get(), ms) == WAIT_OBJECT_0;
+}
+
+void QuilletProcess::PostExit() const
+{
+    PostMessageA(bar_, WM_COMMAND, IDM_EXIT, 0);
+}
+
+void QuilletProcess::Kill()
+{
+    if (!process_.IsValid())
+        return;
+    TerminateProcess(process_.Get(), 1);
+    WaitForSingleObject(process_.Get(), 10000);
+    process_.Reset();
 }
 
 void BarFixture::SetUp()
@@ -175,6 +317,21 @@ void BarFixture::Click(int x, int y)
 {
     SendMessageA(bar_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     SendMessageA(bar_, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+std::string TipOf(HWND owner, HWND control)
+{
+    HWND tooltip = static_cast<HWND>(GetPropA(owner, "ZT_TOOLTIP"));
+    if (!tooltip)
+        return "<none>";
+    char text[256] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return text;
 }
 
 } // namespace quillet_test

@@ -14,6 +14,7 @@
 #include "BarState.h"
 #include "CounterBinding.h"
 #include "PropertySet.h"
+#include "ScopedWin.h"
 #include "ScriptedCounters.h"
 #include "TestSupport.h"
 
@@ -31,6 +32,47 @@ bool ReadPanel(int index, quillet::PanelFields* fields);
 void ClearBarSettings();
 
 std::vector<std::string> MessageBoxLog(const std::string& path);
+
+// The tooltip text that the dialog-support stand-in holds for `control`
+// of `owner` ("<none>" when the owner has no tooltip window).
+std::string TipOf(HWND owner, HWND control);
+
+// Opens the settings of `monitor` through its menu command, as the user
+// does (dialog 107, modal, owned by the monitor), clicks "Delete Monitor" in
+// it, and lets the panel act on what the dialog sent.
+void DeleteMonitorThroughItsSettings(HWND monitor);
+
+// The program's own top-level windows of class `className`.
+std::vector<HWND> TopWindowsOf(DWORD process, const char* className);
+// The program's monitor windows, top row first.
+std::vector<HWND> ProgramMonitors(DWORD process);
+// The program's visible dialog, waited for up to five seconds (or null).
+HWND WaitForDialogOf(DWORD process);
+
+// Quillet.exe started from the bin folder as a process of its own; killed
+// at the end if it still runs.
+class QuilletProcess {
+public:
+    QuilletProcess() = default;
+    QuilletProcess(const QuilletProcess&) = delete;
+    QuilletProcess& operator=(const QuilletProcess&) = delete;
+    ~QuilletProcess() { Kill(); }
+
+    // Started, with its bar up and its start done.
+    bool Start();
+    HWND BarWindow() const { return bar_; }
+    DWORD Id() const { return id_; }
+    bool Ended(DWORD ms) const;
+    // The Exit command of its menus.
+    void PostExit() const;
+    void Kill();
+    std::vector<HWND> Monitors() const { return ProgramMonitors(id_); }
+
+private:
+    ScopedHandle process_;
+    DWORD id_ = 0;
+    HWND bar_ = nullptr;
+};
 
 class BarFixture : public ::testing::Test {
 protected:

@@ -115,17 +115,51 @@ TEST(CounterFiles, ReaderLimitsOnLinesAndRecords)
     EXPECT_EQ(100, many.engine->Count());
     EXPECT_STREQ("C99", many.engine->Record(99).name);
 
-    // An over-long line is one line; its rest is skipped.
-    const std::string longPath = "\\Obj\\" + std::string(300, 'x');
-    Files longLine;
-    longLine.Read("0," + longPath + "\n1,\\B\\Two\n", "0,0,0,0,1," + std::string(600, 'p') + "\n1,0,0,0,2,q\n");
-    ASSERT_EQ(2, longLine.engine->Count());
-    EXPECT_EQ(196u, std::string(longLine.engine->Record(0).path).size());
-    EXPECT_STREQ("Two", longLine.engine->Record(1).name);
-    EXPECT_EQ(259u, std::string(longLine.engine->Record(0).alarms[0].program).size()); // cut to its field
-    EXPECT_STREQ("q", longLine.engine->Record(1).alarms[0].program);
+    // An over-long alarm line is one line: its program is cut to its field,
+    // the next line is the next alarm.
+    Files longAlarm;
+    longAlarm.Read("0,\\A\\One\n1,\\B\\Two\n", "0,0,0,0,1," + std::string(600, 'p') + "\n1,0,0,0,2,q\n");
+    EXPECT_EQ(259u, std::string(longAlarm.engine->Record(0).alarms[0].program).size());
+    EXPECT_STREQ("q", longAlarm.engine->Record(1).alarms[0].program);
     // Huge limits are held to the float's range.
     Files huge;
     huge.Read("0,\\A\\B\n", "0,0,0,0,1e300,\n");
     EXPECT_GT(huge.engine->Record(0).alarms[0].limit, 3e38f);
+}
+
+TEST(CounterFiles, PathsAsLongAsTheRecordReadBackWholeAndLongerOnesAreRefusedWhole)
+{
+    // 300 characters, and the longest path the record holds (511), with a
+    // carriage return as the file's text form may leave it.
+    const std::string medium = "\\Obj\\" + std::string(295, 'm');
+    const std::string longest = "\\Obj\\" + std::string(kCounterPathSize - 1 - 5, 'x');
+    // Paths the record cannot hold: one line just too long, one far longer.
+    const std::string over = "\\Obj\\" + std::string(kCounterPathSize - 5, 'y');
+    const std::string huge = "\\Obj\\" + std::string(5000, 'z');
+    ASSERT_EQ(kCounterPathSize - 1, longest.size());
+    Files first;
+    first.Read("0," + medium + "\n-2147483648," + longest + "\r\n1," + over + "\n1," + huge + "\n1,\\B\\Two\n",
+               "0,0,0,0,1,a\n1,0,0,0,2,b\n2,0,0,0,3,c\n3,0,0,0,4,d\n4,0,0,0,5,e\n");
+    ASSERT_EQ(5, first.engine->Count());
+    EXPECT_EQ(medium, first.engine->Record(0).path);
+    EXPECT_EQ(longest, first.engine->Record(1).path);
+    EXPECT_STREQ("", first.engine->Record(2).path) << "never cut";
+    EXPECT_STREQ("", first.engine->Record(3).path) << "never cut";
+    EXPECT_STREQ("Two", first.engine->Record(4).name);
+    // The refused lines keep their places: the last counter's alarm is its
+    // own, not a neighbour's.
+    EXPECT_STREQ("e", first.engine->Record(4).alarms[0].program);
+    EXPECT_EQ(2u, first.host.attached.size()) << "no window for a panel that does not exist";
+
+    // Saved and read again, the kept counters and alarms come back whole.
+    Files second;
+    second.Read(first.engine->CounterIniText(), first.engine->AlarmIniText());
+    ASSERT_EQ(3, second.engine->Count());
+    EXPECT_EQ(medium, second.engine->Record(0).path);
+    EXPECT_EQ(longest, second.engine->Record(1).path);
+    EXPECT_STREQ("Two", second.engine->Record(2).name);
+    const char* programs[] = {"a", "b", "e"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(programs[i], second.engine->Record(i).alarms[0].program) << i;
+    EXPECT_EQ(first.engine->CounterIniText(), second.engine->CounterIniText());
 }

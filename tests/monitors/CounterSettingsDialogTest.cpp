@@ -271,11 +271,16 @@ TEST_F(CounterSettingsTest, PaintsTheMeterFillForAPercentage)
     record.window = reinterpret_cast<uintptr_t>(window);
     record.value = 37.6f;
 
+    // The painter keeps its meter bitmaps selected in DCs of its own: the
+    // pixels are read from fresh copies of the same resources.
     HDC bitmaps = CreateCompatibleDC(nullptr);
-    auto bitmapPixel = [&](HBITMAP bitmap, int x, int y) {
+    auto bitmapPixel = [&](UINT id, int x, int y) {
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
         HGDIOBJ old = SelectObject(bitmaps, bitmap);
         const COLORREF colour = GetPixel(bitmaps, x, y);
         SelectObject(bitmaps, old);
+        DeleteObject(bitmap);
         return colour;
     };
     auto paintedPixel = [&](int x, int y) {
@@ -285,12 +290,11 @@ TEST_F(CounterSettingsTest, PaintsTheMeterFillForAPercentage)
         ReleaseDC(window, dc);
         return colour;
     };
-    const BarResources& res = Bar().res;
     // Row 18 of the window is row 17 of the meter bitmaps, below the figure.
-    EXPECT_EQ(paintedPixel(103, 18), bitmapPixel(res.meterFill, 3, 17));
-    EXPECT_EQ(paintedPixel(147, 18), bitmapPixel(res.meterFrame, 47, 17)) << "fill ends at 18 pixels";
+    EXPECT_EQ(paintedPixel(103, 18), bitmapPixel(IDB_METER_FILL, 3, 17));
+    EXPECT_EQ(paintedPixel(147, 18), bitmapPixel(IDB_METER_FRAME, 47, 17)) << "fill ends at 18 pixels";
     record.anyTriggered = 1;
-    EXPECT_EQ(paintedPixel(103, 18), bitmapPixel(res.alarmFill, 3, 17));
+    EXPECT_EQ(paintedPixel(103, 18), bitmapPixel(IDB_ALARM_FILL, 3, 17));
     EXPECT_EQ(paintedPixel(5, 0), RGB(0, 0, 0)) << "black face";
     DeleteDC(bitmaps);
     DestroyWindow(window);

@@ -4,29 +4,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "BarTestSupport.h"
 #include "QuilletResource.h"
 #include "ZTDlgSup.h"
+
+using quillet_test::TipOf;
 
 namespace {
 
 INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM)
 {
     return message == WM_INITDIALOG;
-}
-
-std::string TipOf(HWND owner, HWND control)
-{
-    HWND tooltip = static_cast<HWND>(GetPropA(owner, "ZT_TOOLTIP"));
-    if (!tooltip)
-        return "<none>";
-    char text[256] = {};
-    TTTOOLINFOA tool = {};
-    tool.cbSize = TTTOOLINFOA_V1_SIZE;
-    tool.hwnd = owner;
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = text;
-    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
-    return text;
 }
 
 } // namespace

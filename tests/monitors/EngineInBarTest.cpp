@@ -1,13 +1,18 @@
 // The counter engine in the running bar: its files in the install folder,
 // sampling ticks, the panel's alarm diode, the save on exit and on the end
 // of a session, and the real pdh.dll under Wine.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "BarTestSupport.h"
+#include "CounterFiles.h"
 #include "PdhSource.h"
+#include "ScopedWin.h"
 
 using namespace quillet;
 using namespace quillet_test;
@@ -22,7 +27,87 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Names in `dir` that end in `suffix`.
+std::vector<std::string> FilesEndingIn(const std::string& dir, const char* suffix)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = FindFirstFileA((dir + "\\*" + suffix).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// A disk that fills up: the first write of a file puts half its bytes
+// there, and every write fails from then on.
+BOOL WINAPI WriteHalfThenFail(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED)
+{
+    *written = 0;
+    if (GetFileSize(file, nullptr) == 0 && size > 1)
+        WriteFile(file, data, size / 2, written, nullptr);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
 } // namespace
+
+// A sampling tick draws the monitors at once and repaints the bar only
+// when a tab's diode changes; the monitor's tooltip still follows its label.
+TEST_F(BarFixture, TicksDrawMonitorsAtOnceAndTheBarOnlyForAChangedDiode)
+{
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    engine->SetTargetPanel(0);
+    const std::string buffer = BrowseBuffer({"\\Processor(_Total)\\% Processor Time"});
+    engine->AddBrowsedCounters(buffer.data(), buffer.size());
+    CounterMonitor& record = engine->Record(0);
+    record.alarmCount = 1;
+    record.alarms[0].limit = 50;
+    record.alarms[0].action = 3; // the diode only
+    engine->SetUpdateRate(1);
+    HWND monitor = reinterpret_cast<HWND>(record.window);
+    HWND panel = GetParent(monitor);
+    ASSERT_TRUE(IsWindowVisible(monitor));
+    Pump();
+
+    // Each case: the value of the tick, whether the bar must be repainted.
+    struct Case {
+        double value;
+        bool barRepainted;
+    } cases[] = {{75, true}, {80, false}, {90, false}, {25, true}, {30, false}, {60, true}};
+    const COLORREF mark = RGB(1, 2, 3);
+    for (const Case& c : cases) {
+        ValidateRect(bar_, nullptr);
+        HDC dc = GetDC(monitor);
+        SetPixel(dc, 146, 18, mark);
+        ReleaseDC(monitor, dc);
+        source_.values[record.counter] = c.value;
+        SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+        EXPECT_EQ(c.barRepainted, GetUpdateRect(bar_, nullptr, FALSE) != FALSE) << c.value;
+        EXPECT_EQ(c.value > 50 ? 1 : 0, Bar().panels[0].fields.alarms) << c.value;
+        // Drawn already, with nothing left to paint.
+        EXPECT_FALSE(GetUpdateRect(monitor, nullptr, FALSE)) << c.value;
+        dc = GetDC(monitor);
+        EXPECT_NE(mark, GetPixel(dc, 146, 18)) << c.value;
+        ReleaseDC(monitor, dc);
+    }
+    EXPECT_EQ(" Processor Time", TipOf(panel, monitor));
+    lstrcpyA(record.name, "Threads");
+    SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+    EXPECT_EQ("Threads", TipOf(panel, monitor));
+}
 
 TEST_F(BarFixture, EngineFilesAttachMonitorsAndLightTheDiode)
 {
@@ -101,6 +186,109 @@ TEST_F(BarFixture, AddMonitorWithoutABrowserSaysSo)
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[0].find("|Peldra|Counter browsing is not available"));
     EXPECT_EQ(0, ActiveCounterEngine()->Count());
+}
+
+TEST_F(BarFixture, DeleteMonitorInItsSettingsRemovesCounterWindowAndDiode)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\B\\Two\n0,\\A\\One\n");
+    dir_.WriteFile("SelvinAl.ini", "1,0,1,0,50.000000,\n");
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    ASSERT_EQ(2, engine->Count());
+    HWND one = reinterpret_cast<HWND>(engine->Record(1).window);
+    HWND panel = Bar().panels[0].window;
+    ASSERT_EQ(panel, GetParent(one));
+    // "One" goes over its limit: the panel's diode is lit.
+    source_.values[engine->Record(0).counter] = 5;
+    source_.values[engine->Record(1).counter] = 75;
+    SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+    ASSERT_EQ(1, Bar().panels[0].fields.alarms);
+    RECT before;
+    GetWindowRect(panel, &before);
+
+    DeleteMonitorThroughItsSettings(one);
+    EXPECT_FALSE(IsWindow(one));
+    ASSERT_EQ(1, engine->Count());
+    EXPECT_STREQ("\\B\\Two", engine->Record(0).path);
+    EXPECT_EQ(-1, engine->FindByWindow(reinterpret_cast<uintptr_t>(one)));
+    EXPECT_EQ(1u, Bar().panels[0].monitors.size());
+    RECT after;
+    GetWindowRect(panel, &after);
+    EXPECT_EQ(before.bottom - before.top - kRowPitch, after.bottom - after.top) << "laid out again";
+    EXPECT_EQ(0, Bar().panels[0].fields.alarms) << "no alarm is left to end it";
+    Stop();
+    EXPECT_EQ("0,\\B\\Two\n", ReadText(dir_.Path() + "\\Selvin.ini"));
+    EXPECT_EQ("", ReadText(dir_.Path() + "\\SelvinAl.ini"));
+}
+
+TEST_F(BarFixture, LongCounterPathsSurviveASaveAndAReload)
+{
+    const std::string longest = "\\Obj(" + std::string(kCounterPathSize - 1 - 7, 'x') + ")\\";
+    const std::string file = "1," + longest + "\n0,\\A\\" + std::string(300, 'a') + "\n";
+    dir_.WriteFile("Selvin.ini", file);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_NE(nullptr, Start());
+        CounterEngine* engine = ActiveCounterEngine();
+        ASSERT_EQ(2, engine->Count()) << run;
+        EXPECT_EQ(longest, source_.paths[engine->Record(0).counter]) << "added whole";
+        EXPECT_EQ(1u, Bar().panels[1].monitors.size());
+        Stop();
+        EXPECT_EQ(file, ReadText(dir_.Path() + "\\Selvin.ini")) << run;
+    }
+}
+
+TEST_F(BarFixture, AFailedSaveLeavesTheOldFilesAsTheyWere)
+{
+    // The old files in their text form, and what the new ones would say.
+    const std::string counters = "0,\\A\\One\r\n1,\\B\\Two\r\n";
+    const std::string alarms = "1,0,2,0,50.000000,\r\n";
+    struct Case {
+        const char* what;
+        bool fullDisk; // the writes fail part-way
+        bool inUse;    // the old "Selvin.ini" is open in another program
+    };
+    const Case cases[] = {
+        {"the disk fills up", true, false},
+        {"a file in use", false, true},
+    };
+    const std::string counterPath = dir_.Path() + "\\Selvin.ini";
+    const std::string alarmPath = dir_.Path() + "\\SelvinAl.ini";
+    for (const Case& c : cases) {
+        dir_.WriteFile("Selvin.ini", counters);
+        dir_.WriteFile("SelvinAl.ini", alarms);
+        ASSERT_NE(nullptr, Start()) << c.what;
+        CounterEngine* engine = ActiveCounterEngine();
+        ASSERT_EQ(2, engine->Count()) << c.what;
+        engine->SetTargetPanel(0);
+        const std::string buffer = BrowseBuffer({"\\System\\System Up Time"});
+        engine->AddBrowsedCounters(buffer.data(), buffer.size());
+        engine->Record(0).alarmCount = 1;
+        if (c.fullDisk)
+            SetFileWriteForTesting(WriteHalfThenFail);
+        // Open for reading without letting it be deleted or replaced.
+        ScopedHandle reader(c.inUse ? CreateFileA(counterPath.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                                  nullptr)
+                                    : nullptr);
+        Stop();
+        reader.Reset();
+        SetFileWriteForTesting(nullptr);
+        EXPECT_EQ(counters, ReadBytes(counterPath)) << c.what;
+        EXPECT_EQ(alarms, ReadBytes(alarmPath)) << c.what << ": the alarms stay with the old counters";
+        EXPECT_TRUE(FilesEndingIn(dir_.Path(), ".tmp").empty()) << c.what;
+    }
+    // Once the file can be written, the save replaces both, in their text
+    // form.
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    engine->SetTargetPanel(0);
+    const std::string buffer = BrowseBuffer({"\\System\\System Up Time"});
+    engine->AddBrowsedCounters(buffer.data(), buffer.size());
+    engine->Record(2).alarmCount = 1;
+    Stop();
+    EXPECT_EQ(counters + "0,\\System\\System Up Time\r\n", ReadBytes(counterPath));
+    EXPECT_EQ(alarms + "2,0,0,0,0.000000,\r\n", ReadBytes(alarmPath));
+    EXPECT_TRUE(FilesEndingIn(dir_.Path(), ".tmp").empty());
 }
 
 TEST(RealPdh, ProcessorTimeAndUptimeUnderWine)

@@ -45,6 +45,7 @@ struct EngineProbe {
         return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
     }
     static LONG LiveSensors() { return Get<LONG(WINAPI*)()>("SensorEngineTestLiveSensors")(); }
+    static LONG LiveEngines() { return Get<LONG(WINAPI*)()>("SensorEngineTestLiveEngines")(); }
     static LONG OpenTypes() { return Get<LONG(WINAPI*)()>("SensorEngineTestOpenTypes")(); }
     static LONG BadReleases() { return Get<LONG(WINAPI*)()>("SensorEngineTestBadReleases")(); }
     static LONG PopupCalls(LONG* last) { return Get<LONG(WINAPI*)(LONG*)>("SensorEngineTestPopupShownCalls")(last); }
@@ -103,16 +104,6 @@ SensorAlarm MakeAlarm(uint32_t id, double threshold, uint32_t priority, uint32_t
     alarm.action = action;
     lstrcpynA(alarm.program, program, sizeof alarm.program);
     return alarm;
-}
-
-int g_paints = 0;
-WNDPROC g_monitorProc = nullptr;
-
-LRESULT CALLBACK CountingMonitorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT)
-        ++g_paints;
-    return CallWindowProcA(g_monitorProc, window, message, wParam, lParam);
 }
 
 struct AlarmStates {
@@ -219,8 +210,6 @@ protected:
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         monitor_ = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 33, 1, 150, 22, panel_,
                                    nullptr, GetModuleHandleA(nullptr), nullptr);
-        g_monitorProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(monitor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingMonitorProc)));
         ASSERT_EQ(1, CreateSensorModel(monitor_, name_));
         model_ = SensorModelOf(monitor_);
         ASSERT_NE(nullptr, model_);
@@ -229,7 +218,6 @@ protected:
         model_->haveValue = 0;
         model_->value = 0;
         std::fill(std::begin(model_->history), std::end(model_->history), 0);
-        g_paints = 0;
     }
     void TearDown() override
     {
@@ -483,28 +471,6 @@ DWORD WINAPI SendJunkReport(void* window)
     return 0;
 }
 
-struct FoundMonitors {
-    DWORD process;
-    std::vector<HWND> monitors;
-};
-
-BOOL CALLBACK CollectMonitors(HWND window, LPARAM context)
-{
-    auto* f = reinterpret_cast<FoundMonitors*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == f->process && std::strcmp(name, kPanelClass) == 0) {
-        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            GetClassNameA(child, name, sizeof name);
-            if (std::strcmp(name, kMonitorClass) == 0)
-                f->monitors.push_back(child);
-        }
-    }
-    return TRUE;
-}
-
 // Whether the screen shows anything but black where `window` is.
 bool ShowsSomething(HWND window)
 {
@@ -523,36 +489,6 @@ bool ShowsSomething(HWND window)
     return seen;
 }
 
-struct FoundDialog {
-    DWORD process;
-    HWND dialog;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM context)
-{
-    auto* f = reinterpret_cast<FoundDialog*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == f->process && std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-        f->dialog = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog of `process`, waited for up to five seconds.
-HWND WaitForDialog(DWORD process)
-{
-    FoundDialog found = {process, nullptr};
-    for (int i = 0; i < 100 && !found.dialog; ++i) {
-        Sleep(50);
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&found));
-    }
-    return found.dialog;
-}
-
 // With TW_SHOTS_DIR set, the screen as <dir>\<name>.bmp (24 bits).
 void SaveScreen(const char* name)
 {
@@ -567,19 +503,32 @@ void SaveScreen(const char* name)
 
 TEST_F(SensorModelTest, ValueReportsPaintHistoryAndIgnoreWhatTheyMust)
 {
+    // A report that paints draws over a mark left in the value area, on the
+    // screen (reports draw at once, without a WM_PAINT).
+    int paints = 0;
+    auto report = [&](VARTYPE type, double value) {
+        const COLORREF mark = RGB(1, 2, 3);
+        HDC dc = GetDC(monitor_);
+        SetPixel(dc, 145, 19, mark);
+        ReleaseDC(monitor_, dc);
+        SendValue(type, value);
+        dc = GetDC(monitor_);
+        paints += GetPixel(dc, 145, 19) != mark ? 1 : 0;
+        ReleaseDC(monitor_, dc);
+    };
     // Meter: three 42s paint once; VT_I4 42 after 42.0 is unchanged.
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_I4, 42);
-    EXPECT_EQ(1, g_paints);
+    report(VT_R8, 42.0);
+    report(VT_R8, 42.0);
+    report(VT_I4, 42);
+    EXPECT_EQ(1, paints);
     EXPECT_EQ(42, model_->history[kSensorHistory - 1]);
     EXPECT_EQ(0, model_->history[kSensorHistory - 2]);
     // Moving average: every report adds a column.
     model_->style = 1;
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_R8, 42.0);
-    SendValue(VT_R8, 42.0);
-    EXPECT_EQ(4, g_paints);
+    report(VT_R8, 42.0);
+    report(VT_R8, 42.0);
+    report(VT_R8, 42.0);
+    EXPECT_EQ(4, paints);
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(42, model_->history[kSensorHistory - i]) << i;
     // 26 reports: the last 25, oldest first.
@@ -990,6 +939,23 @@ protected:
                      reinterpret_cast<LPARAM>(&item));
     }
 
+    // The first monitor of panel 0 with `count` alarms of `action` that go
+    // off at its next value (which it is asked for); null on failure.
+    SensorSettings* FirstMonitorInAlarm(int count, uint32_t action)
+    {
+        SensorSettings* model = SensorModelOf(reinterpret_cast<HWND>(Bar().panels[0].monitors.front()));
+        if (!model)
+            return nullptr;
+        for (int slot = 0; slot < count; ++slot) {
+            SensorAlarm alarm = MakeAlarm(0, -1.0, 1, 0, action);
+            if (!model->CreateAlarm(&alarm) || !model->StoreAlarm(slot, alarm))
+                return nullptr;
+        }
+        model->UpdateNow();
+        Pump(300);
+        return model;
+    }
+
     HWND pick_ = nullptr;
 };
 
@@ -1031,18 +997,112 @@ TEST_F(Win98BarTest, FirstRunWritesDefaultsAndExitKeepsPresentPositions)
     EXPECT_EQ(1, cpu->haveValue);
     EXPECT_STREQ("CPU Usage", cpu->title.GetAnsi());
 
-    // Seven saved monitors, now three: exactly "0.0" .. "0.2" stay; no
-    // alarm count is kept.
-    for (int k = 3; k < 7; ++k)
-        WriteRecord("0." + std::to_string(k), MakeSensorRecord("Memory Load", 5, 0));
+    // No alarm count is kept.
     Bar().panels[0].fields.alarms = 2;
     Stop();
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 4; ++k)
         EXPECT_EQ(k < 3, RecordExists("0." + std::to_string(k))) << k;
     PanelFields fields;
     ASSERT_TRUE(ReadPanel(0, &fields));
     EXPECT_EQ(0, fields.alarms);
     EXPECT_STREQ("KERNEL\\Threads", ReadRecord("0.1").name);
+}
+
+TEST_F(Win98BarTest, ExitDeletesOnlyRecordsItReadAndLongRecordsLoadTheirHead)
+{
+    WriteDword("Categories", 2);
+    WritePanel(0, "Resources", 1);
+    WritePanel(1, "Hardware", 1);
+    // Panel 0: seven saved monitors, the second stored longer than a record
+    // (by another program). Panel 1: one, then a value that is no record,
+    // then one more.
+    for (int k = 0; k < 7; ++k)
+        WriteRecord("0." + std::to_string(k), MakeSensorRecord(k % 2 ? "KERNEL\\Threads" : "Memory Load", 5, 0));
+    uint8_t head[kSensorRecordSize];
+    EncodeSensorRecord(MakeSensorRecord("KERNEL\\CPUUsage", 7, 0), head);
+    std::vector<uint8_t> longer(std::begin(head), std::end(head));
+    longer.resize(kSensorRecordSize + 300, 0xAB);
+    CPropertySet(kBarSettingsSet).SetBinary("0.1", longer.data(), static_cast<DWORD>(longer.size()));
+    WriteRecord("1.0", MakeSensorRecord("Memory Load", 5, 0));
+    WriteDword("1.1", 7);
+    WriteRecord("1.2", MakeSensorRecord("KERNEL\\Threads", 5, 0));
+    const std::vector<uint8_t> lastOfPanel1 = ReadRecordBytes("1.2");
+
+    ASSERT_NE(nullptr, Start());
+    BarState& g = Bar();
+    ASSERT_EQ(7u, g.panels[0].monitors.size()) << "the long record does not end the panel's list";
+    SensorSettings* second = SensorModelOf(reinterpret_cast<HWND>(*std::next(g.panels[0].monitors.begin())));
+    ASSERT_NE(nullptr, second);
+    EXPECT_STREQ("KERNEL\\CPUUsage", second->sensorName.GetAnsi());
+    uint32_t rate = 0;
+    second->GetUpdateRate(&rate);
+    EXPECT_EQ(7u, rate);
+    ASSERT_EQ(1u, g.panels[1].monitors.size()) << "the list ends at the value that is no record";
+
+    // Seven monitors, now three: exactly "0.0" .. "0.2" stay, the long one
+    // written back as a record.
+    for (int k = 0; k < 4; ++k) {
+        SendMessageA(reinterpret_cast<HWND>(g.panels[0].monitors.back()), WM_COMMAND, IDM_REMOVEMONITOR, 0);
+        Pump();
+    }
+    ASSERT_EQ(3u, g.panels[0].monitors.size());
+    Stop();
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(k < 3, RecordExists("0." + std::to_string(k))) << k;
+    EXPECT_STREQ("KERNEL\\CPUUsage", ReadRecord("0.1").name);
+    EXPECT_EQ(kSensorRecordSize, ReadRecordBytes("0.1").size());
+    // What the start could not read, and what lies after it, is not the
+    // program's to delete.
+    EXPECT_STREQ("Memory Load", ReadRecord("1.0").name);
+    EXPECT_EQ(7u, ReadDword("1.1"));
+    EXPECT_EQ(lastOfPanel1, ReadRecordBytes("1.2"));
+}
+
+TEST_F(Win98BarTest, DeleteMonitorInItsSettingsRemovesTheMonitorAndItsAlarms)
+{
+    ASSERT_NE(nullptr, Start());
+    Pump(300);
+    BarState& g = Bar();
+    ASSERT_EQ(3u, g.panels[0].monitors.size());
+    HWND doomed = reinterpret_cast<HWND>(g.panels[0].monitors.front());
+    // Two alarms that go off at once: the panel counts them.
+    SensorSettings* model = FirstMonitorInAlarm(2, 0);
+    ASSERT_NE(nullptr, model);
+    ASSERT_EQ(2, model->alarmCount);
+    ASSERT_EQ(2, g.panels[0].fields.alarms);
+    const LONG sensors = EngineProbe::LiveSensors();
+    RECT before;
+    GetWindowRect(g.panels[0].window, &before);
+
+    DeleteMonitorThroughItsSettings(doomed);
+    EXPECT_FALSE(IsWindow(doomed));
+    EXPECT_EQ(sensors - 1, EngineProbe::LiveSensors()) << "its sensor left the engine";
+    ASSERT_EQ(2u, g.panels[0].monitors.size());
+    RECT after;
+    GetWindowRect(g.panels[0].window, &after);
+    EXPECT_EQ(before.bottom - before.top - kRowPitch, after.bottom - after.top) << "laid out again";
+    EXPECT_EQ(0, g.panels[0].fields.alarms) << "no alarm is left to end them";
+    Stop();
+    EXPECT_STREQ("KERNEL\\Threads", ReadRecord("0.0").name);
+    EXPECT_STREQ("Memory Load", ReadRecord("0.1").name);
+    EXPECT_FALSE(RecordExists("0.2"));
+}
+
+TEST_F(Win98BarTest, TheEndReleasesEveryEngineObjectWhileComIsThere)
+{
+    ASSERT_NE(nullptr, Start());
+    Pump(300);
+    // A warning that is still open when the program ends.
+    ASSERT_NE(nullptr, FirstMonitorInAlarm(1, 1));
+    ASSERT_EQ(1u, OpenAlarmPopupCount());
+    ASSERT_EQ(1, EngineProbe::LiveEngines());
+    Stop(); // ends with OleUninitialize
+    EXPECT_EQ(0u, OpenAlarmPopupCount());
+    DWORD renderers = 99;
+    CPropertySet(1, "MarkupRenderer").GetDword("Live Objects", &renderers);
+    EXPECT_EQ(0u, renderers);
+    EXPECT_EQ(0, EngineProbe::LiveSensors());
+    EXPECT_EQ(0, EngineProbe::LiveEngines()) << "the process's client let its engine go";
 }
 
 TEST_F(Win98BarTest, PickAMonitorListsDrivesCreatesChosenRowsAndReleasesTypes)
@@ -1113,14 +1173,9 @@ TEST_F(Win98BarTest, DraggingAMonitorMovesItAndItsTriggeredAlarms)
     ASSERT_EQ(3u, g.panels[0].monitors.size());
     ASSERT_EQ(1u, g.panels[1].monitors.size());
     HWND dragged = reinterpret_cast<HWND>(g.panels[0].monitors.front());
-    SensorSettings* model = SensorModelOf(dragged);
-    ASSERT_NE(nullptr, model);
     // An alarm that goes off at once: the panel counts it.
-    SensorAlarm alarm = MakeAlarm(0, -1.0, 1, 0, 0);
-    ASSERT_TRUE(model->CreateAlarm(&alarm));
-    ASSERT_TRUE(model->StoreAlarm(0, alarm));
-    model->UpdateNow();
-    Pump(300);
+    SensorSettings* model = FirstMonitorInAlarm(1, 0);
+    ASSERT_NE(nullptr, model);
     ASSERT_EQ(1, model->alarmCount);
     EXPECT_EQ(1, g.panels[0].fields.alarms);
 
@@ -1161,21 +1216,20 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
         bar = FindWindowA(kBarClass, nullptr);
     }
     // Its monitors: windows of class "SenWin" in the program's panels.
-    FoundMonitors found = {process.dwProcessId, {}};
     Sleep(2500);
-    EnumWindows(CollectMonitors, reinterpret_cast<LPARAM>(&found));
+    const std::vector<HWND> monitors = ProgramMonitors(process.dwProcessId);
     // Live: a monitor paints its meter only once a value came.
     size_t painted = 0;
-    for (HWND monitor : found.monitors)
+    for (HWND monitor : monitors)
         painted += ShowsSomething(monitor) ? 1 : 0;
     SaveScreen("bar");
     // Its monitor settings (dialog 107) and Pick a Monitor (109) open as
     // the sensor engine's, with alarms and monitor types to show.
     HWND settings = nullptr, pick = nullptr;
     LRESULT types = 0, units = 0;
-    if (!found.monitors.empty()) {
-        PostMessageA(found.monitors.front(), WM_COMMAND, IDM_MONITORSETTINGS, 0);
-        settings = WaitForDialog(process.dwProcessId);
+    if (!monitors.empty()) {
+        PostMessageA(monitors.front(), WM_COMMAND, IDM_MONITORSETTINGS, 0);
+        settings = WaitForDialogOf(process.dwProcessId);
         if (settings) {
             units = SendDlgItemMessageA(settings, IDC_SS_UNIT, CB_GETCOUNT, 0, 0);
             SaveScreen("settings");
@@ -1183,8 +1237,8 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
             for (int i = 0; i < 100 && IsWindowVisible(settings); ++i)
                 Sleep(50);
         }
-        PostMessageA(GetParent(found.monitors.front()), WM_COMMAND, IDM_ADDMONITOR, 0);
-        pick = WaitForDialog(process.dwProcessId);
+        PostMessageA(GetParent(monitors.front()), WM_COMMAND, IDM_ADDMONITOR, 0);
+        pick = WaitForDialogOf(process.dwProcessId);
         if (pick) {
             types = SendDlgItemMessageA(pick, IDC_PICK_TYPES, LB_GETCOUNT, 0, 0);
             SaveScreen("pick");
@@ -1207,8 +1261,8 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
     ASSERT_TRUE(started);
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ended);
-    EXPECT_GE(found.monitors.size(), 4u); // three on "Resources", a drive or more on "Hardware"
-    EXPECT_EQ(found.monitors.size(), painted);
+    EXPECT_GE(monitors.size(), 4u); // three on "Resources", a drive or more on "Hardware"
+    EXPECT_EQ(monitors.size(), painted);
     EXPECT_NE(nullptr, settings);
     EXPECT_EQ(4, units);
     EXPECT_NE(nullptr, pick);

@@ -1,5 +1,5 @@
 # The windows.h-free parts of our stand-ins: the HTML kit's parser and line
-# placing, the mark-up renderer's parser.
+# placing, the mark-up renderer's parser, the tool stand-in's profiles.
 tw_native_library(tw_native_htmlkit
   SOURCES
     ${TW_SOURCE_ROOT}/platform/HtmlKit/HtmlParser.cpp
@@ -10,12 +10,19 @@ tw_native_library(tw_native_markup
   SOURCES ${TW_SOURCE_ROOT}/platform/MarkupRenderer/MarkupText.cpp
   INCLUDES ${TW_SOURCE_ROOT}/platform/MarkupRenderer)
 
+# The tool stand-in's profiles, with the shell's reader of "Modules" values.
+tw_native_library(tw_native_sample_tool
+  SOURCES ${TW_SOURCE_ROOT}/platform/SampleTool/ToolProfiles.cpp
+  INCLUDES ${TW_SOURCE_ROOT}/platform/SampleTool ${TW_SOURCE_ROOT}/platform
+  LIBS tw_native_shell)
+
 tw_native_tests(platform
   SOURCES
     ${TW_SOURCE_ROOT}/tests/platform/MarkupTextTest.cpp
+    ${TW_SOURCE_ROOT}/tests/platform/ToolProfilesTest.cpp
     ${TW_SOURCE_ROOT}/tests/platform/HtmlParserTest.cpp
     ${TW_SOURCE_ROOT}/tests/platform/HtmlLayoutTest.cpp
-  LIBS tw_native_htmlkit tw_native_markup)
+  LIBS tw_native_htmlkit tw_native_markup tw_native_sample_tool)
 
 tw_native_fuzz(html SOURCES FuzzHtml.cpp LIBS tw_native_htmlkit)
 tw_native_fuzz(markup SOURCES FuzzMarkup.cpp LIBS tw_native_markup tw_native_monitors)

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LayoutWindows.h"
 #include "PropertySet.h"
 #include "ShellMessages.h"
+#include "ShellTrust.h"
 #include "TestSupport.h"
 #include "VdkMessages.h"
 #include "VdkPackWriter.h"
@@ -114,6 +117,7 @@ protected:
         global.DeleteValue("OverridesDir");
         static win::MessageLoop loop;
         win::AppModule::Instance().AddMessageLoop(&loop);
+        WatchPostedShellMessages();
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = HostProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -242,6 +246,26 @@ TEST_F(LayoutWindowsTest, TabPagesFollowTheLayoutAndTheirPackages)
     ASSERT_EQ(1u, g_log.links.size());
     EXPECT_EQ(7u, g_log.links[0].first);
     EXPECT_EQ(9, g_log.links[0].second);
+    // A link message posted to the page or the tab control, or sent from
+    // another thread, is not passed on: its pointers would reach the
+    // parent's check as a send from this thread.
+    for (HWND window : {two, tab}) {
+        PostMessageA(window, WM_VDK_LINKCLICKED, 7, 9);
+        Pump();
+        std::atomic<bool> sent{false};
+        std::thread other([window, &sent] {
+            SendMessageA(window, WM_VDK_LINKCLICKED, 7, 9);
+            sent = true;
+        });
+        while (!sent) {
+            Pump();
+            Sleep(5);
+        }
+        other.join();
+    }
+    EXPECT_EQ(1u, g_log.links.size());
+    SendMessageA(tab, WM_VDK_LINKCLICKED, 7, 9);
+    EXPECT_EQ(2u, g_log.links.size());
     DestroyWindow(tab);
     Pump();
 }
@@ -263,11 +287,15 @@ TEST_F(LayoutWindowsTest, RowsStopAtTheFirstMissingNumber)
     MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&second), 2);
     HWND lower = second.top == 40 ? rows[1] : rows[0];
     EXPECT_EQ(kPageB, PixelOf(lower, 5, 5));
-    // A row's link reaches the list's parent.
+    // A row's link reaches the list's parent; a posted one does not.
     SendMessageA(rows[0], WM_VDK_LINKCLICKED, 3, 4);
     ASSERT_EQ(1u, g_log.links.size());
     EXPECT_EQ(3u, g_log.links[0].first);
     EXPECT_EQ(4, g_log.links[0].second);
+    for (HWND window : {rows[0], list})
+        PostMessageA(window, WM_VDK_LINKCLICKED, 3, 4);
+    Pump();
+    EXPECT_EQ(1u, g_log.links.size());
     DestroyWindow(list);
     Pump();
 }

@@ -11,8 +11,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CategoryPane.h"
+#include "HelpContexts.h"
+#include "QuickStatus.h"
+#include "SystemServices.h"
+#include "VdkControl.h"
+#include "VdkMessages.h"
+#include "VdkObject.h"
 #include "LayoutWindows.h"
 #include "MainWindow.h"
 #include "Properties.h"
@@ -22,7 +29,9 @@
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "TestSupport.h"
+#include "VdkButton.h"
 #include "VdkCallArgs.h"
+#include "VdkMessages.h"
 #include "Wizard.h"
 #include "resource.h"
 
@@ -73,8 +82,24 @@ std::string Notes(const char* name)
 void ClearNotes()
 {
     CPropertySet notes(1, "SampleTool");
-    for (const char* name : {"Settings Log", "Last Settings List", "Last Settings Page", "Scan At Startup"})
+    for (const char* name : {"Settings Log", "Last Settings List", "Last Settings Page"})
         notes.DeleteValue(name);
+    CPropertySet(1, "Custom Scan").DeleteValue("Skip Large Files");
+}
+
+// The help topics the HTML Help control was asked for.
+std::vector<DWORD_PTR> g_helpTopics;
+HWND WINAPI RecordHelp(HWND, const char*, UINT command, DWORD_PTR data)
+{
+    if (command == 0x000F) // HH_HELP_CONTEXT
+        g_helpTopics.push_back(data);
+    return nullptr;
+}
+
+// A button of the properties window's bar, by its label.
+HWND BarButton(CProperties* properties, const char* label)
+{
+    return properties->Bar() ? FindWindowExA(properties->Bar()->GetHwnd(), nullptr, "Button", label) : nullptr;
 }
 
 class PropertiesTest : public ::testing::Test {
@@ -121,7 +146,7 @@ protected:
     void AddStandardModules()
     {
         AddModule("Quick Scan", "0,1,1,5,1,");
-        AddModule("Custom Scan", "0,1,Scan Options:1/Exclusions:2,7,1,");
+        AddModule("Custom Scan", "0,1,Scan Options:1/Exclusions:2,7,1,", ";module=Custom Scan");
         AddModule("Sweepfold", "1,1,1,1,1,");
         AddModule("Global Properties", "0,0,1,0,1,", ";global");
     }
@@ -168,6 +193,12 @@ TEST_F(PropertiesTest, OpensCentredWithItsTabsAndPlacesThePage)
     HWND window = properties->GetHwnd();
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsWindowEnabled(main_->Hwnd()));
+    // The program's icon in its caption, not the system's default.
+    for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0));
+        EXPECT_NE(nullptr, icon) << which;
+        EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), icon) << which;
+    }
 
     RECT rect, mainRect;
     GetWindowRect(window, &rect);
@@ -220,7 +251,7 @@ TEST_F(PropertiesTest, OpensCentredWithItsTabsAndPlacesThePage)
     // Custom Scan's second page is index 1 of its module.
     ChooseTab(properties, 3);
     EXPECT_EQ("Exclusions", properties->Pages()[properties->CurrentPage()]->info.pageName);
-    EXPECT_EQ("focus", Notes("Last Settings List"));
+    EXPECT_EQ("focus|module=Custom Scan", Notes("Last Settings List"));
     DWORD index = 99;
     CPropertySet(1, "SampleTool").GetDword("Last Settings Page", &index);
     EXPECT_EQ(1u, index);
@@ -249,7 +280,7 @@ TEST_F(PropertiesTest, BarCommandsReachEveryLoadedPageAndApplyKeepsTheWindowOnce
     ChooseTab(properties, 3); // Exclusions: a second loaded page, index 1
     HWND scanOptions = properties->GetPageWindow();
     ASSERT_NE(nullptr, scanOptions);
-    // Tick "Scan when the computer starts" on it.
+    // Clear "Skip files larger than 100 MB" (ticked while never saved) on it.
     SendMessageA(GetDlgItem(scanOptions, 210), BM_CLICK, 0, 0);
     CPropertySet(1, "SampleTool").SetString("Settings Log", "");
 
@@ -260,15 +291,115 @@ TEST_F(PropertiesTest, BarCommandsReachEveryLoadedPageAndApplyKeepsTheWindowOnce
     Pump();
     EXPECT_EQ("0:Apply;0:Apply;1:Apply;", Notes("Settings Log"));
     ASSERT_NE(nullptr, main_->Properties());
-    DWORD stored = 0;
-    EXPECT_TRUE(CPropertySet(1, "SampleTool").GetDword("Scan At Startup", &stored));
-    EXPECT_EQ(1u, stored);
+    DWORD stored = 1;
+    EXPECT_TRUE(CPropertySet(1, "Custom Scan").GetDword("Skip Large Files", &stored));
+    EXPECT_EQ(0u, stored);
     EXPECT_EQ(nullptr, GetPropA(scanOptions, kKeepPropertiesWindowProperty));
     // OK closes the window.
     SendMessageA(properties->GetHwnd(), WM_COMMAND, ID_WIZ_OK, 0);
     EXPECT_EQ("0:Apply;0:Apply;1:Apply;0:OK;0:OK;1:OK;", Notes("Settings Log"));
     ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
     EXPECT_TRUE(IsWindowEnabled(main_->Hwnd()));
+}
+
+TEST_F(PropertiesTest, HelpButtonOpensTheTopicOfThePageShown)
+{
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    g_helpTopics.clear();
+    SetHtmlHelpFunction(RecordHelp);
+    CProperties* properties = Open("Global Properties");
+    ASSERT_NE(nullptr, properties);
+    HWND help = BarButton(properties, "Help");
+    ASSERT_NE(nullptr, help);
+    ASSERT_TRUE(IsWindowVisible(help));
+    SendMessageA(help, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return !g_helpTopics.empty(); }));
+    EXPECT_EQ(g_helpTopics, std::vector<DWORD_PTR>{kHelpStatusSettings});
+    ChooseTab(properties, 2); // Custom Scan's Scan Options
+    SendMessageA(help, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return g_helpTopics.size() == 2; }));
+    EXPECT_EQ(g_helpTopics[1], static_cast<DWORD_PTR>(kHelpToolSettings));
+    EXPECT_NE(nullptr, main_->Properties()) << "Help leaves the window open";
+    SetHtmlHelpFunction(nullptr);
+}
+
+TEST_F(PropertiesTest, ClearingAStatusItemLeavesItOffTheOverviewAndTheProblems)
+{
+    AddStandardModules();
+    CPropertySet status(1, "QuickStatus");
+    status.SetDword("AVAutoEmailScan Disable", 0);
+    ASSERT_TRUE(MakeMain());
+    auto* pane = static_cast<CWizButtons*>(main_->CategoryPane());
+    CQuickStatus& quick = pane->QuickStatus();
+    CVdkObject* home = quick.ShownPage();
+    ASSERT_NE(nullptr, home);
+    CVdkObject* email = home->FindByName("QSITEM_AVAUTOEMAILSCAN");
+    // "Scan and fix" is no status item: its row is always shown.
+    CVdkObject* mesh = home->FindByName("QSITEM_BRIGHTMESH");
+    ASSERT_NE(nullptr, email);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_TRUE(email->IsVisible());
+    // Items whose tools are not installed are not listed.
+    EXPECT_FALSE(home->FindByName("QSITEM_WINDOWSUPDATE")->IsVisible());
+    const int emailTop = email->GetRect().top;
+
+    // The user clears "E-mail protection" on the home page's settings page
+    // and presses OK.
+    CProperties* properties = Open("Global Properties");
+    ASSERT_NE(nullptr, properties);
+    HWND page = properties->GetPageWindow();
+    HWND box = GetDlgItem(page, 210);
+    char label[64] = {};
+    GetWindowTextA(box, label, sizeof label);
+    ASSERT_STREQ("E-mail protection", label);
+    // Only items whose tools are installed are offered: not Windows updates.
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        GetWindowTextA(child, label, sizeof label);
+        EXPECT_STRNE("Windows updates", label);
+    }
+    SendMessageA(box, BM_CLICK, 0, 0);
+    SendMessageA(BarButton(properties, "OK"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
+    DWORD stored = 0;
+    EXPECT_TRUE(status.GetDword("AVAutoEmailScan Disable", &stored));
+    EXPECT_EQ(1u, stored);
+
+    // The main window, active again, shows the overview without the item;
+    // the rows below move up.
+    SendMessageA(main_->Hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+    Pump();
+    home = quick.ShownPage();
+    ASSERT_NE(nullptr, home);
+    EXPECT_FALSE(home->FindByName("QSITEM_AVAUTOEMAILSCAN")->IsVisible());
+    EXPECT_TRUE(home->FindByName("QSITEM_BRIGHTMESH")->IsVisible());
+    EXPECT_EQ(emailTop, home->FindByName("QSITEM_BRIGHTMESH")->GetRect().top);
+
+    // Nor does the problems list hold it.
+    quick.SetProblemCount("2", "");
+    CVdkObject* link = home->FindByName("Top.Problems.Link");
+    ASSERT_NE(nullptr, link);
+    static const char name[] = "Top.Problems.Link";
+    HWND linkWindow = static_cast<CVdkControl*>(link)->GetWindow();
+    ASSERT_NE(nullptr, linkWindow);
+    const WPARAM object = static_cast<WPARAM>(SendMessageA(linkWindow, WM_VDK_GETOBJECT, 0, 0));
+    SendMessageA(pane->GetHwnd(), WM_VDK_LINKCLICKED, object, reinterpret_cast<LPARAM>(name));
+    Pump();
+    CVdkObject* problems = quick.ShownPage();
+    ASSERT_NE(problems, home);
+    ASSERT_NE(nullptr, problems->FindByName("QSITEM_AVAUTOFILESCAN"));
+    EXPECT_TRUE(problems->FindByName("QSITEM_AVAUTOFILESCAN")->IsVisible());
+    EXPECT_FALSE(problems->FindByName("QSITEM_AVAUTOEMAILSCAN")->IsVisible());
+    test::SaveWindowShot(main_->Hwnd(), "TW_PROPERTIES_SHOTS", "problems-without-email");
+
+    // Ticked again, it comes back.
+    status.SetDword("AVAutoEmailScan Disable", 0);
+    SendMessageA(main_->Hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+    Pump();
+    pane->SelectCategory(-1);
+    SendMessageA(main_->Hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+    Pump();
+    EXPECT_TRUE(quick.ShownPage()->FindByName("QSITEM_AVAUTOEMAILSCAN")->IsVisible());
 }
 
 TEST_F(PropertiesTest, HidingUnloadsPagesButAPageWithUnsavedEditsStays)
@@ -410,6 +541,55 @@ TEST_F(PropertiesTest, CategoriesAreSelectedOnlyThroughValidSlotsAndNames)
     PostMessageA(window, WM_PAINT, 1234, 5678);
     Pump();
     EXPECT_TRUE(IsWindow(window));
+}
+
+// The category buttons of the real window, clicked with the real pointer:
+// a category whose module has no settings page cannot be selected, and its
+// button leaves the selection, the marked button and the tabs as they were.
+TEST_F(PropertiesTest, ClickingACategoryWithoutPagesChangesNothing)
+{
+    AddStandardModules();
+    AddModule("Platterly", "3,1,0,1,1,"); // Disks: listed, no settings page
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Sweepfold");
+    ASSERT_NE(nullptr, properties);
+    HWND window = properties->GetHwnd();
+    // Above every other program's window, so the clicks land on it.
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    auto button = [&](const char* name) { return FindButtonWindow(&properties->Root(), name); };
+    auto selected = [&](const char* name) {
+        const HWND b = button(name);
+        auto* object = reinterpret_cast<CVdkButtonWnd*>(SendMessageA(b, WM_VDK_GETOBJECT, 0, 0));
+        return object && (object->GetState() & VDK_BUTTON_SELECTED) != 0;
+    };
+    auto click = [&](const char* name) {
+        RECT rect;
+        GetWindowRect(button(name), &rect);
+        const POINT at = {rect.left + 60, (rect.top + rect.bottom) / 2};
+        ASSERT_EQ(button(name), WindowFromPoint(at)) << name << " is not on top";
+        test::ClickPointer(at);
+        Pump();
+        PumpUntil([] { return false; }, 300);
+    };
+    ASSERT_TRUE(IsWindowVisible(button("Disks")));
+    ASSERT_EQ(1, properties->CurrentCategory());
+    ASSERT_TRUE(selected("CleanUp"));
+    const std::string tabs = Tabs(properties->TabControl());
+    ASSERT_EQ("Sweepfold", tabs);
+
+    click("Disks");
+    EXPECT_EQ(1, properties->CurrentCategory());
+    EXPECT_TRUE(selected("CleanUp"));
+    EXPECT_FALSE(selected("Disks"));
+    EXPECT_EQ(tabs, Tabs(properties->TabControl()));
+
+    // A category with pages is selected by the same click.
+    click("Security");
+    EXPECT_EQ(0, properties->CurrentCategory());
+    EXPECT_TRUE(selected("Security"));
+    EXPECT_FALSE(selected("CleanUp"));
+    EXPECT_EQ("Global Properties|Quick Scan|Scan Options|Exclusions", Tabs(properties->TabControl()));
 }
 
 TEST_F(PropertiesTest, ACloseArrivingWhileAPageLoadsWaitsAndAQuitIsKept)

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <htmlhelp.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -159,6 +160,16 @@ TEST(Help, ContextTopicsFallBackToTheTableOfContents)
     SetHtmlHelpFunction(nullptr);
 }
 
+// What the shell was asked to open ("verb|file"), and its answer.
+std::vector<std::string> g_opened;
+INT_PTR g_openAnswer = 42;
+
+HINSTANCE WINAPI RecordOpen(HWND, const char* verb, const char* file, const char*, const char*, int)
+{
+    g_opened.push_back(std::string(verb ? verb : "") + "|" + (file ? file : ""));
+    return reinterpret_cast<HINSTANCE>(g_openAnswer);
+}
+
 // Message boxes go to a log instead of the screen.
 class ScriptedBoxes : public ::testing::Test {
 protected:
@@ -193,9 +204,28 @@ TEST_F(ScriptedBoxes, InstalledDocuments)
     ASSERT_TRUE(GetInstallDirPath(path));
     EXPECT_EQ(path.GetFullPath(), install.Path());
 
-    // A missing file: true, nothing shown.
-    EXPECT_TRUE(OpenInstalledDocument("Missing.pdf"));
-    EXPECT_EQ(Log(), "");
+    // A missing file: named with the folder, false, and nothing is opened.
+    g_opened.clear();
+    SetDocumentOpenFunction(RecordOpen);
+    EXPECT_FALSE(OpenInstalledDocument("Missing.pdf"));
+    EXPECT_TRUE(g_opened.empty());
+    std::string logged = install.Path(); // the log doubles each backslash
+    for (size_t at = logged.find('\\'); at != std::string::npos; at = logged.find('\\', at + 2))
+        logged.insert(at, 1, '\\');
+    EXPECT_EQ(Log(), "0x00000030|Manual not found|The manual Missing.pdf is missing from the folder Tidewell is "
+                     "installed in (" + logged + "). Please re-install Tidewell to restore it.\n");
+    // A file that is there goes to the shell with its full path: true,
+    // nothing shown; a shell that then cannot find it gets the same message.
+    install.WriteFile("Manual.pdf", "%PDF-1.5");
+    EXPECT_TRUE(OpenInstalledDocument("Manual.pdf"));
+    ASSERT_EQ(g_opened.size(), 1u);
+    EXPECT_EQ(g_opened[0], "open|" + install.Path() + "\\Manual.pdf");
+    g_openAnswer = ERROR_PATH_NOT_FOUND;
+    EXPECT_FALSE(OpenInstalledDocument("Manual.pdf"));
+    g_openAnswer = 42;
+    EXPECT_NE(Log().find("|Manual not found|The manual Manual.pdf is missing"), std::string::npos);
+    SetDocumentOpenFunction(nullptr);
+    std::remove(log_.c_str());
     // No program for the file type: the reader message, false.
     EXPECT_FALSE(OpenInstalledDocument("Guide.twnoassoc"));
     EXPECT_EQ(Log(), "0x00000030|Acrobat Reader not found|A PDF reader is needed to view this manual. You can get "

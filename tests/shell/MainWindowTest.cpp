@@ -7,10 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "HelpMenu.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "QuickStatusTestSupport.h"
 #include "ShellMessages.h"
+#include "ShellPanes.h"
 #include "ShellSeams.h"
 #include "ShellTestPackage.h"
 #include "StartupRecord.h"
@@ -562,7 +564,7 @@ TEST_F(MainWindowTest, WizardClosedReturnsToTheHomePageWithThePendingCategory)
     SendMessageA(main->Hwnd(), WM_SHELL_SETPENDINGMODULE, reinterpret_cast<WPARAM>(pending), 0);
     EXPECT_EQ(main->PendingName(), "Disk");
     seen.calls.clear();
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     EXPECT_EQ(main->Wizard(), nullptr);
     EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(main->CategoryPane()));
@@ -579,7 +581,7 @@ TEST_F(MainWindowTest, WizardOpenedFromTheCommandLineEndsTheProgramWhenClosed)
     auto main = MakeMain();
     ASSERT_EQ(main->ShowPropertiesPage("Sweep", FALSE, "", TRUE), 0);
     EXPECT_TRUE(main->QuitAfter());
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     MSG msg;
     bool quit = false;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -604,7 +606,7 @@ TEST_F(MainWindowTest, FollowUpStartsTheUninstallerWithoutShowingTheHomePage)
     auto main = MakeMain();
     ASSERT_EQ(main->LaunchTool("Sweep", ""), 0);
     seen.calls.clear();
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 1);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 1);
     Pump();
     EXPECT_FALSE(seen.has("pane show"));
     EXPECT_TRUE(seen.has("launch Revoca(Sweep)"));
@@ -624,7 +626,7 @@ TEST_F(MainWindowTest, DefragWarningRunsTheRepairToolFirstOnYes)
         EXPECT_EQ(seen.calls, Calls({"launch Spindal()", "load Spindal", "pane hide"}));
         EXPECT_FALSE(RepairBeforeDefragFlag);
     }
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     seen.calls.clear();
     {
@@ -634,7 +636,7 @@ TEST_F(MainWindowTest, DefragWarningRunsTheRepairToolFirstOnYes)
         EXPECT_TRUE(RepairBeforeDefragFlag);
     }
     seen.calls.clear();
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     EXPECT_TRUE(seen.has("launch Spindal()"));
     EXPECT_FALSE(RepairBeforeDefragFlag);
@@ -681,7 +683,7 @@ TEST_F(MainWindowTest, UpdaterCommandRemembersTheNavigationStateOnce)
     seen.calls.clear();
     SendMessageA(main->Hwnd(), WM_COMMAND, IDM_UPDATER, 0);
     EXPECT_TRUE(seen.calls.empty());
-    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, 0, 0);
+    PostMessageA(main->Hwnd(), WM_SHELL_WIZARDCLOSED, reinterpret_cast<WPARAM>(main->Wizard()), 0);
     Pump();
     EXPECT_FALSE(main->UpdaterRunning());
 }
@@ -760,7 +762,64 @@ TEST_F(MainWindowTest, SkinCallbacksSendHelpAndSettingsCommandsOnRealCallsOnly)
     probe.Detach();
 }
 
-// --- Message filters, restarts and the sender check ---------------------------------------
+// --- The Help menu's manuals ---------------------------------------------------------------
+
+std::vector<std::string> g_documentsOpened;
+HINSTANCE WINAPI RecordDocumentOpen(HWND, const char* verb, const char* file, const char*, const char*, int)
+{
+    g_documentsOpened.push_back(std::string(verb ? verb : "") + "|" + (file ? file : ""));
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+
+// Types the chosen item's mnemonic into the Help menu once it is open.
+char g_menuKey = 0;
+void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (menu && IsWindowVisible(menu) && g_menuKey) {
+        PostMessageA(menu, WM_CHAR, static_cast<WPARAM>(g_menuKey), 0);
+        g_menuKey = 0;
+    }
+}
+
+// Product Manual and Emergency Response Manual chosen in the real Help
+// menu, which the Help control opens: the installed manual goes to the
+// shell with its path; a missing one is named to the user with the folder,
+// where the menu used to do nothing and say nothing.
+TEST_F(MainWindowTest, HelpMenuManualsOpenOrAreReportedMissing)
+{
+    test::TempDir install;
+    const std::string guide = install.Path() + "\\Tidewell_Guide.pdf";
+    ASSERT_TRUE(CopyFileA((test::BinDir() + "\\Tidewell_Guide.pdf").c_str(), guide.c_str(), FALSE));
+    test::WriteString("GlobalProperties", "InstallDir", install.Path().c_str());
+    const std::string log = install.Path() + "\\boxes.log";
+    test::ScopedEnv logEnv("TW_DLGSUP_LOG", log.c_str());
+    g_documentsOpened.clear();
+    SetDocumentOpenFunction(RecordDocumentOpen);
+    ShellPaneFactory factory = GetShellPaneFactory();
+    factory.showHelpMenu = ShowHelpMenu; // the real menu
+    SetShellPaneFactory(factory);
+    auto main = MakeMain();
+
+    auto choose = [&](char key) {
+        g_menuKey = key;
+        const UINT_PTR timer = SetTimer(main->Hwnd(), 77, 100, TypeIntoMenu);
+        SendMessageA(main->Hwnd(), WM_COMMAND, IDM_HELP_MENU, 0); // what the Help control sends
+        KillTimer(main->Hwnd(), timer);
+        Pump(); // the menu posts the chosen command
+    };
+    choose('p');
+    EXPECT_EQ(g_documentsOpened, std::vector<std::string>({"open|" + guide}));
+    EXPECT_EQ(ReadTextFile(log), "");
+
+    choose('m');
+    EXPECT_EQ(g_documentsOpened.size(), 1u) << "nothing is opened for a missing manual";
+    const std::string shown = ReadTextFile(log);
+    EXPECT_EQ(shown.find("0x00000030|Manual not found|The manual ERM.pdf is missing"), 0u) << shown;
+    SetDocumentOpenFunction(nullptr);
+}
+
+// --- Message filters and restarts (other programs: ShellTrustTest.cpp) ---------------------
 
 class NullFilter final : public win::MessageFilter {
 public:
@@ -816,36 +875,6 @@ TEST_F(MainWindowTest, RebootAndPointerMessagesAreHonouredOnlyWhenSentFromTheWin
     EXPECT_EQ(main->PendingName(), "Disk");
     SendMessageA(hwnd, WM_SHELL_SETPENDINGMODULE, 0, 0);
     EXPECT_TRUE(main->PendingName().empty());
-}
-
-TEST_F(MainWindowTest, AnotherProgramCannotCrashOrRestartThroughShellMessages)
-{
-    auto main = MakeMain();
-    HWND hwnd = main->Hwnd();
-    SendMessageA(hwnd, WM_SHELL_SETPENDINGMODULE, reinterpret_cast<WPARAM>("Keep"), 0);
-    seen.calls.clear();
-    const std::string program = test::BinDir() + "\\ShellMessageSender.exe";
-    char line[256];
-    std::snprintf(line, sizeof line, "\"%s\" %llx", program.c_str(),
-                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)));
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(program.c_str(), line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    // Answer its sends while it runs.
-    while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 20000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
-        Pump();
-    DWORD code = 99;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(code, 0u);
-    Pump(); // its posted copies
-    EXPECT_TRUE(IsWindow(hwnd));
-    EXPECT_EQ(seen.reboots, 0);
-    EXPECT_EQ(main->PendingName(), "Keep");
-    EXPECT_EQ(seen.propertiesMade, 0);
-    EXPECT_TRUE(seen.calls.empty());
 }
 
 // --- Quick scan ----------------------------------------------------------------------------------

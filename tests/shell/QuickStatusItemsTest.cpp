@@ -259,7 +259,7 @@ TEST_F(QuickStatusItemsTest, ItemSwitchedOffOrNotInstalledStaysUndetermined)
     const QSItem* defrag = FindQuickStatusItemById(IDS_QS_DEFRAGMENTER);
     ASSERT_NE(defrag, nullptr);
     EXPECT_EQ(defrag->state, QS_STATE_GOOD);
-    EXPECT_STREQ(defrag->title, "Disk Defragmenter");
+    EXPECT_STREQ(defrag->title, "Defragmenter");
     EXPECT_TRUE(IsToolListed("SPINDAL"));
     EXPECT_FALSE(IsToolListed("Vaultmere"));
 

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "ModulePaths.h"
+#include "ShellSeams.h"
 #include "ToolModuleHost.h"
 #include "ToolModuleText.h"
 
 namespace {
 
-uint32_t g_now = 1000;
-uint32_t TestClock()
+DWORD g_now = 1000;
+DWORD WINAPI TestClock()
 {
     return g_now;
 }
@@ -37,12 +38,12 @@ protected:
         saved_ = CurrentDir();
         ASSERT_TRUE(SetCurrentDirectoryA(temp));
         start_ = CurrentDir();
-        SetToolLibraryClock(TestClock);
+        SetShellSeams(ShellSeams{nullptr, nullptr, nullptr, TestClock});
     }
     void TearDown() override
     {
         PurgeToolLibraries(true);
-        SetToolLibraryClock(nullptr);
+        ResetShellSeams();
         SetCurrentDirectoryA(saved_.c_str());
     }
     std::string saved_;

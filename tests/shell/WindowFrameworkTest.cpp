@@ -2,8 +2,12 @@
 #include <windows.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "MainWindow.h"
+#include "ShellPanes.h"
+#include "Splitter.h"
 #include "WindowFramework.h"
 #include "WindowTemplates.h"
 #include "resource.h"
@@ -39,6 +43,32 @@ std::string WindowText(HWND hwnd)
     char text[256] = {};
     GetWindowTextA(hwnd, text, sizeof text);
     return text;
+}
+
+// --- Ownership -----------------------------------------------------------------------
+
+// The framework classes have virtual operations in fixed slots but no
+// virtual destructor: deleting an object through one of them would skip
+// the derived destructor (the pane's window, its buttons, its module). Their
+// destructors are protected, so such a deletion does not compile; panes
+// are deleted through interfaces whose destructors are virtual.
+TEST(WindowFramework, ObjectsCannotBeDeletedThroughAFrameworkClass)
+{
+    static_assert(!std::is_destructible<CBaseWindow>::value, "CBaseWindow");
+    static_assert(!std::is_destructible<CSubclassWindow>::value, "CSubclassWindow");
+    static_assert(!std::is_destructible<CPopupWindow>::value, "CPopupWindow");
+    static_assert(!std::is_destructible<CChildWindow>::value, "CChildWindow");
+    static_assert(!std::is_destructible<CHookChildWindow>::value, "CHookChildWindow");
+    static_assert(!std::is_destructible<CBaseChild>::value, "CBaseChild");
+    static_assert(std::has_virtual_destructor<ICategoryPane>::value &&
+                      std::has_virtual_destructor<IWizardPane>::value &&
+                      std::has_virtual_destructor<IPropertiesWindow>::value &&
+                      std::has_virtual_destructor<IViewerPane>::value,
+                  "pane interfaces");
+    // Leaves of the framework are final, so none of them can become a base
+    // that is deleted in place of a derived object.
+    static_assert(std::is_final<CMainWindow>::value && std::is_final<CSplitter>::value, "leaves");
+    SUCCEED();
 }
 
 // --- CBaseWindow -------------------------------------------------------------------
@@ -286,9 +316,10 @@ TEST(BaseWindow, DialogStyleUsesTheDialogClassAndDefaultProcedure)
 
 TEST(BaseWindow, ASystemClassWindowIsStillOwned)
 {
+    class FeedbackWindow final : public CBaseWindow {};
     HWND hwnd;
     {
-        CBaseWindow feedback;
+        FeedbackWindow feedback;
         feedback.SetClassName("STATIC");
         feedback.SetStyle(WS_POPUP | SS_GRAYRECT);
         ASSERT_EQ(feedback.Create(Instance(), nullptr, 0, 0, 0, 10, 5), 0u);

@@ -238,6 +238,32 @@ TEST_F(ButtonTest, StatePicturesInImageMode)
     EXPECT_EQ(test::ShownPixel(only, 20, 10), kNormal);
 }
 
+// The real pointer moved straight across a button and out of the host, as
+// a quick move of the mouse does: the hover picture goes when it leaves.
+TEST_F(ButtonTest, HoverPictureGoesWhenTheRealPointerLeavesQuickly)
+{
+    Load(std::string("[B]\ntype = BitmapButton\npos = 10, 10\n") + kFiveImages);
+    // Above every other program's window, so the pointer's moves reach it.
+    SetWindowPos(host_.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND window = Window("B");
+    ASSERT_TRUE(IsWindow(window));
+    CVdkButtonWnd* button = Button(window);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    RECT hostRect;
+    GetWindowRect(host_.Hwnd(), &hostRect);
+    const POINT away = {hostRect.right + 150, hostRect.bottom + 150};
+    for (int round = 0; round < 3; ++round) {
+        test::MovePointer(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        test::MovePointer(away);
+        // The button sees the move onto it after the pointer has gone on.
+        ASSERT_TRUE(test::PumpUntil([&] { return (button->GetState() & VDK_BUTTON_HOVER) != 0; })) << round;
+        EXPECT_TRUE(test::PumpUntil([&] { return (button->GetState() & VDK_BUTTON_HOVER) == 0; }, 3000)) << round;
+        UpdateWindow(window);
+        EXPECT_EQ(test::ShownPixel(window, 20, 10), kNormal) << round;
+    }
+}
+
 TEST_F(ButtonTest, ElementModeShowsOneChildPerStateAndHoverWins)
 {
     // "image.normal" names no loadable image but a child's section.

@@ -310,6 +310,66 @@ TEST_F(HyperLinkTest, HoverUnderlineOnlyWithoutTextUnderline)
     test::Pump();
 }
 
+// The real pointer, moved with SendInput as a mouse would move it: the
+// link asks the system for WM_MOUSELEAVE and loses its underline when the
+// pointer goes elsewhere, also when it jumps straight out of the host or
+// straight onto the next link, where no further WM_MOUSEMOVE reaches the link.
+TEST_F(HyperLinkTest, HoverEndsWhenTheRealPointerLeaves)
+{
+    host_.Load("[First]\ntype = HyperLink\ntext = i i i i i i\ntext.color = 0, 0, 255\nbounds = 10, 10, 250, 40\n"
+               "[Second]\ntype = HyperLink\ntext = i i i i i i\ntext.color = 0, 0, 255\nbounds = 10, 44, 250, 74\n");
+    // Above every other program's window, so the pointer's moves reach it.
+    SetWindowPos(host_.Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    host_.Repaint();
+    CVdkHyperLinkWnd* first = Link("First");
+    CVdkHyperLinkWnd* second = Link("Second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(first->GetLinkFlags() & VDK_LINK_HOVER_UNDERLINE);
+
+    auto labelCentre = [](CVdkHyperLinkWnd* link) {
+        const RECT& label = link->GetLabelRect();
+        POINT point = {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+        ClientToScreen(link->Hwnd(), &point);
+        return point;
+    };
+    auto hovered = [](CVdkHyperLinkWnd* link) { return (link->GetState() & VDK_LINK_HOVER) != 0; };
+    const SIZE size = ClientSize(first->Hwnd());
+    const int width = first->GetLabelRect().right - first->GetLabelRect().left;
+    test::Canvas canvas(size.cx, size.cy);
+
+    struct Case {
+        const char* what;
+        POINT away;
+        CVdkHyperLinkWnd* next; // the link the pointer lands on, if any
+    };
+    RECT hostRect;
+    GetWindowRect(host_.Hwnd(), &hostRect);
+    const Case cases[] = {
+        {"to the host beside the link", POINT{hostRect.left + 280, hostRect.top + 140}, nullptr},
+        {"out of the host", POINT{hostRect.right + 200, hostRect.bottom + 200}, nullptr},
+        {"onto the next link", labelCentre(second), second},
+    };
+    for (const Case& c : cases) {
+        test::MovePointer(POINT{hostRect.right + 100, hostRect.bottom + 100});
+        test::PumpUntil([&] { return !hovered(first) && !hovered(second); }, 2000);
+        test::MovePointer(labelCentre(first));
+        ASSERT_TRUE(test::PumpUntil([&] { return hovered(first); })) << c.what;
+        Render(first, canvas);
+        EXPECT_GE(LongestRun(canvas, RGB(0, 0, 255)), width - 2) << c.what;
+
+        test::MovePointer(c.away);
+        EXPECT_TRUE(test::PumpUntil([&] { return !hovered(first); })) << c.what;
+        Render(first, canvas);
+        EXPECT_LT(LongestRun(canvas, RGB(0, 0, 255)), width / 2) << c.what;
+        if (c.next) {
+            EXPECT_TRUE(test::PumpUntil([&] { return hovered(c.next); })) << c.what;
+        }
+    }
+    test::MovePointer(POINT{hostRect.right + 100, hostRect.bottom + 100});
+    EXPECT_TRUE(test::PumpUntil([&] { return !hovered(second); }));
+}
+
 TEST_F(HyperLinkTest, ColoursDisabledOverrideAndBackground)
 {
     host_.Load("[Link]\ntype = HyperLink\ntext = MMMM WWWW\ntext.color = 0, 0, 255\ntext.underline = 1\n"

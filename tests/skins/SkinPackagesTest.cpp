@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "ScopedWin.h"
 #include "TestSupport.h"
 #include "VdkDocument.h"
 #include "VdkObject.h"
 #include "VdkPackage.h"
 #include "VdkValues.h"
+#include "resource.h"
 
 namespace {
 
@@ -170,7 +172,6 @@ const std::vector<Layout>& ProductLayouts()
           {"Top.Security.Status.Percentage", "text"}, {"Top.Maintenance.Status.Percentage", "text"},
           {"Top.Problems.Link", "HyperLink"}, {"Items.Security.Meter", "image"}, {"Items.Upkeep.Meter", "image"},
           {"QSITEM_AVAUTOFILESCAN.StatusImage", "image"}, {"QSITEM_AVAUTOFILESCAN.StatusText", "text"},
-          {"QSITEM_FIREWALL.StatusImage", "image"}, {"QSITEM_FIREWALL.StatusText", "text"},
           {"QSITEM_AVAUTOEMAILSCAN.StatusImage", "image"}, {"QSITEM_AVAUTOEMAILSCAN.StatusText", "text"},
           {"QSITEM_BRIGHTMESH.StatusImage", "image"}, {"QSITEM_BRIGHTMESH.StatusText", "text"},
           {"QSITEM_BRIGHTMESH.ProblemsFixedText", "text"},
@@ -190,7 +191,7 @@ const std::vector<Layout>& ProductLayouts()
         {"/PropertiesTW.txt",
          {{"Context", ""}, {"Security", "BitmapButton"}, {"CleanUp", "BitmapButton"}, {"Disks", "BitmapButton"},
           {"Updates", "BitmapButton"}, {"Backup", "BitmapButton"}, {"Speed", "BitmapButton"},
-          {"Utilities", "BitmapButton"}, {"Reports", "BitmapButton"}}},
+          {"Utilities", "BitmapButton"}}},
         {"/AboutBoxTW.txt", {}},
     };
     return layouts;
@@ -380,7 +381,8 @@ TEST_F(SkinPackagesTest, SettingsTextsAndKeysTheShellReads)
 
     std::unique_ptr<CVdkSection> focus = VdkLoadSection(package.c_str(), "/config.txt", "DlgSkin.FocusRect.Color");
     ASSERT_TRUE(focus);
-    EXPECT_EQ(ParseIntValue(focus->Get("value").c_str()), 0x1B7FA3);
+    // Read as a COLORREF: the accent colour, not its bytes reversed.
+    EXPECT_EQ(static_cast<COLORREF>(ParseIntValue(focus->Get("value").c_str())), RGB(0x1B, 0x7F, 0xA3));
 
     std::unique_ptr<CVdkDocument> buttons = VdkLoadDocument(package.c_str(), "/WizbuttonsTW.txt");
     ASSERT_TRUE(buttons);
@@ -412,6 +414,43 @@ TEST_F(SkinPackagesTest, SettingsTextsAndKeysTheShellReads)
     }
     EXPECT_EQ(steps["OverallProgress"], 20);
     EXPECT_EQ(steps["IndividualProgress"], 20);
+}
+
+// The pages name each quick-status item as the program's string table
+// titles it (the title the "More info..." box shows), in the same words.
+TEST_F(SkinPackagesTest, ItemLabelsAreTheItemsOwnTitles)
+{
+    ScopedModule program(LoadLibraryExA((test::BinDir() + "\\Tidewell.exe").c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(program);
+    const std::map<std::string, UINT> titles = {
+        {"QSITEM_AVAUTOFILESCAN", IDS_QS_REALTIME},   {"QSITEM_AVAUTOEMAILSCAN", IDS_QS_EMAIL},
+        {"QSITEM_WINDOWSUPDATE", IDS_QS_SYSTEM_UPDATES}, {"QSITEM_DISKSPACE", IDS_QS_DISK_SPACE},
+        {"QSITEM_DISKHEALTH", IDS_QS_DISK_HEALTH},    {"QSITEM_MALWARESCAN", IDS_QS_MALWARE_SCAN},
+        {"QSITEM_AUTOUPDATE", IDS_QS_AUTO_UPDATE},    {"QSITEM_FILEBACKUP", IDS_QS_FILE_BACKUP},
+        {"QSITEM_PATTERNFILES", IDS_QS_PATTERN_FILES}, {"QSITEM_DEFRAGMENTER", IDS_QS_DEFRAGMENTER},
+        {"QSITEM_CLEANUP", IDS_QS_CLEANUP},
+    };
+    for (const char* stream : {"/config.txt", "/Problems.txt"}) {
+        std::unique_ptr<CVdkDocument> doc = VdkLoadDocument(ProductPackage().c_str(), stream);
+        ASSERT_TRUE(doc) << stream;
+        int labels = 0;
+        for (size_t i = 0; i < doc->GetSectionCount(); ++i) {
+            const CVdkSection& section = doc->GetSection(i);
+            const std::string name = section.GetName();
+            const size_t dot = name.find(".Label");
+            if (name.compare(0, 7, "QSITEM_") != 0 || dot == std::string::npos)
+                continue;
+            const auto title = titles.find(name.substr(0, dot));
+            if (title == titles.end())
+                continue; // "Scan and fix" is the health monitor's mode, not an item
+            char text[64] = {};
+            LoadStringA(program.Get(), title->second, text, sizeof text);
+            EXPECT_EQ(section.Get("text"), text) << stream << " " << name;
+            ++labels;
+        }
+        EXPECT_GE(labels, 3) << stream;
+    }
 }
 
 TEST_F(SkinPackagesTest, ImagesTheShellLoadsByName)

@@ -24,6 +24,38 @@ void Pump()
     }
 }
 
+namespace {
+
+INPUT MoveInput(POINT screen)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen.x, 65535, width > 0 ? width : 1);
+    input.mi.dy = MulDiv(screen.y, 65535, height > 0 ? height : 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+} // namespace
+
+void MovePointer(POINT screen)
+{
+    INPUT input = MoveInput(screen);
+    SendInput(1, &input, sizeof input);
+}
+
+void ClickPointer(POINT screen)
+{
+    // One call: the move and the click reach the queue together, with no
+    // other input between them.
+    INPUT inputs[3] = {MoveInput(screen), {}, {}};
+    inputs[1].type = inputs[2].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, inputs, sizeof inputs[0]);
+}
+
 bool PumpUntil(const std::function<bool()>& done, DWORD ms)
 {
     const DWORD start = GetTickCount();

@@ -62,6 +62,11 @@ void Pump();
 // passed through on the way (a scan half done) is seen however slowly the
 // machine runs.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000);
+// Moves the real pointer to `screen` through the input queue (SendInput),
+// as a mouse would: the windows get what a user's move gives them.
+void MovePointer(POINT screen);
+// Moves the real pointer to `screen` and clicks the left button there.
+void ClickPointer(POINT screen);
 // The colour of one pixel of `window`'s client area as the screen shows it.
 COLORREF PixelOf(HWND window, int x, int y);
 // `child`'s window rectangle in `host`'s client coordinates.

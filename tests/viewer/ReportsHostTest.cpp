@@ -7,17 +7,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CategoryPane.h"
 #include "ComponentHost.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "PropertySetTestSupport.h"
+#include "ShellMessages.h"
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "SqliteDb.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
+#include "VdkTextElement.h"
+#include "Viewer.h"
+#include "WizBarLogic.h"
 #include "Wizard.h"
 
 using viewertest::Pump;
@@ -42,6 +47,32 @@ ModuleRecord Record(const std::string& target)
     record.name = "ReportsUI";
     record.target = target;
     return record;
+}
+
+std::string ElementText(CVdkObject* page, const char* name)
+{
+    CVdkObject* element = page ? page->FindByName(name) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_TEXT)
+        return "<none>";
+    return static_cast<CVdkText*>(element)->GetStyle().GetText();
+}
+
+// What the reports page asked of its top window.
+struct ViewerRequest {
+    UINT message;
+    WPARAM mode;
+    std::string text;
+};
+std::vector<ViewerRequest> g_viewerRequests;
+
+LRESULT CALLBACK LogViewerRequests(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_SHELL_VIEWFILE || message == WM_SHELL_CLOSEVIEWER) {
+        const char* text = message == WM_SHELL_VIEWFILE ? reinterpret_cast<const char*>(lParam) : nullptr;
+        g_viewerRequests.push_back({message, wParam, text ? text : ""});
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 // The page's event list and how many rows it shows.
@@ -91,7 +122,7 @@ protected:
         log_.reset();
     }
     // Adds an event to the product's log database.
-    void AddEvent(const char* date, const char* time, int id, const char* status)
+    void AddEvent(const char* date, const char* time, int id, const char* amount, int unit)
     {
         SqlDatabase db;
         db.Open((temp_->Path() + "\\logs\\Tidewell-Log.db").c_str());
@@ -99,8 +130,8 @@ protected:
                    "UniqueEventId integer not null default 0, ReportCategory integer not null default 0, "
                    "StatusCode text, Severity integer not null default 0, EventDate text, EventTime text);");
         db.ExecDml(SqlFormat("insert into LogEventTable (UniqueEventId, ReportCategory, StatusCode, Severity, "
-                             "EventDate, EventTime) values (%d, 2, %Q, 1, %Q, %Q);",
-                             id, status, date, time)
+                             "EventDate, EventTime) values (%d, 5, %Q, %d, %Q, %Q);",
+                             id, amount, unit, date, time)
                        .c_str());
     }
     static std::string Library() { return test::BinDir() + "\\" + kReportsLibrary; }
@@ -113,7 +144,7 @@ protected:
 
 TEST_F(ReportsHostTest, LoadCreatesThePageInTheReportsAreaAndRefusesASecondModule)
 {
-    AddEvent("2026-12-01", "10:00:00", 7, "Scan finished");
+    AddEvent("2026-12-01", "10:00:00", 0x0B0E0000, "12", 0);
     const ModuleRecord reports = Record(Library());
     ASSERT_TRUE(host_.Load(&reports, "", parent_, RECT{0, 0, 600, 400}));
     HWND page = host_.Window();
@@ -129,7 +160,11 @@ TEST_F(ReportsHostTest, LoadCreatesThePageInTheReportsAreaAndRefusesASecondModul
     EXPECT_EQ(r.bottom, 386);
     ASSERT_EQ(Rows(page), 1);
     EXPECT_EQ(Cell(page, 0, 0), "2026-12-01");
-    EXPECT_EQ(Cell(page, 0, 4), "Scan finished");
+    // Events by their names, amounts as the home page shows them; a log
+    // without the tools' table names no tool.
+    EXPECT_EQ(Cell(page, 0, 2), "");
+    EXPECT_EQ(Cell(page, 0, 3), "Files deleted");
+    EXPECT_EQ(Cell(page, 0, 4), "12");
 
     // A second Load answers false and leaves the first page alone.
     const ModuleRecord other = Record(test::BinDir() + "\\SampleTool.dll");
@@ -155,10 +190,32 @@ TEST_F(ReportsHostTest, LoadCreatesThePageInTheReportsAreaAndRefusesASecondModul
     EXPECT_EQ(placed.bottom, 384);
 
     // Notify makes the page read the log again.
-    AddEvent("2026-12-02", "09:30:00", 8, "Update installed");
+    AddEvent("2026-12-02", "09:30:00", 0x0B0B0000, "1048576", 2);
     EXPECT_TRUE(host_.Notify());
     ASSERT_EQ(Rows(page), 2);
-    EXPECT_EQ(Cell(page, 0, 4), "Update installed") << "newest first";
+    EXPECT_EQ(Cell(page, 0, 3), "Disk space freed") << "newest first";
+    EXPECT_EQ(Cell(page, 0, 4), "1.0 MB");
+
+    // Open report: an entry without a report file opens as text in the
+    // viewer, asked of the top window (the main window in the shell); the
+    // viewer closes when the page goes.
+    SetWindowSubclass(parent_, LogViewerRequests, 1, 0);
+    g_viewerRequests.clear();
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(EventList(page), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    SendMessageA(GetDlgItem(page, 103), BM_CLICK, 0, 0);
+    ASSERT_EQ(g_viewerRequests.size(), 1u);
+    EXPECT_EQ(g_viewerRequests[0].message, static_cast<UINT>(WM_SHELL_VIEWFILE));
+    EXPECT_EQ(g_viewerRequests[0].mode, 8u);
+    EXPECT_NE(g_viewerRequests[0].text.find("Disk space freed: 1.0 MB"), std::string::npos)
+        << g_viewerRequests[0].text;
+    EXPECT_TRUE(host_.Unload(1));
+    ASSERT_EQ(g_viewerRequests.size(), 2u);
+    EXPECT_EQ(g_viewerRequests[1].message, static_cast<UINT>(WM_SHELL_CLOSEVIEWER));
+    EXPECT_EQ(g_viewerRequests[1].mode, 1u);
+    RemoveWindowSubclass(parent_, LogViewerRequests, 1);
 }
 
 TEST_F(ReportsHostTest, RefusedUnloadKeepsThePageAndAConsentingOneFreesTheLibrary)
@@ -218,10 +275,12 @@ protected:
         const std::string tool = test::BinDir() + "\\SampleTool.dll";
         modules.SetString("Sweepfold", ("1,1,1,1,1," + tool + ",").c_str());
         modules.SetString("Platterly", ("3,1,1,1,1," + tool + ",").c_str());
+        modules.SetString("Quick Scan", ("0,1,1,1,1," + tool + ";module=Quick Scan,").c_str());
         modules.SetString("ReportsUI", ("11,1,0,1,1," + Library() + ",").c_str());
         SetShellSeams(ShellSeams{TestAdmin, nullptr, NoShellExecute, nullptr});
         RegisterWizardPane();
         RegisterCategoryPane();
+        RegisterViewerPane();
         main_.reset(new CMainWindow());
         ASSERT_EQ(main_->Create(GetModuleHandleA(nullptr)), 0);
         ShowWindow(main_->Hwnd(), SW_SHOW);
@@ -248,7 +307,7 @@ protected:
 
 TEST_F(ReportsCategoryTest, ReportsCategoryHostsThePageUntilAnotherCategoryIsChosen)
 {
-    AddEvent("2026-12-03", "08:00:00", 5, "Backup complete");
+    AddEvent("2026-12-03", "08:00:00", 0x0B0E0000, "3", 0);
     pane_->SelectCategory(kReportsCategory);
     Pump();
     CComponentHost& host = pane_->ReportsHost();
@@ -271,7 +330,7 @@ TEST_F(ReportsCategoryTest, ReportsCategoryHostsThePageUntilAnotherCategoryIsCho
     EXPECT_EQ(placed.bottom, area.bottom - 2);
 
     // The overview refreshes the page instead of showing the status page.
-    AddEvent("2026-12-04", "08:00:00", 6, "Disk checked");
+    AddEvent("2026-12-04", "08:00:00", 0x0B050000, "4", 0);
     pane_->ShowOverview();
     EXPECT_EQ(Rows(page), 2);
     viewertest::PumpUntil([] { return false; }, 300);
@@ -287,6 +346,80 @@ TEST_F(ReportsCategoryTest, ReportsCategoryHostsThePageUntilAnotherCategoryIsCho
     // Back again: a new page.
     pane_->SelectCategory(kReportsCategory);
     EXPECT_TRUE(host.IsLoaded());
+}
+
+TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer)
+{
+    CPropertySet(1, "QuickStatus").DeleteValue("Malware Treated");
+    CPropertySet(1, "Virus Scanner").DeleteValue("ScanHistoryQueryStart");
+    // The user runs Quick Scan to its end.
+    ASSERT_EQ(0, pane_->LaunchModule("Quick Scan", ""));
+    auto* wizard = static_cast<CWizard*>(main_->Wizard());
+    ASSERT_NE(wizard, nullptr);
+    SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+    ASSERT_TRUE(viewertest::PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_DONE) != 0; }, 15000));
+    SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+    ASSERT_TRUE(viewertest::PumpUntil([&] { return main_->Wizard() == nullptr; }));
+
+    // "Since the last reset" counts the treated threat, and the status
+    // monitor's item the fixed problem.
+    pane_->SelectCategory(-1);
+    Pump();
+    CVdkObject* home = pane_->QuickStatus().ShownPage();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ("1", ElementText(home, "Reports.Threats.Data"));
+    EXPECT_EQ("1 problem has been fixed", ElementText(home, "QSITEM_BRIGHTMESH.ProblemsFixedText"));
+
+    // The reports page lists the run, newest first, by tool and event.
+    pane_->SelectCategory(kReportsCategory);
+    Pump();
+    HWND page = pane_->ReportsHost().Window();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Rows(page), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(Cell(page, row, 2), "Quick Scan") << row;
+    EXPECT_EQ(Cell(page, 2, 3), "Items checked");
+    EXPECT_EQ(Cell(page, 2, 4), "412");
+
+    // Double-clicking an entry opens the tool's report in the file viewer
+    // below the page.
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(EventList(page), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    NMITEMACTIVATE activate = {};
+    activate.hdr = {EventList(page), static_cast<UINT_PTR>(GetDlgCtrlID(EventList(page))), static_cast<UINT>(NM_DBLCLK)};
+    activate.iItem = 0;
+    SendMessageA(page, WM_NOTIFY, activate.hdr.idFrom, reinterpret_cast<LPARAM>(&activate));
+    Pump();
+    ASSERT_NE(main_->ViewerPane(), nullptr);
+    EXPECT_TRUE(main_->ViewerPane()->IsShownBeside());
+    HWND viewer = main_->ViewerPane()->GetHwnd();
+    EXPECT_TRUE(IsWindowVisible(viewer));
+    char shown[4096] = {};
+    GetWindowTextA(GetDlgItem(viewer, 1), shown, sizeof shown);
+    EXPECT_NE(std::string(shown).find("Quick Scan report"), std::string::npos) << shown;
+    viewertest::PumpUntil([] { return false; }, 300);
+    viewertest::SaveShot(main_->Hwnd(), "main-reports-viewer");
+
+    // Leaving the category closes the report with the page, and the pane
+    // takes the viewer's place again.
+    pane_->SelectCategory(-1);
+    Pump();
+    EXPECT_FALSE(main_->ViewerPane()->IsShownBeside());
+    EXPECT_FALSE(IsWindowVisible(viewer));
+    RECT area;
+    main_->GetPaneArea(&area);
+    const RECT placed = RectIn(main_->Hwnd(), pane_->GetHwnd());
+    EXPECT_EQ(area.top, placed.top);
+    EXPECT_EQ(area.bottom, placed.bottom) << "the pane fills the area the viewer left";
+    RECT client;
+    GetClientRect(pane_->GetHwnd(), &client);
+    Pump();
+    EXPECT_EQ(client.bottom, pane_->Root().GetRect().bottom) << "its layout too";
+    UpdateWindow(pane_->GetHwnd());
+    const COLORREF column = test::PixelOf(pane_->GetHwnd(), 20, client.bottom - 10);
+    EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), column) << "the navigation column is painted down to the bottom";
 }
 
 TEST_F(ReportsCategoryTest, RefusingPageStaysWithTheModuleButtonsShownOverIt)

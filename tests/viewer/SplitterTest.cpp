@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Splitter.h"
 #include "ViewerTestSupport.h"
 
@@ -134,6 +136,48 @@ TEST_F(SplitterTest, DragFromTheBarMovesTheFeedbackAndReleaseSetsTheRatio)
     // A button release without a drag is not the splitter's.
     EXPECT_EQ(Mouse(WM_LBUTTONUP, 298), 0);
     EXPECT_EQ(Height(first_), 296);
+}
+
+TEST_F(SplitterTest, LosingTheCaptureEndsTheDragAndKeepsTheRatio)
+{
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 400, 20, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> lose;
+    } cases[] = {
+        {"another window takes the capture", [&] { SetCapture(other); }},
+        {"the capture is released elsewhere", [] { ReleaseCapture(); }},
+        {"the system cancels the mode", [this] { SendMessageA(host_, WM_CANCELMODE, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(RECT{0, 0, 300, 405});
+        Mouse(WM_LBUTTONDOWN, 202);
+        Mouse(WM_MOUSEMOVE, 300);
+        ASSERT_TRUE(splitter_->Dragging());
+        ASSERT_TRUE(IsWindowVisible(splitter_->Feedback()));
+        c.lose();
+        Pump();
+        EXPECT_FALSE(splitter_->Dragging()) << "the drag DC is released";
+        EXPECT_FALSE(IsWindowVisible(splitter_->Feedback()));
+        EXPECT_NE(GetCapture(), host_);
+        EXPECT_DOUBLE_EQ(splitter_->Ratio(), 0.5);
+        EXPECT_EQ(Height(first_), 200);
+        // A later release is not a drag's end.
+        ReleaseCapture();
+        EXPECT_EQ(Mouse(WM_LBUTTONUP, 300), 0);
+        EXPECT_DOUBLE_EQ(splitter_->Ratio(), 0.5);
+        EXPECT_EQ(Height(first_), 200);
+        // A new drag works as before.
+        Mouse(WM_LBUTTONDOWN, 202);
+        ASSERT_TRUE(splitter_->Dragging());
+        Mouse(WM_LBUTTONUP, 300);
+        EXPECT_FALSE(splitter_->Dragging());
+        EXPECT_EQ(Height(first_), 296);
+    }
+    DestroyWindow(other);
 }
 
 TEST_F(SplitterTest, ReleaseOverAnAreaWithoutHeightKeepsTheRatio)

@@ -21,6 +21,7 @@
 #include "HomeCallbacks.h"
 #include "VdkDocument.h"
 #include "VdkHyperLink.h"
+#include "VdkImageElement.h"
 #include "WizBarLogic.h"
 #include "resource.h"
 #include "MainWindow.h"
@@ -36,6 +37,7 @@
 #include "QuickStatusItems.h"
 #include "VdkMessages.h"
 #include "Wizard.h"
+#include "ZtpmLoader.h"
 
 TW_EXTERN_C int TW_CALL KXOnClickWizButton(VdkCallArgs* args);
 TW_EXTERN_C int TW_CALL WizButtonOnUpDown(VdkCallArgs* args);
@@ -79,11 +81,75 @@ int CallExport(int(TW_CALL* function)(VdkCallArgs*), const char* argument)
     return function(&args);
 }
 
+// The parameter list the sample tool's last page was given, as it noted it.
+std::string PageList()
+{
+    char text[256] = {};
+    CPropertySet(1, "SampleTool").GetString("Last Page List", text, sizeof text);
+    return text;
+}
+
 std::string WindowText(HWND window)
 {
     char text[256] = {};
     GetWindowTextA(window, text, sizeof text);
     return text;
+}
+
+// Holds the component manager "not ready" (its ready event reset) while it
+// lives: every property set then fails to open, as when the manager is
+// still starting.
+class ComponentManagerNotReady {
+public:
+    ComponentManagerNotReady()
+    {
+        typedef HRESULT(TW_CALL * GetEvent)(HANDLE*);
+        HMODULE library = GlobalZtpmLoader().Library();
+        auto getEvent = library ? reinterpret_cast<GetEvent>(
+                                      reinterpret_cast<void*>(GetProcAddress(library, "DllGetEventHandle")))
+                                : nullptr;
+        if (getEvent && SUCCEEDED(getEvent(&event_)) && event_)
+            ResetEvent(event_);
+    }
+    ~ComponentManagerNotReady()
+    {
+        if (event_)
+            SetEvent(event_);
+    }
+    ComponentManagerNotReady(const ComponentManagerNotReady&) = delete;
+    ComponentManagerNotReady& operator=(const ComponentManagerNotReady&) = delete;
+    bool Holds() const { return event_ != nullptr; }
+
+private:
+    HANDLE event_ = nullptr;
+};
+
+std::string ResourceString(UINT id)
+{
+    char text[512] = {};
+    LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof text);
+    return text;
+}
+
+// The window of the first control element below `element`, or null.
+HWND FirstControlWindow(CVdkObject* element)
+{
+    if (!element)
+        return nullptr;
+    if (element->GetKind() == VDK_KIND_CONTROL)
+        if (HWND window = static_cast<CVdkControl*>(element)->GetWindow())
+            return window;
+    for (size_t i = 0; i < element->GetChildCount(); ++i)
+        if (HWND window = FirstControlWindow(element->GetChild(i)))
+            return window;
+    return nullptr;
+}
+
+// A click on a skinned button as the mouse makes it.
+void Click(HWND button)
+{
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
 class CategoryPaneTest : public ::testing::Test {
@@ -306,6 +372,50 @@ TEST_F(CategoryPaneTest, LongListsScrollAndSelectionMessagesAreChecked)
     EXPECT_EQ(-1, pane->GetCurrentCategory());
 }
 
+// The module cards follow the window's width: each button takes the list's
+// width, and what is drawn over it (the card's outline, the texts) is laid
+// out to the button's own size, at the first showing and after a resize.
+TEST_F(CategoryPaneTest, ModuleCardsFollowTheWindowsWidth)
+{
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    AddModule("Spindal", Tool("3,1,1,2,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+    const COLORREF border = RGB(0xD9, 0xDE, 0xE3);
+    for (int grow : {0, 300}) {
+        if (grow) {
+            RECT outer;
+            GetWindowRect(main_->Hwnd(), &outer);
+            // At the screen's top left, so the wider window stays on the screen.
+            SetWindowPos(main_->Hwnd(), nullptr, 0, 0, outer.right - outer.left + grow, outer.bottom - outer.top,
+                         SWP_NOZORDER);
+            Pump();
+        }
+        RECT paneClient;
+        GetClientRect(pane->GetHwnd(), &paneClient);
+        const int listWidth = paneClient.right - 184 - 16 - 16; // the column, then 16 each side
+        for (CModule* module : pane->ModuleButtons()) {
+            HWND button = module->Button();
+            RECT client;
+            GetClientRect(button, &client);
+            EXPECT_EQ(listWidth, client.right) << module->name << " grown by " << grow;
+            CVdkObject* context = module->ButtonRoot().FindByName("Context");
+            ASSERT_NE(context, nullptr);
+            const RECT& laid = context->GetRect();
+            EXPECT_EQ(0, laid.left);
+            EXPECT_EQ(client.right, laid.right) << module->name << " grown by " << grow;
+            EXPECT_EQ(client.bottom, laid.bottom) << module->name;
+            // The card's outline closes at the button's right edge.
+            RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            EXPECT_EQ(border, test::PixelOf(button, client.right - 1, client.bottom / 2)) << module->name;
+            EXPECT_EQ(border, test::PixelOf(button, client.right / 2, client.bottom - 1)) << module->name;
+        }
+    }
+}
+
 TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
 {
     AddModule("Wizard1", Tool("4,1,1,1,1,"));
@@ -345,6 +455,98 @@ TEST_F(CategoryPaneTest, ModuleButtonsOpenTheSampleToolInAWizard)
     main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
     SendMessageA(pane->GetHwnd(), WM_COMMAND, 999, 0);
     EXPECT_STREQ("Wizard1", main_->Wizard()->GetModuleName());
+}
+
+TEST_F(CategoryPaneTest, ModuleButtonsStartTheirToolsWhileATabbedPageIsShown)
+{
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    AddModule("Platewatch", Tool("3,1,1,3,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    // The Disks category with the problems layout as its tabbed page, as a
+    // layout's click value loads it.
+    CVdkObject* disks = pane->Root().FindByName("Disks");
+    ASSERT_NE(disks, nullptr);
+    VdkCallArgs args = {};
+    args.element = reinterpret_cast<UINT_PTR>(disks);
+    args.args = reinterpret_cast<UINT_PTR>("/Problems.txt");
+    ASSERT_EQ(1, KXLoadTabbedClient(&args));
+    Pump();
+    CQuickStatus& quick = pane->QuickStatus();
+    ASSERT_TRUE(quick.IsShown());
+    ASSERT_NE(quick.ShownPage(), nullptr);
+    EXPECT_EQ("/Problems.txt", quick.layout);
+    EXPECT_EQ(3, pane->GetCurrentCategory());
+    ASSERT_EQ(2u, pane->ModuleButtons().size());
+
+    // A notification of a control of the page goes back to that control and
+    // ends there, even one whose id is a module's.
+    HWND pageControl = FirstControlWindow(quick.ShownPage());
+    ASSERT_NE(pageControl, nullptr);
+    const int moduleId = pane->ModuleButtons()[1]->controlId;
+    SendMessageA(pane->GetHwnd(), WM_COMMAND, MAKEWPARAM(moduleId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(pageControl));
+    EXPECT_EQ(main_->Wizard(), nullptr);
+
+    // A click on a visible module button starts its tool.
+    HWND button = pane->ModuleButtons()[1]->Button();
+    ASSERT_TRUE(IsWindowVisible(button));
+    Click(button);
+    Pump();
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Platewatch", main_->Wizard()->GetModuleName());
+}
+
+TEST_F(CategoryPaneTest, OneClickModuleShowsOnItsCardAndTheCardStartsIt)
+{
+    // "Wizard2" is marked "IsOneClick" in the default skin's button texts.
+    AddModule("Sweepfold", Tool("1,1,1,1,1,"));
+    AddModule("Wizard2", Tool("1,1,1,2,1,"));
+    AddModule("Platterly", Tool("3,1,1,1,1,"));
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CModule* oneClick = pane->FindModule("Wizard2");
+    ASSERT_NE(oneClick, nullptr);
+    EXPECT_TRUE(oneClick->oneClick);
+    HWND card = FindButtonWindow(&pane->Root(), "OneClickButton");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(IsWindowVisible(card));
+
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "CleanUp"));
+    Pump();
+    // The other module has its button; the one-click module fills the card
+    // with its title, description and logo.
+    ASSERT_EQ(1u, pane->ModuleButtons().size());
+    EXPECT_EQ("Sweepfold", pane->ModuleButtons()[0]->name);
+    EXPECT_TRUE(IsWindowVisible(card));
+    EXPECT_EQ(oneClick->controlId, GetDlgCtrlID(card));
+    CVdkObject* mainClient = pane->Root().FindByName("MainClient");
+    ASSERT_NE(mainClient, nullptr);
+    EXPECT_EQ("One-Click Clean-up", ElementText(mainClient, "Title"));
+    EXPECT_EQ(oneClick->description, ElementText(mainClient, "Description"));
+    CVdkObject* logo = mainClient->FindByName("Logo");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_EQ(VDK_KIND_IMAGE, logo->GetKind());
+    EXPECT_FALSE(static_cast<CVdkImage*>(logo)->GetImage().IsEmpty());
+    // The card and the list do not overlap.
+    const RECT cardRect = test::RectIn(pane->GetHwnd(), card);
+    const RECT buttonRect = test::RectIn(pane->GetHwnd(), pane->ModuleButtons()[0]->Button());
+    EXPECT_GE(cardRect.top, buttonRect.bottom);
+    PumpUntil([] { return false; }, 300);
+    test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "category-one-click");
+
+    // A category without a one-click module does not show the card.
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(card));
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "CleanUp"));
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(card));
+    // A click on the card starts the one-click module.
+    Click(card);
+    Pump();
+    ASSERT_NE(main_->Wizard(), nullptr);
+    EXPECT_STREQ("Wizard2", main_->Wizard()->GetModuleName());
 }
 
 TEST_F(CategoryPaneTest, ProblemsCaptionFollowsTheStatusMonitor)
@@ -414,21 +616,19 @@ TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
         const char* parameters;
     };
     const Case cases[] = {
-        {"Wizard6", "scan=C:", "Wizard1", "Parameters: scan=C:, 6"},
-        {"wizard6", "", "Wizard1", "Parameters: 6"},
-        {"Deepscan", "drive=D", "Deepscan", "Parameters: drive=D, mode=deep"},
-        {"deepscan", nullptr, "Deepscan", "Parameters: mode=deep"},
-        {"Platterly", "drive=D", "Platterly", "Parameters: drive=D"},
-        {"Platterly", "", "Platterly", "Parameters: (none)"},
+        {"Wizard6", "scan=C:", "Wizard1", "scan=C:, 6"},
+        {"wizard6", "", "Wizard1", "6"},
+        {"Deepscan", "drive=D", "Deepscan", "drive=D, mode=deep"},
+        {"deepscan", nullptr, "Deepscan", "mode=deep"},
+        {"Platterly", "drive=D", "Platterly", "drive=D"},
+        {"Platterly", "", "Platterly", "(none)"},
     };
     for (const Case& c : cases) {
         main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
         ASSERT_EQ(0, pane->LaunchModule(c.name, c.argument)) << c.name;
         ASSERT_NE(main_->Wizard(), nullptr);
         EXPECT_STREQ(c.module, main_->Wizard()->GetModuleName());
-        char text[256] = {};
-        GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
-        EXPECT_STREQ(c.parameters, text) << c.name << " " << (c.argument ? c.argument : "(null)");
+        EXPECT_EQ(c.parameters, PageList()) << c.name << " " << (c.argument ? c.argument : "(null)");
     }
     // A module button starts the module with its own parameters only.
     main_->ActivatePane(static_cast<ICategoryPane*>(pane), TRUE);
@@ -445,9 +645,7 @@ TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
                  reinterpret_cast<LPARAM>(deep));
     ASSERT_NE(main_->Wizard(), nullptr);
     EXPECT_STREQ("Deepscan", main_->Wizard()->GetModuleName());
-    char text[256] = {};
-    GetDlgItemTextA(main_->Wizard()->GetPageWindow(), 101, text, sizeof text);
-    EXPECT_STREQ("Parameters: mode=deep", text);
+    EXPECT_EQ("mode=deep", PageList());
 }
 
 TEST_F(CategoryPaneTest, HiddenDefaultButtonTakesTheFocusAndButton2HasTheHandCursor)
@@ -560,10 +758,21 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
         EXPECT_EQ("100%", ElementText(page, name)) << name;
     for (const char* name : {"Top.Overall.Status.Bar", "Top.Security.Status.Bar", "Top.Maintenance.Status.Bar"})
         EXPECT_TRUE(page->FindByName(name)->IsVisible()) << name;
-    // Items: the firewall has no item (empty text); the item texts are set
-    // on their static windows.
-    EXPECT_EQ("", ElementText(page, "QSITEM_FIREWALL.StatusText"));
-    // The status monitor's mode: missing counts as active scanning.
+    // Items: the item texts are set on their static windows. No quick-status
+    // item stands for a firewall, so the overview has no row that would
+    // always stay blank.
+    EXPECT_EQ(nullptr, page->FindByName("QSITEM_FIREWALL"));
+    // The status monitor's mode: missing counts as active scanning; a set
+    // that cannot be opened reads as 0, scan and fix.
+    EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    {
+        ComponentManagerNotReady notReady;
+        ASSERT_TRUE(notReady.Holds());
+        ASSERT_FALSE(CPropertySet("Gaugewell").IsOpen());
+        quick.UpdateItemIcons(true);
+        EXPECT_EQ(ResourceString(IDS_GW_MODE_SCAN_FIX), ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
+    }
+    quick.UpdateItemIcons(true);
     EXPECT_EQ("Active Scan", ElementText(page, "QSITEM_BRIGHTMESH.StatusText"));
     CPropertySet gauge("Gaugewell");
     const DWORD monitor = 2, unknown = 7;
@@ -574,9 +783,9 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     quick.UpdateItemIcons(true);
     EXPECT_EQ("Monitor", ElementText(page, "QSITEM_BRIGHTMESH.StatusText")); // unchanged
     gauge.DeleteValue("Mode");
-    HWND firewall = StaticOf(page, "QSITEM_FIREWALL.More");
-    ASSERT_NE(firewall, nullptr);
-    EXPECT_TRUE(IsWindowVisible(firewall));
+    HWND more = StaticOf(page, "QSITEM_BRIGHTMESH.More"); // a row that is always shown
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(IsWindowVisible(more));
     // Reports without counters or log rows.
     EXPECT_EQ("0", ElementText(page, "Reports.Threats.Data"));
     EXPECT_EQ("0", ElementText(page, "Reports.Intrusions.Data"));
@@ -614,12 +823,12 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     pane->SelectCategory(7);
     Pump();
     EXPECT_FALSE(quick.IsShown());
-    EXPECT_FALSE(IsWindowVisible(firewall));
+    EXPECT_FALSE(IsWindowVisible(more));
     pane->SelectCategory(-1);
     Pump();
     EXPECT_TRUE(quick.IsShown());
     EXPECT_EQ(page, quick.ShownPage());
-    EXPECT_TRUE(IsWindowVisible(firewall));
+    EXPECT_TRUE(IsWindowVisible(more));
     test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS", "home-overview");
 
     // Activating the main window evaluates the items again on the home
@@ -879,9 +1088,7 @@ std::string WizardParameters(CMainWindow* main)
 {
     if (!main->Wizard())
         return "<no wizard>";
-    char text[256] = {};
-    GetDlgItemTextA(main->Wizard()->GetPageWindow(), 101, text, sizeof text);
-    return std::string(main->Wizard()->GetModuleName()) + ": " + text;
+    return std::string(main->Wizard()->GetModuleName()) + ": " + PageList();
 }
 
 } // namespace
@@ -908,7 +1115,7 @@ TEST_F(CategoryPaneTest, ItemLinksOpenTheirDialogsWhoseButtonStartsTheTool)
         [&] { SendMessageA(window, WM_VDK_LINKCLICKED, more, reinterpret_cast<LPARAM>(updates)); }, IDCANCEL, true);
     ASSERT_TRUE(probe.seen);
     EXPECT_EQ("More info...", probe.caption);
-    EXPECT_EQ("System Updates", probe.title);
+    EXPECT_EQ("Windows updates", probe.title);
     EXPECT_EQ(Strings({IDS_QS_SYSTEM_UPDATES_INFO1, IDS_QS_SYSTEM_UPDATES_INFO2}), probe.description);
     EXPECT_FALSE(probe.actionEnabled); // "System Updates" is not installed
     EXPECT_FALSE(probe.hasSecondAction);
@@ -923,11 +1130,11 @@ TEST_F(CategoryPaneTest, ItemLinksOpenTheirDialogsWhoseButtonStartsTheTool)
         bool enabled;
     };
     const Case cases[] = {
-        {"QSITEM_DISKHEALTH", false, "Disk Health Check", true},     // for every user
-        {"QSITEM_AVAUTOEMAILSCAN", false, "E-mail Protection", false}, // administrators only
-        {"QSITEM_AVAUTOEMAILSCAN", true, "E-mail Protection", true},
-        {"QSITEM_DISKSPACE.More", true, "Disk Space", false},          // "Sweepfold" is not installed
-        {"Tools.QSITEM_CLEANUP", true, "Cleanup", false}, // the part after the first "."
+        {"QSITEM_DISKHEALTH", false, "Disk health check", true},     // for every user
+        {"QSITEM_AVAUTOEMAILSCAN", false, "E-mail protection", false}, // administrators only
+        {"QSITEM_AVAUTOEMAILSCAN", true, "E-mail protection", true},
+        {"QSITEM_DISKSPACE.More", true, "Disk space", false},          // "Sweepfold" is not installed
+        {"Tools.QSITEM_CLEANUP", true, "Clean-up", false}, // the part after the first "."
     };
     for (const Case& c : cases) {
         g_admin = c.admin;
@@ -948,7 +1155,7 @@ TEST_F(CategoryPaneTest, ItemLinksOpenTheirDialogsWhoseButtonStartsTheTool)
         IDC_QS_FIRST_ACTION);
     ASSERT_TRUE(probe.seen);
     EXPECT_EQ(nullptr, FindItemDialog());
-    EXPECT_EQ("Platewatch: Parameters: 1", WizardParameters(main_.get()));
+    EXPECT_EQ("Platewatch: 1", WizardParameters(main_.get()));
 }
 
 TEST_F(CategoryPaneTest, ForgedItemMessagesAndLinksChangeNothing)
@@ -1024,7 +1231,8 @@ TEST_F(CategoryPaneTest, TopStatusFollowsTheStatusMonitorsRatings)
     CVdkObject* page = pane->QuickStatus().ShownPage();
     ASSERT_NE(page, nullptr);
     CPropertySet scores("Gaugewell");
-    // Scores of 0 to 8 rated * 100 / 8; -1: never written (no rating).
+    // Scores of 0 to 8 rated * 100 / 8; -1: never written (no rating). The
+    // overall bar of the default skin is 167 pixels at 100%.
     struct Case {
         int security, upkeep;
         const char *overall, *securityText, *upkeepText;
@@ -1032,11 +1240,11 @@ TEST_F(CategoryPaneTest, TopStatusFollowsTheStatusMonitorsRatings)
         bool securityShown, upkeepShown;
     };
     const Case cases[] = {
-        {6, 3, "56%", "75%", "37%", 99, true, true},
-        {-1, 5, "62%", "0%", "62%", 109, false, true},
-        {4, -1, "50%", "50%", "0%", 88, true, false},
+        {6, 3, "56%", "75%", "37%", 93, true, true},
+        {-1, 5, "62%", "0%", "62%", 103, false, true},
+        {4, -1, "50%", "50%", "0%", 83, true, false},
         {-1, -1, "0%", "0%", "0%", 0, false, false},
-        {8, 8, "100%", "100%", "100%", 177, true, true},
+        {8, 8, "100%", "100%", "100%", 167, true, true},
         {0, 0, "0%", "0%", "0%", 0, false, false},
     };
     for (const Case& c : cases) {
@@ -1400,7 +1608,7 @@ TEST_F(CategoryPaneTest, GroupMetersStatusIconsAndToolListsFollowTheItems)
     sort.element = reinterpret_cast<UINT_PTR>(tools);
     EXPECT_EQ(1, SortTools(&sort));
     // No item first (in their order), then by state, equal states by title
-    // ("Cleanup" before "Disk Defragmenter").
+    // ("Clean-up" before "Defragmenter").
     std::vector<std::string> order;
     for (size_t i = 0; i < tools->GetChildCount(); ++i)
         order.push_back(tools->GetChild(i)->GetSection().GetName());

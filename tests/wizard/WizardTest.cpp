@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "HelpContexts.h"
+#include "LogMaster.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "ShellSeams.h"
@@ -20,8 +22,10 @@
 #include "SkinTestFiles.h"
 #include "TestSupport.h"
 #include "ToolModuleHost.h"
+#include "SystemServices.h"
 #include "Viewer.h"
 #include "Wizard.h"
+#include "resource.h"
 
 namespace {
 
@@ -49,6 +53,9 @@ const char kBarLayout[] =
     "[50_ihalf]\nparent = IndividualProgress\nbounds = 0, 0, 100, 10\nbgcolor = 0, 150, 0\n"
     "[100_ifull]\nparent = IndividualProgress\nbounds = 0, 0, 200, 10\nbgcolor = 0, 200, 0\n";
 const char kModelLayout[] = "[Back]\nbgcolor = 244, 246, 248\n";
+// The button texts the tool's page presents itself with.
+const char kButtonTexts[] = "[Quick Scan]\nText1 = Quick Scan\nText2 = Checks $(ProductName) in minutes.\n"
+                            "Image = logo.png\n";
 
 // Messages the host window and the pages received.
 struct Received {
@@ -102,6 +109,25 @@ void LogPage(HWND page)
     SetWindowSubclass(page, PageLogProc, 1, 0);
 }
 
+// The sample tool page's labels.
+enum {
+    kPageHeading = 100,
+    kPageDescription = 101,
+    kPageStatus = 105,
+    kPageChecked = 107,
+    kPageCurrent = 109,
+    kPageResultTitle = 110,
+    kPageResultText = 111,
+    kPageReportLink = 112,
+};
+
+std::string DlgText(HWND dialog, int id)
+{
+    char text[512] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
 using test::PixelOf;
 using test::Pump;
 using test::PumpUntil;
@@ -125,13 +151,15 @@ protected:
         const std::string package = MakePackage(*temp_, "WizTest.vdk",
                                                 {{"Wizard.txt", kWizardLayout},
                                                  {"WizardBar.txt", kBarLayout},
-                                                 {"ModelDlg.txt", kModelLayout}});
+                                                 {"ModelDlg.txt", kModelLayout},
+                                                 {"WizToolButton.ini", kButtonTexts}});
         ASSERT_FALSE(package.empty());
         CPropertySet global;
         ASSERT_TRUE(global.SetString("ProductName", "WizTest"));
         ASSERT_TRUE(global.SetString("InstallDir", temp_->Path().c_str()));
+        ASSERT_TRUE(global.SetString("LogDir", temp_->MakeDir("logs").c_str()));
         CPropertySet translations(1, "Translations");
-        translations.SetString("Sample Tool:1", "Sample Tool Options");
+        translations.SetString("Custom Scan:1", "Custom Scan Options");
         WatchPostedShellMessages();
         WNDCLASSA wc = {};
         wc.lpfnWndProc = HostProc;
@@ -340,7 +368,10 @@ TEST_F(WizardTest, ProgressDrawsStepsAndTexts)
 TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
 {
     std::unique_ptr<CWizard> wizard = MakeWizard();
-    ASSERT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin("SampleTool.dll").c_str(), List({"tick=30", "extra"})),
+    CPropertySet(1, "QuickStatus").DeleteValue("Malware Treated");
+    DeleteFileA((temp_->Path() + "\\logs\\WizTest-Log.db").c_str());
+    ASSERT_EQ(wizard->LoadLibraryComponent("Quick Scan", Bin("SampleTool.dll").c_str(),
+                                           List({"tick=30", "module=Quick Scan"})),
               0);
     HWND page = wizard->GetPageWindow();
     ASSERT_NE(page, nullptr);
@@ -348,9 +379,30 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     char className[16] = {};
     GetClassNameA(page, className, sizeof className);
     EXPECT_STREQ(className, "#32770");
-    char parameters[128] = {};
-    GetDlgItemTextA(page, 101, parameters, sizeof parameters);
-    EXPECT_STREQ(parameters, "Parameters: tick=30, extra");
+    // The page presents the tool by its button texts, without the
+    // parameters it was given.
+    EXPECT_EQ(DlgText(page, kPageHeading), "Quick Scan");
+    EXPECT_EQ(DlgText(page, kPageDescription), "Checks WizTest in minutes.");
+    EXPECT_EQ(DlgText(page, kPageChecked), "0 of 412 files");
+    for (int id = kPageHeading; id <= kPageReportLink; ++id)
+        EXPECT_EQ(DlgText(page, id).find("tick="), std::string::npos) << id;
+
+    // Help, clicked or pressed with the keyboard on the focused button, asks
+    // the host for the tool's topic.
+    g_hostLog.clear();
+    HWND help = wizard->Bar()->Button(0);
+    SendMessageA(help, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return !g_hostLog.empty(); }));
+    ASSERT_EQ(g_hostLog.size(), 1u);
+    EXPECT_EQ(g_hostLog[0].message, static_cast<UINT>(WM_SHELL_HELP));
+    EXPECT_EQ(g_hostLog[0].lParam, static_cast<LPARAM>(kHelpSecurityTools));
+    g_hostLog.clear();
+    SetFocus(help);
+    PostMessageA(help, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageA(help, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
+    ASSERT_TRUE(PumpUntil([] { return !g_hostLog.empty(); }));
+    EXPECT_EQ(g_hostLog[0].message, static_cast<UINT>(WM_SHELL_HELP));
+    EXPECT_EQ(g_hostLog[0].lParam, static_cast<LPARAM>(kHelpSecurityTools));
 
     // Placed at (21, 18), (w - 43) x (h - 89), also after a resize.
     RECT r = RectIn(wizard->GetHwnd(), page);
@@ -389,8 +441,10 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     CWizProgress& progress = wizard->Bar()->Progress();
     ASSERT_TRUE(PumpUntil([&] { return progress.Range(0).position >= 40; }));
     EXPECT_TRUE(progress.IsActive());
-    EXPECT_NE(progress.Text(0).find("Scanning folder"), std::string::npos);
+    EXPECT_NE(progress.Text(0).find("Folder"), std::string::npos);
+    EXPECT_NE(progress.Text(0).find(" of 412 files"), std::string::npos);
     EXPECT_NE(progress.Text(1).find("Report"), std::string::npos);
+    EXPECT_EQ(DlgText(page, kPageCurrent), progress.Text(1)) << "the page's labels follow the run";
     PumpUntil([] { return false; }, 200);
     test::SaveWindowShot(host_, "TW_WIZARD_SHOTS", "wizard-mid-scan");
 
@@ -423,9 +477,34 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     EXPECT_EQ(progress.Text(0), kOwn) << "a send from this thread is read";
     SetTimer(page, 7, 5, nullptr);
 
-    // The scan ends with Done; Done closes the page with consent.
+    // The scan ends with Done and a summary; its report goes to the viewer
+    // through the wizard.
     ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
     EXPECT_FALSE(progress.IsActive());
+    EXPECT_EQ(DlgText(page, kPageResultTitle), "The scan is complete");
+    EXPECT_EQ(DlgText(page, kPageResultText), "412 files checked. 1 threat found and moved to quarantine.");
+    HWND link = GetDlgItem(page, kPageReportLink);
+    ASSERT_TRUE(IsWindowVisible(link));
+    g_hostLog.clear();
+    SendMessageA(link, BM_CLICK, 0, 0);
+    ASSERT_EQ(g_hostLog.size(), 1u);
+    EXPECT_EQ(g_hostLog[0].message, static_cast<UINT>(WM_SHELL_VIEWFILE));
+    const std::string report = reinterpret_cast<const char*>(g_hostLog[0].lParam);
+    EXPECT_NE(report.find("\\logs\\Reports\\Quick Scan "), std::string::npos) << report;
+    EXPECT_NE(GetFileAttributesA(report.c_str()), INVALID_FILE_ATTRIBUTES) << report;
+    // The run is recorded as the home page reads it: the threat in
+    // "Malware Treated", the fixed problem in the log's category 7.
+    DWORD treated = 0;
+    EXPECT_TRUE(CPropertySet(1, "QuickStatus").GetDword("Malware Treated", &treated));
+    EXPECT_EQ(treated, 1u);
+    {
+        CLogMasterGeneric log;
+        StdString fixed, checked;
+        log.SumEventAmount(nullptr, nullptr, 0x0B420000, 7, fixed);
+        log.SumEventAmount(nullptr, nullptr, 0x0B000000, 5, checked);
+        EXPECT_STREQ(fixed.c_str(), "1");
+        EXPECT_STREQ(checked.c_str(), "412");
+    }
     g_hostLog.clear();
     SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
     ASSERT_TRUE(PumpUntil([] {
@@ -495,9 +574,14 @@ TEST_F(WizardTest, PageThatNeverShowsItselfIsNeitherPlacedNorCommanded)
 
 TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
 {
+    // A module with two settings pages shows both in its wizard's settings
+    // window, as the properties window does.
+    CPropertySet(1, "Modules").SetString("Custom Scan", "0,1,Scan Options:1/Exclusions:2,2,1,x.dll;module=Custom Scan,");
     std::unique_ptr<CWizard> wizard = MakeWizard();
-    ASSERT_EQ(wizard->LoadLibraryComponent("Sample Tool", Bin("SampleTool.dll").c_str(), ""), 0);
-    SendMessageA(wizard->GetHwnd(), WM_COMMAND, ID_WIZ_SETTINGS, 0);
+    ASSERT_EQ(wizard->LoadLibraryComponent("Custom Scan", Bin("SampleTool.dll").c_str(), List({"module=Custom Scan"})),
+              0);
+    SendMessageA(wizard->Bar()->Button(1), BM_CLICK, 0, 0); // Settings
+    ASSERT_TRUE(PumpUntil([&] { return wizard->OpenModelDialog() != nullptr; }));
     CModelDialog* dialog = wizard->OpenModelDialog();
     ASSERT_NE(dialog, nullptr);
     HWND window = dialog->Hwnd();
@@ -505,11 +589,56 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     ASSERT_TRUE(IsWindow(window));
     EXPECT_EQ(GetParent(settings), window);
     EXPECT_EQ(GetParent(wizard->SettingsBar()->GetHwnd()), window);
-    EXPECT_EQ(wizard->SettingsBar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_OK | WIZ_BTN_CANCEL));
+    EXPECT_EQ(wizard->SettingsBar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_HELP | WIZ_BTN_OK | WIZ_BTN_CANCEL));
     EXPECT_FALSE(IsWindowEnabled(host_)) << "the main window is disabled";
     char caption[64] = {};
     GetWindowTextA(window, caption, sizeof caption);
-    EXPECT_STREQ(caption, "Sample Tool Settings");
+    EXPECT_STREQ(caption, "Custom Scan Settings");
+    // The program's icon in its caption (this test program carries it as
+    // the shell does), not the system's default.
+    HICON programIcon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAIN_WINDOW),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    ASSERT_NE(programIcon, nullptr);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0)), programIcon);
+    EXPECT_NE(reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0)), nullptr);
+    HWND tabs = FindWindowExA(settings, nullptr, WC_TABCONTROLA, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
+    std::vector<std::string> headings;
+    for (int i = 0; i < 2; ++i) {
+        char text[64] = {};
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        headings.push_back(text);
+    }
+    EXPECT_EQ(headings, (std::vector<std::string>{"Scan Options", "Exclusions"}));
+    // Each tab shows its own page.
+    std::vector<HWND> pages;
+    for (HWND child = FindWindowExA(settings, nullptr, "#32770", nullptr); child;
+         child = FindWindowExA(settings, child, "#32770", nullptr))
+        pages.push_back(child);
+    ASSERT_EQ(pages.size(), 2u);
+    if (DlgText(pages[0], 200) != "Scan Options")
+        std::swap(pages[0], pages[1]);
+    EXPECT_EQ(DlgText(pages[0], 200), "Scan Options");
+    EXPECT_EQ(DlgText(pages[1], 200), "Exclusions");
+    EXPECT_TRUE(IsWindowVisible(pages[0]));
+    EXPECT_FALSE(IsWindowVisible(pages[1]));
+    SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
+    NMHDR change = {tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)), static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(settings, WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+    EXPECT_FALSE(IsWindowVisible(pages[0]));
+    EXPECT_TRUE(IsWindowVisible(pages[1]));
+    // Help of the settings bar opens the settings topic.
+    g_hostLog.clear();
+    SendMessageA(wizard->SettingsBar()->Button(0), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([] { return !g_hostLog.empty(); }));
+    EXPECT_EQ(g_hostLog[0].message, static_cast<UINT>(WM_SHELL_HELP));
+    EXPECT_EQ(g_hostLog[0].lParam, static_cast<LPARAM>(kHelpToolSettings));
 
     // 640 x 460, centred over the main window; no smaller by the mouse.
     RECT d, h;
@@ -565,7 +694,7 @@ TEST_F(WizardTest, ModelDialogHoldsTheSettingsWindow)
     ASSERT_NE(layout, nullptr);
     UpdateWindow(first);
     GetWindowTextA(first, caption, sizeof caption);
-    EXPECT_STREQ(caption, "Sample Tool Options");
+    EXPECT_STREQ(caption, "Custom Scan Options");
     SendMessageA(wizard->GetHwnd(), WM_SHELL_SHOWPAGE, 1, reinterpret_cast<LPARAM>(blank2));
     EXPECT_FALSE(IsWindow(first));
     EXPECT_EQ(GetParent(blank1), wizard->GetHwnd()) << "the old page was given back";
@@ -620,19 +749,34 @@ HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
+// The help topics the HTML Help control was asked for.
+std::vector<DWORD_PTR> g_helpTopics;
+HWND WINAPI RecordHelp(HWND, const char*, UINT command, DWORD_PTR data)
+{
+    if (command == 0x000F) // HH_HELP_CONTEXT
+        g_helpTopics.push_back(data);
+    return nullptr;
+}
+
 TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
 {
-    CPropertySet(1, "Modules").SetString("Sample Tool", ("3,1,1,20,1," + Bin("SampleTool.dll") + ",").c_str());
+    CPropertySet(1, "Modules").SetString("Sample Tool",
+                                         ("3,1,1,20,1," + Bin("SampleTool.dll") + ";module=Quick Scan,").c_str());
     ShellSeams seams = {AlwaysAdmin, nullptr, NoShellExecute, nullptr};
     SetShellSeams(seams);
     RegisterWizardPane();
+    RegisterViewerPane();
+    // The file viewer lies in the installation folder.
+    ASSERT_TRUE(CopyFileA(Bin("ztviewer.dll").c_str(), (temp_->Path() + "\\ztviewer.dll").c_str(), FALSE));
+    g_helpTopics.clear();
+    SetHtmlHelpFunction(RecordHelp);
     {
         auto main = std::make_unique<CMainWindow>();
         ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
         ShowWindow(main->Hwnd(), SW_SHOW);
         main->ActivatePane(main->GetWizButtons(), TRUE);
         Pump();
-        ASSERT_EQ(main->RunWizard("Sample Tool", "tick=30"), 0);
+        ASSERT_EQ(main->RunWizard("Sample Tool", "module=Quick Scan"), 0);
         auto* wizard = static_cast<CWizard*>(main->Wizard());
         ASSERT_NE(wizard, nullptr);
         EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(wizard));
@@ -656,6 +800,14 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
         EXPECT_TRUE(IsWindowEnabled(wizard->Bar()->Button(8)));
         EXPECT_TRUE(IsWindowEnabled(wizard->GetHwnd()));
         EXPECT_EQ(GetParent(wizard->Bar()->GetHwnd()), wizard->GetHwnd());
+        // Help opens the tool's topic of the help file, from the bar's
+        // button and from F1 through the main window's keys.
+        SendMessageA(wizard->Bar()->Button(0), BM_CLICK, 0, 0);
+        ASSERT_TRUE(PumpUntil([] { return !g_helpTopics.empty(); }));
+        EXPECT_EQ(g_helpTopics, std::vector<DWORD_PTR>{kHelpSecurityTools});
+        MSG f1 = {page, WM_KEYDOWN, VK_F1, 0x003B0001};
+        EXPECT_TRUE(main->PreTranslateMessage(&f1));
+        EXPECT_EQ(g_helpTopics, (std::vector<DWORD_PTR>{kHelpSecurityTools, kHelpSecurityTools}));
         LogPage(page);
         SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
         ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->Progress().Range(0).position >= 30; }))
@@ -670,85 +822,100 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
         EXPECT_EQ(main->Wizard(), wizard);
 
         ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+        // The report opens in the file viewer below the wizard.
+        SendMessageA(GetDlgItem(page, kPageReportLink), BM_CLICK, 0, 0);
+        Pump();
+        ASSERT_NE(main->ViewerPane(), nullptr);
+        EXPECT_TRUE(main->ViewerPane()->IsShownBeside());
+        HWND viewer = main->ViewerPane()->GetHwnd();
+        EXPECT_TRUE(IsWindowVisible(viewer));
+        RECT wizardRect, viewerRect;
+        GetWindowRect(wizard->GetHwnd(), &wizardRect);
+        GetWindowRect(viewer, &viewerRect);
+        EXPECT_GE(viewerRect.top, wizardRect.bottom) << "below the wizard";
+        char shown[4096] = {};
+        GetWindowTextA(GetDlgItem(viewer, 1), shown, sizeof shown);
+        EXPECT_NE(std::string(shown).find("Quick Scan report"), std::string::npos) << shown;
+        PumpUntil([] { return false; }, 200);
+        test::SaveWindowShot(main->Hwnd(), "TW_WIZARD_SHOTS", "main-wizard-report");
         SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
         ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
         EXPECT_EQ(main->ActivePane(), static_cast<CBaseChild*>(main->CategoryPane()));
+        EXPECT_FALSE(main->ViewerPane()->IsShownBeside()) << "the viewer closes with the wizard";
         DestroyWindow(main->Hwnd());
         Pump();
     }
+    SetHtmlHelpFunction(nullptr);
     ResetShellSeams();
     ResetShellPaneFactory();
 }
 
-struct ClassSearch {
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchClass(HWND window, LPARAM data)
+DWORD g_clock = 0;
+DWORD WINAPI TestClock()
 {
-    auto* search = reinterpret_cast<ClassSearch*>(data);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, search->className) != 0)
-        return TRUE;
-    search->found = window;
-    return FALSE;
+    return g_clock;
 }
 
-HWND DescendantOfClass(HWND parent, const char* className)
+bool LibraryLoaded(const std::string& path)
 {
-    ClassSearch search = {className, nullptr};
-    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return GetModuleHandleA(path.c_str()) != nullptr;
 }
 
-// The sample tool's "View log" asks the shell's file viewer to show the
-// page's log as a text below the page; the viewer goes when the wizard is
-// cancelled.
-TEST_F(WizardTest, SampleToolShowsItsLogInTheViewerUntilTheWizardEnds)
+// The cache of wizard libraries as the program runs it: nothing but the
+// main window's timer 101 and its end free a library, on the shell's clock.
+TEST_F(WizardTest, MainWindowFreesClosedWizardsLibrariesOnItsTimerAndAllAtItsEnd)
 {
-    temp_->CopyFromBin("ztviewer.dll", "ztviewer.dll");
-    CPropertySet(1, "Modules").SetString("Sample Tool", ("3,1,1,20,1," + Bin("SampleTool.dll") + ",").c_str());
-    ShellSeams seams = {AlwaysAdmin, nullptr, NoShellExecute, nullptr};
-    SetShellSeams(seams);
+    PurgeToolLibraries(true); // libraries earlier tests left in the cache
+    const std::string sample = Bin("SampleTool.dll");
+    const std::string plain = Bin("SampleTool_plain.dll");
+    CPropertySet modules(1, "Modules");
+    modules.SetString("Sample Tool", ("3,1,1,20,1," + sample + ",").c_str());
+    modules.SetString("Plain Tool", ("3,1,1,21,1," + plain + ",").c_str());
+    g_clock = 5000;
+    SetShellSeams(ShellSeams{AlwaysAdmin, nullptr, NoShellExecute, TestClock});
     RegisterWizardPane();
-    RegisterViewerPane();
     {
         auto main = std::make_unique<CMainWindow>();
         ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
-        ShowWindow(main->Hwnd(), SW_SHOW);
         main->ActivatePane(main->GetWizButtons(), TRUE);
         Pump();
-        ASSERT_EQ(main->RunWizard("Sample Tool", "tick=30"), 0);
-        auto* wizard = static_cast<CWizard*>(main->Wizard());
-        ASSERT_NE(wizard, nullptr);
-        HWND page = wizard->GetPageWindow();
-        ASSERT_NE(page, nullptr);
-        HWND viewLog = FindWindowExA(page, nullptr, "Button", "View log");
-        ASSERT_NE(viewLog, nullptr);
-        SendMessageA(viewLog, BM_CLICK, 0, 0);
-        HWND viewer = nullptr;
-        ASSERT_TRUE(PumpUntil([&] {
-            viewer = DescendantOfClass(main->Hwnd(), "ZTViewerWindow");
-            return viewer && IsWindowVisible(viewer);
-        })) << (viewer ? "hidden" : "no viewer window");
-        HWND text = GetWindow(viewer, GW_CHILD);
-        ASSERT_NE(text, nullptr);
-        char shown[512] = {};
-        GetWindowTextA(text, shown, sizeof shown);
-        EXPECT_EQ(std::string(shown).rfind("Sample Tool log", 0), 0u) << shown;
-        EXPECT_NE(std::string(shown).find("Parameters: tick=30"), std::string::npos) << shown;
-        EXPECT_NE(std::string(shown).find("0 of 80 files looked at"), std::string::npos) << shown;
-        // Viewer and page share the pane: the page above, the viewer below.
-        EXPECT_LE(RectIn(main->Hwnd(), page).bottom, RectIn(main->Hwnd(), viewer).top);
-
-        SendMessageA(wizard->GetHwnd(), WM_COMMAND, ID_WIZ_CANCEL, 0);
+        ASSERT_EQ(main->RunWizard("Sample Tool", ""), 0);
+        ASSERT_TRUE(LibraryLoaded(sample));
+        // The page closes with consent: the wizard goes, the library stays.
+        SendMessageA(main->Wizard()->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
-        EXPECT_FALSE(IsWindowVisible(viewer)) << "the viewer went with the wizard";
+        EXPECT_TRUE(LibraryLoaded(sample));
+
+        const auto tick = [&] {
+            PostMessageA(main->Hwnd(), WM_TIMER, kTimerPurgeLibraries, 0);
+            Pump();
+        };
+        g_clock += kToolLibraryKeepMs - 1;
+        tick();
+        EXPECT_TRUE(LibraryLoaded(sample)) << "kept until its five minutes are over";
+        g_clock += 1;
+        tick();
+        EXPECT_FALSE(LibraryLoaded(sample)) << "freed by the timer";
+        EXPECT_EQ(FindCachedToolLibrary(sample.c_str()), nullptr);
+
+        // One library released and one in use by an open wizard: the main
+        // window's end frees both.
+        ASSERT_EQ(main->RunWizard("Sample Tool", ""), 0);
+        SendMessageA(main->Wizard()->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+        ASSERT_EQ(main->RunWizard("Plain Tool", ""), 0);
+        EXPECT_TRUE(LibraryLoaded(sample));
+        EXPECT_TRUE(LibraryLoaded(plain));
+        tick();
+        EXPECT_TRUE(LibraryLoaded(sample)) << "not due yet";
         DestroyWindow(main->Hwnd());
         Pump();
+        main.reset();
     }
+    EXPECT_FALSE(LibraryLoaded(sample));
+    EXPECT_FALSE(LibraryLoaded(plain));
+    EXPECT_EQ(FindCachedToolLibrary(sample.c_str()), nullptr);
+    EXPECT_EQ(FindCachedToolLibrary(plain.c_str()), nullptr);
     ResetShellSeams();
     ResetShellPaneFactory();
 }

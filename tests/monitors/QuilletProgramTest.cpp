@@ -1,0 +1,164 @@
+// Quillet.exe itself, run as its own process under Wine (as Windows NT: the
+// counter engine on the system's pdh.dll), driven from this one as a user
+// would: "Delete Monitor" clicked in a monitor's settings, and the save on
+// exit killed at every moment of it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BarTestSupport.h"
+#include "QuilletResource.h"
+
+using namespace quillet;
+using namespace quillet_test;
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string TextForm(const std::string& text)
+{
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+class QuilletProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearBarSettings();
+        CPropertySet global(1, "GlobalProperties");
+        global.SetString("ProductName", "Peldra");
+        global.SetString("InstallDir", dir_.Path().c_str());
+        counterPath_ = dir_.Path() + "\\Selvin.ini";
+        alarmPath_ = dir_.Path() + "\\SelvinAl.ini";
+    }
+    void TearDown() override { CPropertySet(1, "GlobalProperties").DeleteValue("InstallDir"); }
+
+    test::TempDir dir_;
+    // Message boxes are logged, not shown.
+    test::ScopedEnv log_{"TW_DLGSUP_LOG", (dir_.Path() + "\\boxes.log").c_str()};
+    std::string counterPath_, alarmPath_;
+};
+
+} // namespace
+
+TEST_F(QuilletProgram, DeleteMonitorClickedInItsSettingsLeavesItOutOfTheSave)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\Processor(_Total)\\% Processor Time\r\n0,\\System\\System Up Time\r\n");
+    QuilletProcess quillet;
+    ASSERT_TRUE(quillet.Start());
+    std::vector<HWND> monitors = quillet.Monitors();
+    ASSERT_EQ(2u, monitors.size());
+    HWND cpu = monitors[0];
+    HWND panel = GetParent(cpu);
+    RECT before;
+    GetWindowRect(panel, &before);
+
+    PostMessageA(cpu, WM_COMMAND, IDM_MONITORSETTINGS, 0);
+    HWND settings = WaitForDialogOf(quillet.Id());
+    ASSERT_NE(nullptr, settings);
+    PostMessageA(GetDlgItem(settings, IDC_SS_DELETEMONITOR), BM_CLICK, 0, 0);
+    for (int i = 0; i < 100 && (IsWindow(cpu) || IsWindow(settings)); ++i)
+        Sleep(50);
+    EXPECT_FALSE(IsWindow(settings));
+    EXPECT_FALSE(IsWindow(cpu)) << "the monitor's window went";
+    EXPECT_EQ(1u, quillet.Monitors().size());
+    RECT after;
+    GetWindowRect(panel, &after);
+    EXPECT_EQ(before.bottom - before.top - kRowPitch, after.bottom - after.top) << "the panel was laid out again";
+
+    quillet.PostExit();
+    ASSERT_TRUE(quillet.Ended(20000));
+    EXPECT_EQ("0,\\System\\System Up Time\r\n", ReadBytes(counterPath_)) << "the counter left the engine";
+}
+
+TEST_F(QuilletProgram, KilledWhileSavingLeavesEachFileOldOrNewAndWhole)
+{
+    // Old files that the save rewrites otherwise: the "(null)" line goes and
+    // the alarms follow their counters' new lines. Long lines make the
+    // files big enough to be caught half-written.
+    std::string counters = "0,(null)\n", alarms;
+    for (int i = 1; i <= 30; ++i) {
+        counters += std::to_string(i % 2) + ",\\Kill Test(" + std::to_string(i) + ")\\" + std::string(450, 'c') + "\n";
+        for (int a = 0; a < 5; ++a)
+            alarms += std::to_string(i) + ",0,1,0," + std::to_string(1000 + a) + ".000000,C:\\Fix\\" +
+                      std::string(240, 'p') + ".exe\n";
+    }
+    ScriptedSource source;
+    RecordingHost host;
+    CounterEngine engine(source, host);
+    engine.Start("");
+    StringLines counterLines(counters), alarmLines(alarms);
+    engine.ReadCounterLines(counterLines);
+    engine.ReadAlarmLines(alarmLines);
+    const std::string oldCounters = TextForm(counters), oldAlarms = TextForm(alarms);
+    const std::string newCounters = TextForm(engine.CounterIniText()), newAlarms = TextForm(engine.AlarmIniText());
+    ASSERT_NE(oldCounters, newCounters);
+    ASSERT_NE(oldAlarms, newAlarms);
+
+    // Each run is killed once the save is seen to begin (a temporary file
+    // or a changed file), or after a delay from the Exit command.
+    const DWORD delays[] = {0, 15, 30, 60, 120, 240};
+    int oldSeen = 0, newSeen = 0;
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        dir_.WriteFile("Selvin.ini", oldCounters);
+        dir_.WriteFile("SelvinAl.ini", oldAlarms);
+        QuilletProcess quillet;
+        ASSERT_TRUE(quillet.Start());
+        quillet.PostExit();
+        if (run % 2 == 0) {
+            const std::string temporary = counterPath_ + ".tmp";
+            WIN32_FILE_ATTRIBUTE_DATA data = {};
+            while (!quillet.Ended(0)) {
+                const bool writing = GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES;
+                const bool changed = GetFileAttributesExA(counterPath_.c_str(), GetFileExInfoStandard, &data) &&
+                                     data.nFileSizeLow != oldCounters.size();
+                if (writing || changed)
+                    break;
+            }
+        } else {
+            Sleep(delays[(run / 2) % (sizeof delays / sizeof delays[0])]);
+        }
+        quillet.Kill();
+        const std::string counterBytes = ReadBytes(counterPath_);
+        const std::string alarmBytes = ReadBytes(alarmPath_);
+        EXPECT_TRUE(counterBytes == oldCounters || counterBytes == newCounters)
+            << counterBytes.size() << " bytes: neither the old nor the new \"Selvin.ini\"";
+        EXPECT_TRUE(alarmBytes == oldAlarms || alarmBytes == newAlarms)
+            << alarmBytes.size() << " bytes: neither the old nor the new \"SelvinAl.ini\"";
+        oldSeen += counterBytes == oldCounters;
+        newSeen += counterBytes == newCounters;
+    }
+    RecordProperty("old", oldSeen);
+    RecordProperty("new", newSeen);
+
+    // A save that runs to its end leaves the new files and no temporary one.
+    dir_.WriteFile("Selvin.ini", oldCounters);
+    dir_.WriteFile("SelvinAl.ini", oldAlarms);
+    QuilletProcess quillet;
+    ASSERT_TRUE(quillet.Start());
+    quillet.PostExit();
+    ASSERT_TRUE(quillet.Ended(20000));
+    EXPECT_EQ(newCounters, ReadBytes(counterPath_));
+    EXPECT_EQ(newAlarms, ReadBytes(alarmPath_));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((counterPath_ + ".tmp").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((alarmPath_ + ".tmp").c_str()));
+}
