@@ -8,9 +8,11 @@
 // closes the programs as a user would and prints, for each, the figures at
 // the first minute and at the end and their slope per hour. Answers 0 when
 // both programs ran the whole time, every cycle went through and both ended
-// cleanly. --steps runs only some parts of Tidewell's cycle (1 the
-// categories, 2 the wizard, 4 the properties window; 7, all, by default),
-// to find which part a growth comes from.
+// cleanly. Before the first cycle a tool runs to its end once, so that the
+// Reports page has an entry whose report the cycles open. --steps runs only
+// some parts of Tidewell's cycle (1 the categories with the report in the
+// viewer, 2 the wizard, 4 the properties window; 7, all, by default), to
+// find which part a growth comes from.
 #include <windows.h>
 
 #include <algorithm>
@@ -186,6 +188,10 @@ int main(int argc, char** argv)
         driver = std::make_unique<TidewellDriver>(tidewell->Id(), options.steps);
         if (!driver->WaitForMainWindow(60000)) {
             std::fprintf(stderr, "soak: Tidewell's main window did not come up\n");
+            return 1;
+        }
+        if (!driver->RecordOneRun(&error)) {
+            std::fprintf(stderr, "soak: running a tool once failed: %s\n", error.c_str());
             return 1;
         }
     }

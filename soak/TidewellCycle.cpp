@@ -1,5 +1,7 @@
 #include "TidewellCycle.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -10,6 +12,8 @@ namespace {
 constexpr DWORD kStepTimeoutMs = 10000;
 // How long a click that may change nothing is given to change something.
 constexpr DWORD kNoChangeMs = 300;
+// Groups of the properties window shown in one cycle besides the first.
+constexpr size_t kGroupsPerCycle = 3;
 constexpr DWORD kPollMs = 10;
 
 std::string ClassOf(HWND window)
@@ -38,6 +42,8 @@ bool StartsWith(const std::string& text, const char* prefix)
 std::vector<HWND> VisibleChildren(HWND parent)
 {
     std::vector<HWND> children;
+    if (!parent)
+        return children;
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (IsWindowVisible(child))
             children.push_back(child);
@@ -154,7 +160,8 @@ void Click(HWND target)
 
 // The skinned buttons of a left-hand list (the category pane's categories,
 // the properties window's groups): skinned windows in the list's column,
-// top to bottom.
+// top to bottom. Buttons that the pane has no room for while the viewer
+// shows below it are squeezed to nothing and left out.
 std::vector<HWND> LeftColumnButtons(HWND parent)
 {
     RECT area = {};
@@ -163,7 +170,9 @@ std::vector<HWND> LeftColumnButtons(HWND parent)
     for (HWND child : VisibleChildren(parent)) {
         RECT rect = {};
         GetWindowRect(child, &rect);
-        if (StartsWith(ClassOf(child), "TwWindow") && rect.left - area.left < 20 && rect.right - rect.left < 250)
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        if (StartsWith(ClassOf(child), "TwWindow") && rect.left - area.left < 20 && width < 250 && width > 4 &&
+            height > 4)
             buttons.push_back(child);
     }
     std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) {
@@ -214,7 +223,8 @@ bool TidewellDriver::RunCycle(std::string* error)
 }
 
 // Every category from the top of the list down, each showing something
-// else in the pane; back to the first at the end.
+// else in the pane; on the Reports page the newest entry's report is opened
+// in the file viewer, which goes again with the page.
 bool TidewellDriver::Categories(std::string* error)
 {
     HWND pane = FindByClass(main_, "ZTCATEGORIES");
@@ -229,6 +239,7 @@ bool TidewellDriver::Categories(std::string* error)
     }
     // From the last category, so that the first click changes the pane too.
     std::rotate(categories.begin(), categories.end() - 1, categories.end());
+    bool reportShown = false;
     for (size_t i = 0; i < categories.size(); ++i) {
         const std::vector<HWND> before = PaneContent(pane);
         Click(categories[i]);
@@ -236,13 +247,96 @@ bool TidewellDriver::Categories(std::string* error)
             *error = "category " + std::to_string(i) + " did not show";
             return false;
         }
+        if (!ReportClosedWithItsPage(error))
+            return false;
+        if (HWND reports = FindVisible(pane, [](HWND w) { return ClassOf(w) == "#32770" && TextOf(w) == "Reports"; })) {
+            if (!OpenReport(reports, error))
+                return false;
+            reportShown = true;
+        }
+    }
+    if (!reportShown) {
+        *error = "no Reports page among the categories";
+        return false;
     }
     return true;
 }
 
-// The first tool of the second category (Security) in a wizard: its log
-// shown in the viewer below the page, then the wizard cancelled.
+// After the Reports page made way for another category: its report is no
+// longer in view.
+bool TidewellDriver::ReportClosedWithItsPage(std::string* error)
+{
+    if (!reportOpen_)
+        return true;
+    reportOpen_ = false;
+    if (WaitFor([&] { return !FindByClass(main_, "ZTViewerWindow"); }))
+        return true;
+    *error = "the viewer stayed after the Reports page";
+    return false;
+}
+
+// The newest entry of the Reports page opened in the file viewer: a click
+// on its row, then Open report.
+bool TidewellDriver::OpenReport(HWND reports, std::string* error)
+{
+    HWND list = FindByClass(reports, "SysListView32");
+    HWND open = FindButton(reports, "Open report");
+    if (!list || !open) {
+        *error = "the Reports page has no list or no Open report";
+        return false;
+    }
+    if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) <= 0) {
+        *error = "the Reports page lists nothing to open";
+        return false;
+    }
+    // A click on the first row, which lies below the column headings; the
+    // Home key selects it when the click fell between rows.
+    RECT rect = {};
+    GetWindowRect(list, &rect);
+    RECT headings = rect;
+    if (HWND header = FindByClass(list, "SysHeader32"))
+        GetWindowRect(header, &headings);
+    SetForegroundWindow(main_);
+    SetCursorPos(rect.left + 30, headings.bottom + 6);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+    auto selected = [&] { return SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) > 0; };
+    if (!WaitFor(selected, kNoChangeMs)) {
+        INPUT key[2] = {};
+        key[0].type = key[1].type = INPUT_KEYBOARD;
+        key[0].ki.wVk = key[1].ki.wVk = VK_HOME;
+        key[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, key, sizeof(INPUT));
+    }
+    if (!WaitFor(selected) || !Settle(main_)) {
+        *error = "no entry of the Reports page could be selected";
+        return false;
+    }
+    Click(open);
+    HWND viewer = nullptr;
+    if (!WaitFor([&] { return (viewer = FindByClass(main_, "ZTViewerWindow")) != nullptr; }) || !Settle(main_)) {
+        *error = "the viewer did not show the report";
+        return false;
+    }
+    if (!FindVisible(viewer, [](HWND w) { return !TextOf(w).empty(); })) {
+        *error = "the viewer shows an empty report";
+        return false;
+    }
+    reportOpen_ = true;
+    return true;
+}
+
+// The wizard of a tool: the first tool of the second category (Security)
+// opened, then cancelled.
 bool TidewellDriver::Wizard(std::string* error)
+{
+    return OpenToolWizard(error) && EndWizard("Cancel", error);
+}
+
+bool TidewellDriver::OpenToolWizard(std::string* error)
 {
     HWND pane = FindByClass(main_, "ZTCATEGORIES");
     const std::vector<HWND> categories = pane ? LeftColumnButtons(pane) : std::vector<HWND>();
@@ -263,42 +357,29 @@ bool TidewellDriver::Wizard(std::string* error)
         *error = "no tool buttons";
         return false;
     }
+    if (!ReportClosedWithItsPage(error))
+        return false;
     Click(toolButton());
-    HWND page = nullptr;
-    if (!WaitFor([&] {
-            return (page = FindVisible(main_, [](HWND w) {
-                        return ClassOf(w) == "#32770" && TextOf(w) == "Sample Tool";
-                    })) != nullptr;
-        }) ||
+    if (!WaitFor([&] { return FindByClass(main_, "ZTWizBar") && FindByClass(main_, "#32770"); }) ||
         !Settle(main_)) {
         *error = "the wizard did not open";
         return false;
     }
-    HWND viewLog = FindButton(page, "View log");
-    if (!viewLog) {
-        *error = "no View log button";
-        return false;
-    }
-    Click(viewLog);
-    HWND viewer = nullptr;
-    if (!WaitFor([&] { return (viewer = FindByClass(main_, "ZTViewerWindow")) != nullptr; }) || !Settle(main_)) {
-        *error = "the viewer did not show";
-        return false;
-    }
-    HWND text = FindVisible(viewer, [](HWND w) { return StartsWith(TextOf(w), "Sample Tool log"); });
-    if (!text) {
-        *error = "the viewer shows no log";
-        return false;
-    }
+    return true;
+}
+
+// Clicks `button` of the wizard bar and waits for the category pane to be
+// back.
+bool TidewellDriver::EndWizard(const char* button, std::string* error)
+{
     HWND wizardBar = FindByClass(main_, "ZTWizBar");
-    HWND cancel = wizardBar ? FindButton(wizardBar, "Cancel") : nullptr;
-    if (!cancel) {
-        *error = "no Cancel in the wizard bar";
+    HWND end = wizardBar ? FindButton(wizardBar, button) : nullptr;
+    if (!end) {
+        *error = std::string("no ") + button + " in the wizard bar";
         return false;
     }
-    Click(cancel);
-    if (!WaitFor([&] { return !FindByClass(main_, "ZTWizBar") && !FindByClass(main_, "ZTViewerWindow") &&
-                              FindByClass(main_, "ZTCATEGORIES"); }) ||
+    Click(end);
+    if (!WaitFor([&] { return !FindByClass(main_, "ZTWizBar") && FindByClass(main_, "ZTCATEGORIES"); }) ||
         !Settle(main_)) {
         *error = "the wizard did not close";
         return false;
@@ -306,7 +387,29 @@ bool TidewellDriver::Wizard(std::string* error)
     return true;
 }
 
-// The properties window from the Settings link: every group of its list,
+bool TidewellDriver::RecordOneRun(std::string* error)
+{
+    if (!OpenToolWizard(error))
+        return false;
+    HWND wizardBar = FindByClass(main_, "ZTWizBar");
+    HWND next = wizardBar ? FindButton(wizardBar, "Next") : nullptr;
+    if (!next) {
+        *error = "no Next in the wizard bar";
+        return false;
+    }
+    Click(next);
+    auto done = [&] {
+        HWND bar = FindByClass(main_, "ZTWizBar");
+        return bar && FindButton(bar, "Done");
+    };
+    if (!WaitFor(done, 120000)) {
+        *error = "the tool's run did not finish";
+        return false;
+    }
+    return EndWizard("Done", error);
+}
+
+// The properties window from the Settings link: some groups of its list,
 // then Cancel; the cycle ends back on the first category.
 bool TidewellDriver::Properties(std::string* error)
 {
@@ -326,9 +429,12 @@ bool TidewellDriver::Properties(std::string* error)
     }
     auto page = [&]() -> HWND { return FindByClass(properties, "#32770"); };
     const std::vector<HWND> groups = LeftColumnButtons(properties);
-    // The first group's page shows on opening; every other one is clicked.
-    // A group without pages of its own (Reports) leaves the page shown.
-    for (size_t i = 1; i < groups.size(); ++i) {
+    // The first group's page shows on opening; of the others a few are
+    // clicked each time, in turn, so that every group has been shown after
+    // a few cycles. A group without pages of its own (Reports) leaves the
+    // page shown.
+    for (size_t n = 0; n < kGroupsPerCycle && groups.size() > 1; ++n) {
+        const size_t i = 1 + (nextGroup_++ % (groups.size() - 1));
         const HWND before = page();
         Click(groups[i]);
         WaitFor([&] { return page() && page() != before; }, kNoChangeMs);
