@@ -221,8 +221,14 @@ int main(int argc, char** argv)
     for (;;) {
         const double minute = MinutesSince(startMs);
         if (minute >= nextSample) {
+            // Every minute's figures in the same state: no alarm pop-up
+            // open (they come and go with the counters), Tidewell settled.
+            if (quillet)
+                popupsClosed += CloseAlarmPopups(quillet->Id());
             if (driver)
                 driver->Quiesce();
+            else
+                Sleep(500);
             for (auto& program : programs) {
                 ProcessFigures figures;
                 if (!MeasureProcess(program->Handle(), program->Id(), &figures))
@@ -260,6 +266,8 @@ int main(int argc, char** argv)
                 ++cycles;
             } else {
                 ++failedCycles;
+                std::printf("minute %.1f: cycle %ld failed: %s\n", minute, cycles + failedCycles, cycleError.c_str());
+                std::fflush(stdout);
                 if (firstFailure.empty())
                     firstFailure = "cycle " + std::to_string(cycles + failedCycles) + ": " + cycleError;
             }

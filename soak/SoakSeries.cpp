@@ -1,5 +1,6 @@
 #include "SoakSeries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,11 @@ SoakTrend Trend(const std::vector<SoakSample>& samples, SoakFigure figure, doubl
     trend.startMinute = samples[first].minute;
     trend.end = samples.back().values[figure];
     trend.endMinute = samples.back().minute;
+    trend.lowest = trend.highest = trend.start;
+    for (size_t i = first; i < samples.size(); ++i) {
+        trend.lowest = std::min(trend.lowest, samples[i].values[figure]);
+        trend.highest = std::max(trend.highest, samples[i].values[figure]);
+    }
     if (count < 2)
         return trend;
     double meanX = 0, meanY = 0;
@@ -70,17 +76,19 @@ std::string TrendTable(const std::string& program, const std::string& note, cons
     std::string table = program + (note.empty() ? "" : " (" + note + ")") + "\n";
     char line[256];
     const SoakTrend first = Trend(samples, kPrivateBytes);
-    std::snprintf(line, sizeof line, "  %-14s %16s %16s %16s\n", "figure",
+    std::snprintf(line, sizeof line, "  %-14s %16s %16s %24s %16s\n", "figure",
                   ("start (min " + std::to_string(static_cast<int>(std::lround(first.startMinute))) + ")").c_str(),
                   ("end (min " + std::to_string(static_cast<int>(std::lround(first.endMinute))) + ")").c_str(),
-                  "slope per hour");
+                  "lowest..highest", "slope per hour");
     table += line;
     for (int f = 0; f < kSoakFigureCount; ++f) {
         const SoakFigure figure = static_cast<SoakFigure>(f);
         const SoakTrend trend = Trend(samples, figure);
-        std::snprintf(line, sizeof line, "  %-14s %16s %16s %16s\n", SoakFigureName(figure),
+        const std::string range =
+            Amount(figure, trend.lowest, false) + ".." + Amount(figure, trend.highest, false);
+        std::snprintf(line, sizeof line, "  %-14s %16s %16s %24s %16s\n", SoakFigureName(figure),
                       Amount(figure, trend.start, false).c_str(), Amount(figure, trend.end, false).c_str(),
-                      Amount(figure, trend.slopePerHour, true).c_str());
+                      range.c_str(), Amount(figure, trend.slopePerHour, true).c_str());
         table += line;
     }
     return table;

@@ -22,6 +22,10 @@ struct SoakTrend {
     double end = 0;
     double endMinute = 0;
     double slopePerHour = 0;
+    // The lowest and highest sample from the start on: a slope that start
+    // and end do not show comes from samples between them.
+    double lowest = 0;
+    double highest = 0;
 };
 
 // The trend of one figure over `samples` (in time order), counted from the
@@ -30,7 +34,8 @@ struct SoakTrend {
 SoakTrend Trend(const std::vector<SoakSample>& samples, SoakFigure figure, double fromMinute = 1.0);
 
 // The lines of the end-of-soak table of one program: a heading with its
-// name and `note`, then one line per figure (start, end, slope per hour).
+// name and `note`, then one line per figure (start, end, lowest and highest
+// in between, slope per hour).
 std::string TrendTable(const std::string& program, const std::string& note, const std::vector<SoakSample>& samples);
 
 // The name of a figure as the table and the log file give it.

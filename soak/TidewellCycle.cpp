@@ -478,7 +478,8 @@ void TidewellDriver::Quiesce()
 }
 
 // After a failed step: cancels the properties window and the wizard when
-// one is open, so the next cycle starts from the category pane.
+// one is open and shows the first category, so that the next cycle (and
+// the next minute's figures) start from where a cycle ends.
 void TidewellDriver::Recover()
 {
     if (HWND properties = TopLevel(processId_, "ZTHWND_GenericDialog")) {
@@ -491,6 +492,16 @@ void TidewellDriver::Recover()
             Click(cancel);
         WaitFor([&] { return !FindByClass(main_, "ZTWizBar"); });
     }
-    if (main_)
+    if (!main_)
+        return;
+    Settle(main_);
+    HWND pane = FindByClass(main_, "ZTCATEGORIES");
+    const std::vector<HWND> categories = pane ? LeftColumnButtons(pane) : std::vector<HWND>();
+    if (!categories.empty()) {
+        const std::vector<HWND> before = PaneContent(pane);
+        Click(categories.front());
+        WaitFor([&] { return PaneContent(pane) != before; }, kNoChangeMs);
         Settle(main_);
+    }
+    reportOpen_ = false;
 }

@@ -50,6 +50,9 @@ bool g_viewerOpened = false;
 
 // Per listed row (its item's lParam): what opens in the viewer.
 struct Entry {
+    // The event's number in the log, which stays with it when the list is
+    // read again.
+    long long event = 0;
     std::string reportFile;
     std::string text;
 };
@@ -230,14 +233,14 @@ LogState AddEvents(HWND list, int* rows)
     const std::string order =
         " order by e.EventDate desc, e.EventTime desc, e.EventNumber desc limit " + std::to_string(kShownEvents) + ";";
     Statement statement = Prepare(db.get(), "select e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, "
-                                            "e.Severity, r.Tool, r.ReportFile from LogEventTable e left join " TW_EVENT_REPORTS_TABLE
+                                            "e.Severity, r.Tool, r.ReportFile, e.EventNumber from LogEventTable e left join " TW_EVENT_REPORTS_TABLE
                                             " r on r.EventNumber = e.EventNumber" +
                                                 order);
     // A database from before the reports table lists its events without
     // tools and reports; one without the events table has none.
     if (!statement && MissingTable(db.get()))
         statement = Prepare(db.get(), "select e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, e.Severity, "
-                                      "'', '' from LogEventTable e" +
+                                      "'', '', e.EventNumber from LogEventTable e" +
                                           order);
     if (!statement)
         return MissingTable(db.get()) ? LogState::kRead : LogState::kUnreadable;
@@ -249,6 +252,7 @@ LogState AddEvents(HWND list, int* rows)
                                                  Column(statement.get(), 5), EventText(id.c_str()),
                                                  AmountText(status.c_str(), severity.c_str())};
         Entry entry;
+        entry.event = sqlite3_column_int64(statement.get(), 7);
         entry.reportFile = Column(statement.get(), 6);
         entry.text =
             fields[2] + "\r\n" + fields[0] + " " + fields[1] + "\r\n\r\n" + fields[3] + ": " + fields[4] + "\r\n";
@@ -258,17 +262,54 @@ LogState AddEvents(HWND list, int* rows)
     return step == SQLITE_DONE ? LogState::kRead : LogState::kUnreadable;
 }
 
+// The entry of the list's selected row; null when none is selected.
+const Entry* SelectedEntry(HWND list)
+{
+    const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (selected < 0)
+        return nullptr;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = selected;
+    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || item.lParam < 0 ||
+        static_cast<size_t>(item.lParam) >= g_entries.size())
+        return nullptr;
+    return &g_entries[static_cast<size_t>(item.lParam)];
+}
+
 // Reads the newest events into the list again; the title tells how many.
+// The page is read again whenever the main window is activated or
+// deactivated: the entry the user selected stays selected (wherever newer
+// events moved it), so that Open report still opens it.
 void ReadEvents(HWND page)
 {
     HWND list = GetDlgItem(page, kListId);
     if (!list)
         return;
+    const Entry* before = SelectedEntry(list);
+    const bool hadSelection = before != nullptr;
+    const long long selectedEvent = before ? before->event : 0;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     g_entries.clear();
     int rows = 0;
     const bool readable = AddEvents(list, &rows) == LogState::kRead;
+    for (size_t i = 0; hadSelection && i < g_entries.size(); ++i) {
+        if (g_entries[i].event != selectedEvent)
+            continue;
+        LVFINDINFOA find = {};
+        find.flags = LVFI_PARAM;
+        find.lParam = static_cast<LPARAM>(i);
+        const int row = static_cast<int>(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+        if (row < 0)
+            break;
+        LVITEMA state = {};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+        SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        break;
+    }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
     std::string subtitle;
@@ -284,17 +325,10 @@ void ReadEvents(HWND page)
 
 void OpenSelected(HWND page)
 {
-    HWND list = GetDlgItem(page, kListId);
-    const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    if (selected < 0)
+    const Entry* selected = SelectedEntry(GetDlgItem(page, kListId));
+    if (!selected)
         return;
-    LVITEMA item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = selected;
-    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || item.lParam < 0 ||
-        static_cast<size_t>(item.lParam) >= g_entries.size())
-        return;
-    const Entry& entry = g_entries[static_cast<size_t>(item.lParam)];
+    const Entry& entry = *selected;
     // The reports page lies in the category pane, which passes nothing on:
     // the viewer is asked of the main window itself.
     HWND main = GetAncestor(page, GA_ROOT);
