@@ -438,7 +438,9 @@ bool TidewellDriver::Properties(std::string* error)
         const HWND before = page();
         Click(groups[i]);
         WaitFor([&] { return page() && page() != before; }, kNoChangeMs);
-        if (!page() || !Settle(properties)) {
+        // A busy machine may still be between the old page and the new one:
+        // neither is shown for a moment.
+        if (!WaitFor([&] { return page() != nullptr; }) || !Settle(properties)) {
             *error = "a properties page did not show";
             return false;
         }
