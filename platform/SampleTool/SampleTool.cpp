@@ -17,6 +17,7 @@
 #include <string>
 
 #include "HelpContexts.h"
+#include "ModuleWindows.h"
 #include "SampleSettings.h"
 #include "ShellMessages.h"
 #include "StandInServer.h"
@@ -64,8 +65,6 @@ constexpr int kProgressHeight = 116;
 constexpr int kResultTop = kProgressTop + kProgressHeight + 16;
 constexpr int kResultHeight = 96;
 
-HINSTANCE g_instance = nullptr;
-
 struct PageState {
     HWND page = nullptr;
     HWND settings = nullptr;
@@ -87,23 +86,10 @@ const ToolKind& Kind()
     return *g_state.profile->kind;
 }
 
-HWND CreateEmptyDialog(HWND parent, DLGPROC procedure, DWORD style)
-{
-    struct {
-        DLGTEMPLATE header;
-        WORD menu, windowClass, title, pad;
-    } dialog = {};
-    dialog.header.style = style;
-    dialog.header.dwExtendedStyle = WS_EX_CONTROLPARENT;
-    return CreateDialogIndirectParamA(g_instance, &dialog.header, parent, procedure, 0);
-}
-
+// The wizard page's controls are laid out by the page's size handler.
 HWND AddControl(HWND dialog, const char* className, const char* text, DWORD style, int id, HFONT font)
 {
-    HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
+    return ::AddControl(dialog, className, text, style, id, 0, 0, 0, 0, font);
 }
 
 void SendToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -484,13 +470,6 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
 }
 
 } // namespace
-
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH)
-        g_instance = instance;
-    return TRUE;
-}
 
 #ifndef SAMPLE_PLAIN
 TW_EXPORT HWND TW_CALL CreateComponentUIEx(HWND parent, RECT* rect, const char* list)

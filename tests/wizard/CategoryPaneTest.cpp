@@ -170,6 +170,9 @@ protected:
         answers_.reset(new test::ScopedEnv("TW_DLGSUP_ANSWERS", "7"));
         CPropertySet modules(1, "Modules");
         test::ClearPropertySet(modules);
+        // Each test installs its own tools: the home page's list of
+        // installed tools is read again from them.
+        ClearInstalledTools();
         g_admin = true;
         SetShellSeams(ShellSeams{TestAdmin, nullptr, NoShellExecute, nullptr});
         RegisterWizardPane();
