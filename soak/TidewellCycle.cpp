@@ -249,7 +249,17 @@ bool TidewellDriver::Categories(std::string* error)
         }
         if (!ReportClosedWithItsPage(error))
             return false;
-        if (HWND reports = FindVisible(pane, [](HWND w) { return ClassOf(w) == "#32770" && TextOf(w) == "Reports"; })) {
+        auto reportsPage = [&] {
+            return FindVisible(pane, [](HWND w) { return ClassOf(w) == "#32770" && TextOf(w) == "Reports"; });
+        };
+        // The pane changes in steps (the tools' buttons go, then the page
+        // comes): at the category that showed the Reports page before, the
+        // page is waited for as long as any other step.
+        HWND reports = reportsPage();
+        if (!reports && categories[i] == reportsCategory_)
+            WaitFor([&] { return (reports = reportsPage()) != nullptr; });
+        if (reports) {
+            reportsCategory_ = categories[i];
             if (!OpenReport(reports, error))
                 return false;
             reportShown = true;

@@ -55,6 +55,8 @@ private:
     DWORD partMs_[3] = {};
     // A report was opened from the Reports page, which is still shown.
     bool reportOpen_ = false;
+    // The category button that showed the Reports page last.
+    HWND reportsCategory_ = nullptr;
     // The next group of the properties window to show.
     size_t nextGroup_ = 0;
 };
