@@ -10,6 +10,9 @@
 #   bench_cpu_measure LABEL PID SECONDS
 #                             prints the program's, the wineserver's and the
 #                             X server's time over SECONDS and their total
+#   bench_cpu_settle SECONDS  waits until a program just started is past its
+#                             start: the wineserver has saved what it wrote
+#                             to the registry (at most 45 s), then SECONDS
 #   bench_cpu_end             stops the Xvfb and wineserver it started
 #
 # The prefix is "$TW_WINEPREFIX-cpu" (prepared once, like every prefix of
@@ -29,6 +32,17 @@ bench_cpu_begin() {
     echo "cannot start a private wineserver and Xvfb" >&2
     return 1
   fi
+  # Starting the prefix writes the machine's device keys into its registry,
+  # and the wineserver saves the registry 30 s later: a 1.6 MB system.reg,
+  # some 50 ms of its time, which would fall into whichever measurement
+  # runs then. It is the prefix's own start, not any program's, so it is
+  # over before anything is measured.
+  local reg="$WINEPREFIX/system.reg" saved i
+  saved=$(stat -c %Y "$reg" 2>/dev/null || echo 0)
+  for ((i = 0; i < 45; i++)); do
+    [ "$(stat -c %Y "$reg" 2>/dev/null || echo 0)" != "$saved" ] && break
+    sleep 1
+  done
   # What the wineserver and the X server cost with no program at all (only
   # Wine's services of the prefix): this Wine's server wakes every 16 ms
   # by itself. Printed beside each measurement; it stays in the totals.
@@ -38,6 +52,22 @@ bench_cpu_begin() {
   w1=$(bench_thread_times "$BENCH_WINESERVER"); x1=$(bench_thread_times "$TW_XVFB_PID")
   BENCH_BASELINE_PERCENT=$(awk -v s="${TW_BASELINE_SECONDS:-10}" \
     -v t=$(( $(bench_interval_ns "$w0" "$w1") + $(bench_interval_ns "$x0" "$x1") )) 'BEGIN { printf "%.3f", t * 1e-7 / s }')
+}
+
+# A program's start writes its settings to the registry, and the wineserver
+# saves the registry 30 s after the first change since its last save: start
+# work, not the steady state the measurements are about. So the settling
+# waits (at most 45 s) for a save of user.reg made at least 5 s after the
+# program began (an earlier one may have been due to what came before it),
+# then the given seconds more.
+bench_cpu_settle() {
+  local reg="$WINEPREFIX/user.reg" began i
+  began=$(date +%s)
+  for ((i = 0; i < 45; i++)); do
+    [ "$(stat -c %Y "$reg" 2>/dev/null || echo 0)" -ge $((began + 5)) ] && break
+    sleep 1
+  done
+  sleep "$1"
 }
 
 bench_cpu_end() {

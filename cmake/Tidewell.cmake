@@ -20,6 +20,12 @@ target_include_directories(tw_options INTERFACE ${PROJECT_SOURCE_DIR}/include)
 # One C runtime for all modules (the system's msvcrt.dll), so memory that one
 # module allocates another may free; the compiler's own runtimes are linked in.
 target_link_options(tw_options INTERFACE -static -static-libgcc -static-libstdc++)
+# Sections start on page boundaries in the file as well as in memory. With
+# the linker's default of 512 bytes Wine cannot map a section from the file
+# and reads every module whole into private memory at load time (the
+# program alone is 2 MB), which costs start-up time and working set; with
+# 4096 it maps them and only the pages used are read.
+target_link_options(tw_options INTERFACE -Wl,--file-alignment=0x1000)
 
 # --- Dependencies built by scripts/lib.sh (tw_ensure_deps) --------------------
 if(NOT TW_DEPS_PREFIX)
@@ -40,7 +46,52 @@ set_target_properties(tw_png PROPERTIES
 set(GTest_DIR ${TW_DEPS_PREFIX}/lib/cmake/GTest)
 find_package(GTest CONFIG REQUIRED)
 
+# --- The common controls, loaded at their first use --------------------------
+# Every module links comctl32.dll through a delay-load import library: the
+# library is loaded by the first call into it instead of before the
+# program's entry point. Loading it registers its window classes, and its
+# first cursor load brings up Wine's display driver and theme, tens of
+# milliseconds that a program importing it directly spends before its own
+# code runs; Tidewell's start-up lets the splash thread pay them while the
+# main thread goes on (shell/startup). The list names every function the
+# modules call; a call to another one fails to link.
+set(tw_comctl32_exports InitCommonControls@0 InitCommonControlsEx@4 SetWindowSubclass@16
+  RemoveWindowSubclass@12 DefSubclassProc@16)
+set(tw_comctl32_def ${CMAKE_BINARY_DIR}/comctl32-delay.def)
+set(tw_comctl32_def_text "LIBRARY comctl32.dll\nEXPORTS\n")
+foreach(export ${tw_comctl32_exports})
+  if(NOT TW_ARCH STREQUAL "i686")
+    string(REGEX REPLACE "@[0-9]+$" "" export ${export})
+  endif()
+  string(APPEND tw_comctl32_def_text "${export}\n")
+endforeach()
+file(WRITE ${tw_comctl32_def} "${tw_comctl32_def_text}")
+set(tw_comctl32_lib ${CMAKE_BINARY_DIR}/lib/libcomctl32_delay.a)
+set(tw_dlltool_kill_at "")
+if(TW_ARCH STREQUAL "i686")
+  # The import names lose the stdcall decoration that the callers' symbols
+  # keep.
+  set(tw_dlltool_kill_at -k)
+endif()
+add_custom_command(OUTPUT ${tw_comctl32_lib}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib
+  COMMAND ${TW_TRIPLE}-dlltool ${tw_dlltool_kill_at} --dllname comctl32.dll --def ${tw_comctl32_def}
+          --output-delaylib ${tw_comctl32_lib}
+  DEPENDS ${tw_comctl32_def}
+  VERBATIM)
+add_custom_target(tw_comctl32_delaylib DEPENDS ${tw_comctl32_lib})
+add_library(tw_comctl32 INTERFACE)
+add_dependencies(tw_comctl32 tw_comctl32_delaylib)
+target_link_libraries(tw_comctl32 INTERFACE ${tw_comctl32_lib})
+
 # --- Helpers -----------------------------------------------------------------
+# The modules we ship carry no symbol table and no debugging sections (the
+# static C++ runtime brings 0.3 to 1 MB of them into each module); the test
+# programs keep theirs for Wine's crash reports.
+function(tw_strip_module name)
+  target_link_options(${name} PRIVATE -s)
+endfunction()
+
 # A DLL of ours: tw_add_dll(<target> [OUTPUT_NAME <file name>] [DEF <file>]
 #   SOURCES ... [LIBS ...]). The file is named after OUTPUT_NAME, else after
 # the target, without the "lib" prefix. On i686 the stdcall exports lose
@@ -54,6 +105,7 @@ function(tw_add_dll name)
   cmake_parse_arguments(A "" "OUTPUT_NAME;DEF" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES} ${PROJECT_SOURCE_DIR}/platform/DllRuntimeRelease.cpp)
   target_link_libraries(${name} PRIVATE tw_options ${A_LIBS})
+  tw_strip_module(${name})
   set_target_properties(${name} PROPERTIES PREFIX "")
   if(A_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
@@ -78,6 +130,7 @@ function(tw_add_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} WIN32 ${A_SOURCES})
   target_link_libraries(${name} PRIVATE tw_options ${A_LIBS})
+  tw_strip_module(${name})
   if(TW_ARCH STREQUAL "i686")
     target_link_options(${name} PRIVATE -Wl,--kill-at)
   endif()

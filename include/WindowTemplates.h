@@ -447,6 +447,14 @@ private:
 // of its monitor; popups are kept inside that work area.
 BOOL CenterWindow(HWND window, HWND center = nullptr);
 
+// True for WM_NCPAINT of a window whose window rectangle is its client
+// rectangle (no border, caption, menu or scroll bar): there is nothing to
+// paint, and the default processing is skipped. Under Wine that processing
+// fetches a window DC and asks the display settings several times, a
+// quarter of a millisecond for each of the tens of skinned controls that a
+// window's first showing paints.
+bool IsEmptyNonClientPaint(HWND window, UINT message);
+
 // Asks for WM_MOUSELEAVE on `window` (TrackMouseEvent, TME_LEAVE). When the
 // pointer has already left the window by the time of the request (a fast
 // move across it: the WM_MOUSEMOVE is handled after the pointer moved on),

@@ -81,41 +81,47 @@ HWND CreateSenWin(const SenWinCreation& block)
     return window;
 }
 
-// The tooltip text each monitor window last gave its panel. A monitor
-// repaints every second or so; its tip changes rarely, and setting it costs
-// a round of calls to the panel's tooltip window, so an unchanged tip of the
-// same panel is not set again.
-struct ShownTip {
-    HWND panel = nullptr;
-    std::string text;
+// What each monitor window shows, as far as its painting knows: the
+// tooltip text it last gave its panel, and its look (what its pixels depend
+// on, as the painters describe it). A monitor repaints every second or so;
+// its tip changes rarely, and setting it costs a round of calls to the
+// panel's tooltip window, so an unchanged tip of the same panel is not set
+// again. And a value that leaves the look as it was (a count that stayed
+// the same, a history of equal values moving on) leaves the pixels as they
+// are: nothing is drawn.
+struct MonitorShown {
+    HWND tipPanel = nullptr;
+    std::string tip;
+    MonitorLook look;
 };
-std::map<HWND, ShownTip>& ShownTips()
+std::map<HWND, MonitorShown>& Shown()
 {
-    static std::map<HWND, ShownTip> tips;
-    return tips;
+    static std::map<HWND, MonitorShown> shown;
+    return shown;
 }
 
 void SetMonitorTip(HWND window, HWND panel, const std::string& text)
 {
-    ShownTip& shown = ShownTips()[window];
-    if (shown.panel == panel && shown.text == text)
+    MonitorShown& shown = Shown()[window];
+    if (shown.tipPanel == panel && shown.tip == text)
         return;
     if (ZTSetTooltip(Bar().instance, panel, static_cast<UINT>(GetDlgCtrlID(window)), text.c_str())) {
-        shown.panel = panel;
-        shown.text = text;
+        shown.tipPanel = panel;
+        shown.tip = text;
     }
 }
 
 void OnPaint(HWND window)
 {
     HWND parent = GetParent(window);
+    MonitorLook* look = &Shown()[window].look;
     if (Bar().platformNt) {
         // The painter begins and ends painting, also when it draws nothing.
-        const std::string label = PaintCounterMonitor(window);
+        const std::string label = PaintCounterMonitor(window, look);
         if (!label.empty())
             SetMonitorTip(window, parent, label);
     } else if (SensorSettings* model = SensorModelOf(window)) {
-        PaintSensorMonitor(model);
+        PaintSensorMonitor(model, look);
         const char* title = model->title.GetAnsi();
         SetMonitorTip(window, parent, title ? title : "");
     } else {
@@ -136,21 +142,19 @@ void RedrawMonitor(HWND window, const RECT* area)
         InvalidateRect(window, area, FALSE);
         return;
     }
-    if (area)
-        IntersectClipRect(dc, area->left, area->top, area->right, area->bottom);
+    // The painters copy only `area` to the window (the sensor painter its
+    // value area); the window's own DC is left unclipped for the next paint.
     HWND parent = GetParent(window);
+    MonitorLook* look = &Shown()[window].look;
     if (Bar().platformNt) {
-        const std::string label = DrawCounterMonitor(window, dc);
+        const std::string label = DrawCounterMonitor(window, dc, look, true);
         if (!label.empty())
             SetMonitorTip(window, parent, label);
     } else if (SensorSettings* model = SensorModelOf(window)) {
-        DrawSensorMonitor(model, dc, area);
+        DrawSensorMonitor(model, dc, area, look);
         const char* title = model->title.GetAnsi();
         SetMonitorTip(window, parent, title ? title : "");
     }
-    // The window's own DC keeps its state for the next paint.
-    if (area)
-        SelectClipRgn(dc, nullptr);
 }
 
 LRESULT SendPointerMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -190,7 +194,7 @@ LRESULT CALLBACK SenWinWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_DESTROY:
         EndSensorCom(window);
-        ShownTips().erase(window);
+        Shown().erase(window);
         return 0;
     case WM_PAINT:
         OnPaint(window);

@@ -10,6 +10,15 @@
 //                          each reporting every second. The run script
 //                          reads the whole cost (this program, the
 //                          wineserver, the X server) from /proc.
+//   bench_quillet still-counters
+//   bench_quillet still-sensors
+//                          the same bars holding still: 100 counters of
+//                          every label kind whose values stop changing
+//                          after the first samples, or 100 sensors shown
+//                          values and alarms sent as the engine sends them
+//                          (their own rate 0). What they show depends on
+//                          nothing but this program, for screenshots that
+//                          compare the monitors' pixels between builds.
 //   bench_quillet close    ends the running bar (Quillet.exe or a live one).
 // The component manager's store is TW_ZTPM_ROOT when set (else one of
 // this process's own); a live run deletes it at its end.
@@ -17,6 +26,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "BarState.h"
@@ -34,22 +44,33 @@ std::string StoreRoot()
     return "Software\\Tidewell\\Bench\\quillet_" + std::to_string(GetCurrentProcessId());
 }
 
-// Values that change at every collection, as a busy system's do.
+// Values that change at every collection, as a busy system's do; a still
+// source stops changing them after a few collections.
 class LiveSource : public quillet_test::ScriptedSource {
 public:
+    explicit LiveSource(uintptr_t lastTick = ~uintptr_t(0)) : lastTick_(lastTick) {}
     bool Collect() override
     {
-        ++tick_;
+        if (tick_ < lastTick_)
+            ++tick_;
         return true;
     }
     bool FormattedValue(uintptr_t counter, double* value) override
     {
-        *value = static_cast<double>((tick_ * 7 + counter) % 100);
+        if (lastTick_ == ~uintptr_t(0)) {
+            *value = static_cast<double>((tick_ * 7 + counter) % 100);
+            return true;
+        }
+        // Still values of every size: fractions, hundreds of percent,
+        // large counts.
+        const uintptr_t k = counter * 13 + tick_;
+        *value = (k % 7 == 0) ? 1234.4 + double(k) * 1000.5 : double(k % 101) + 0.4 * double(k % 3);
         return true;
     }
 
 private:
     uintptr_t tick_ = 0;
+    uintptr_t lastTick_;
 };
 
 void SetUpBar()
@@ -75,9 +96,20 @@ int RunLoop()
     return 0;
 }
 
-int LiveCounters(int rate)
+// Counter names of every label kind: percentage, per second, average,
+// none, and a long one whose label runs under the meter.
+std::string CounterPathFor(int i, bool still)
 {
-    LiveSource source;
+    if (!still)
+        return "\\Object(" + std::to_string(i) + ")\\Counter";
+    static const char* const names[] = {"% Processor Time", "Disk Bytes/sec", "Avg. Disk sec/Transfer", "Threads",
+                                        "Pool Nonpaged Allocations Total Count"};
+    return "\\Object(" + std::to_string(i) + ")\\" + names[i % 5];
+}
+
+int LiveCounters(int rate, bool still)
+{
+    LiveSource source(still ? 3 : ~uintptr_t(0));
     SetCounterSourceForTesting(&source);
     SetTrayIconsForTesting(false);
     SetUpBar();
@@ -88,7 +120,7 @@ int LiveCounters(int rate)
     CounterEngine* engine = ActiveCounterEngine();
     for (int i = 0; i < 100; ++i) {
         engine->SetTargetPanel(i % 4);
-        const std::string buffer = quillet_test::BrowseBuffer({"\\Object(" + std::to_string(i) + ")\\Counter"});
+        const std::string buffer = quillet_test::BrowseBuffer({CounterPathFor(i, still)});
         engine->AddBrowsedCounters(buffer.data(), buffer.size());
         CounterMonitor& record = engine->Record(i);
         record.alarmCount = 2;
@@ -107,7 +139,50 @@ int LiveCounters(int rate)
     return 0;
 }
 
-int LiveSensors()
+// What the engine sends a monitor: a value report, or an alarm report.
+void SendValue(HWND monitor, double number, bool count)
+{
+    VARIANT variant;
+    VariantInit(&variant);
+    char text[32];
+    if (count) {
+        variant.vt = VT_I4;
+        variant.lVal = static_cast<LONG>(number);
+        std::snprintf(text, sizeof text, "%.0f", number);
+    } else {
+        variant.vt = VT_R8;
+        variant.dblVal = number;
+        std::snprintf(text, sizeof text, "%.0f%%", number);
+    }
+    std::wstring wide(text, text + std::strlen(text));
+    BSTR shown = SysAllocString(wide.c_str());
+    SensorValueBlock block = {&variant, shown};
+    SendMessageA(monitor, SBM_SENSORNOTIFY, kSensorReportValue, reinterpret_cast<LPARAM>(&block));
+    SysFreeString(shown);
+}
+
+void SendAlarmOn(HWND monitor)
+{
+    SensorAlarmEvent event = {};
+    event.priority = 1;
+    event.triggered = 1;
+    SendMessageA(monitor, SBM_SENSORNOTIFY, kSensorReportAlarm, reinterpret_cast<LPARAM>(&event));
+}
+
+void Pump(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (GetTickCount() - start < ms) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+int LiveSensors(bool still)
 {
     SetTrayIconsForTesting(false);
     OSVERSIONINFOA win98 = {};
@@ -126,14 +201,15 @@ int LiveSensors()
     for (int i = 0; i < 100; ++i) {
         HWND monitor = AddMonitorWindow(names[i % 4], i % 4);
         if (SensorSettings* model = monitor ? SensorModelOf(monitor) : nullptr) {
+            // The still bar's alarms come from the reports sent below.
             SensorAlarm alarm = {};
             DefaultSensorAlarm(alarm);
             alarm.threshold.value = 50;
-            if (model->CreateAlarm(&alarm))
+            if (!still && model->CreateAlarm(&alarm))
                 model->StoreAlarm(0, alarm);
             model->style = i % 2;
-            // Seconds.
-            model->SetUpdateRate(1, 0);
+            // Seconds (none for the still bar: its values are sent below).
+            model->SetUpdateRate(still ? 0 : 1, 0);
             ++made;
         }
     }
@@ -142,6 +218,28 @@ int LiveSensors()
         LayoutPanel(i);
         ShowWindow(Bar().panels[i].window, SW_SHOWNOACTIVATE);
         Bar().panels[i].fields.visible = 1;
+    }
+    if (still) {
+        // The values that creating the sensors asked for come first; the
+        // still ones follow, 30 each (the history holds 25), and every
+        // seventh monitor raises an alarm.
+        Pump(1500);
+        for (int p = 0; p < 4; ++p) {
+            int k = 0;
+            for (uintptr_t window : Bar().panels[p].monitors) {
+                HWND monitor = reinterpret_cast<HWND>(window);
+                const bool count = SensorModelOf(monitor) && SensorModelOf(monitor)->valueType == VT_I4;
+                // A first count far above any real one sets the meter's
+                // scale, whatever the engine's own first value was.
+                if (count)
+                    SendValue(monitor, 1000, true);
+                for (int v = 0; v < 30; ++v)
+                    SendValue(monitor, double((v * 37 + k * 11 + p * 5) % (count ? 400 : 100)), count);
+                if (k % 7 == 3)
+                    SendAlarmOn(monitor);
+                ++k;
+            }
+        }
     }
     std::printf("live: %d sensor monitors reporting every second\n", made);
     std::fflush(stdout);
@@ -172,9 +270,13 @@ int main(int argc, char** argv)
     int result = 2;
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "live-counters")
-        result = LiveCounters(argc > 2 ? std::atoi(argv[2]) : 0);
+        result = LiveCounters(argc > 2 ? std::atoi(argv[2]) : 0, false);
+    else if (mode == "still-counters")
+        result = LiveCounters(1, true);
     else if (mode == "live-sensors")
-        result = LiveSensors();
+        result = LiveSensors(false);
+    else if (mode == "still-sensors")
+        result = LiveSensors(true);
     else if (mode == "close")
         return Close();
     RegDeleteTreeA(HKEY_CURRENT_USER, root.c_str());

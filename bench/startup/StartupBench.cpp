@@ -2,8 +2,8 @@
 // programs alternately under the same wineserver. Each runs until its main
 // window (Tidewell's class "ZTHWND_Generic", the bare program's
 // "TidewellBareWindow", started with "/stay") is visible with nothing left
-// to paint; Tidewell's splash ("ZTSplashWindow") is timed the same way on
-// the way. Then the window gets WM_CLOSE and the process is waited for.
+// to paint in it or its child windows; Tidewell's splash ("ZTSplashWindow")
+// is timed the same way on the way. Then the window gets WM_CLOSE and the process is waited for.
 // Prints the medians of each time, the ratios against the bare program and
 // the peak working sets. (bench/startup/run measures the idle processor
 // time from outside: Wine reports no processor times of other processes.)
@@ -60,8 +60,18 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM lParam)
     return FALSE;
 }
 
-// The process's visible window of that class once it has nothing left to
-// paint, else null.
+BOOL CALLBACK FindUnpaintedChild(HWND window, LPARAM lParam)
+{
+    if (IsWindowVisible(window) && GetUpdateRect(window, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(lParam) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The process's visible window of that class once neither it nor any of its
+// visible child windows (buttons, links, panes: what the user sees of it)
+// has anything left to paint, else null.
 HWND PaintedWindow(DWORD processId, const char* className)
 {
     FindData data = {processId, className, nullptr};
@@ -69,10 +79,14 @@ HWND PaintedWindow(DWORD processId, const char* className)
     if (!data.window)
         return nullptr;
     DWORD_PTR ignored = 0;
-    // Once a sent message comes back the window's thread has run its queue;
-    // no update region left means the paint is done.
+    // Once a sent message comes back the window's thread has run its queue
+    // up to it; no update region left means the paint is done.
     SendMessageTimeoutA(data.window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
-    return GetUpdateRect(data.window, nullptr, FALSE) ? nullptr : data.window;
+    if (GetUpdateRect(data.window, nullptr, FALSE))
+        return nullptr;
+    bool unpainted = false;
+    EnumChildWindows(data.window, FindUnpaintedChild, reinterpret_cast<LPARAM>(&unpainted));
+    return unpainted ? nullptr : data.window;
 }
 
 struct Launch {

@@ -2,6 +2,7 @@
 // and names, and the three owner-drawn buttons with their glyphs.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "BarState.h"
@@ -89,6 +90,35 @@ int FitText(HDC dc, const char* text, int width)
         text, width);
 }
 
+HBITMAP MakeTopDownDib(HDC dc, int width, int height, void** bits)
+{
+    *bits = nullptr;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    ScopedBitmap dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+    return *bits ? dib.Release() : nullptr;
+}
+
+InkColumns FindInk(const uint32_t* pixels, int width, int height)
+{
+    InkColumns ink = {width, -1};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (pixels[size_t(y) * width + x] & 0xFFFFFF) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+        }
+    }
+    return ink;
+}
+
 void PaintBar(HWND bar, HDC target, bool frame)
 {
     BarState& g = Bar();
@@ -96,7 +126,10 @@ void PaintBar(HWND bar, HDC target, bool frame)
     RECT client;
     GetClientRect(bar, &client);
     const int w = client.right, h = client.bottom;
-    HDC dc = g.res.barCanvas.Prepare(target, w > 0 ? w : 1, h > 0 ? h : 1);
+    // The canvas keeps the font between paints (PaintCanvas.h).
+    HFONT font = g.vertical ? res.turnedValueFont.Get() : res.valueFont.Get();
+    HDC dc = g.res.barCanvas.Prepare(target, w > 0 ? w : 1, h > 0 ? h : 1,
+                                     font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
     if (!dc)
         return;
 
@@ -115,8 +148,6 @@ void PaintBar(HWND bar, HDC target, bool frame)
         DrawGrip(dc, w - kGripLength, 0, first, second);
 
     SetBkMode(dc, TRANSPARENT);
-    HFONT font = g.vertical ? res.turnedValueFont.Get() : res.valueFont.Get();
-    ScopedSelect selectFont(dc, font ? font : GetStockObject(SYSTEM_FONT));
     const int v = res.valueHeight;
     const TabSpans spans = ComputeTabSpans(g.panelCount, length);
     for (int b = 0; b < g.panelCount; ++b) {

@@ -2,11 +2,14 @@
 // by platform, the drawing resources, the window classes, the bar's
 // settings in "System Monitors", the first-run panels and the save on exit.
 #include <windows.h>
+
+#include <algorithm>
 #include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "AlarmPopups.h"
@@ -53,17 +56,47 @@ HFONT MakeFont(const char* face, int height, int weight, int escapement)
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-int FontHeight(HFONT font)
+// A font's text height, and how far its glyphs' ink reaches left of the pen
+// (`before`, 0 or less), measured by drawing each character alone: the
+// glyphs' own metrics do not always tell (a font made bold by the system
+// grows past what its widths say). `known` is false when that drawing could
+// not be done.
+struct FontInk {
+    int height = 0;
+    bool known = false;
+    int before = 0;
+};
+
+FontInk MeasureFont(HFONT font)
 {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, font);
+    FontInk ink;
+    ScopedMemoryDC dc(nullptr);
+    ScopedSelect selectFont(dc, font);
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return metrics.tmHeight;
+    ink.height = metrics.tmHeight;
+
+    // A cell with room on every side, black, for one white character.
+    const int pen = 2 * metrics.tmMaxCharWidth + 8, width = 5 * metrics.tmMaxCharWidth + 16;
+    const int height = metrics.tmHeight + 16;
+    void* bits = nullptr;
+    ScopedBitmap cell(MakeTopDownDib(dc, width, height, &bits));
+    if (!cell)
+        return ink;
+    ScopedSelect selectCell(dc, cell);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    for (int c = 0x21; c <= 0xFF; ++c) {
+        const char character = static_cast<char>(c);
+        std::memset(bits, 0, size_t(width) * height * 4);
+        TextOutA(dc, pen, 8, &character, 1);
+        GdiFlush();
+        const InkColumns columns = FindInk(static_cast<const uint32_t*>(bits), width, height);
+        if (columns.right >= 0)
+            ink.before = std::min(ink.before, columns.left - pen);
+    }
+    ink.known = true;
+    return ink;
 }
 
 HPEN SolidPen(int width, COLORREF colour)
@@ -186,8 +219,11 @@ void LoadBarResources()
     r.valueFont.Reset(value);
     r.turnedValueFont.Reset(MakeFont(valueFace, 16, valueWeight, 900));
     HFONT system = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    r.labelHeight = FontHeight(label ? label : system);
-    r.valueHeight = FontHeight(value ? value : system);
+    const FontInk valueInk = MeasureFont(value ? value : system);
+    r.labelHeight = MeasureFont(label ? label : system).height;
+    r.valueHeight = valueInk.height;
+    r.valueInkKnown = valueInk.known;
+    r.valueInkBefore = valueInk.before;
 
     r.glyphHide.Reset(bitmap(IDB_GLYPH_HIDE));
     r.glyphRotate.Reset(bitmap(IDB_GLYPH_ROTATE));
@@ -218,6 +254,7 @@ void DeleteBarResources()
     BarResources& r = Bar().res;
     // The canvases first: a source DC may still hold a meter bitmap.
     r.monitorCanvas.Reset();
+    r.labelCanvas.Reset();
     r.barCanvas.Reset();
     r.meterFill.Reset();
     r.meterFrame.Reset();

@@ -31,11 +31,18 @@ struct BarResources {
     ScopedFont labelFont, turnedLabelFont, valueFont, turnedValueFont;
     bool labelFontIsStock = false, valueFontIsStock = false;
     int labelHeight = 0, valueHeight = 0;
+    // How far the value font's ink may reach left of where a text begins
+    // (0 or less), when it could be measured: what the label must keep
+    // clear of for the meter and value to be drawn alone.
+    bool valueInkKnown = false;
+    int valueInkBefore = 0;
     ScopedPen light, light2, dark;
     ScopedPen frameLight[3], frameDark[3];
     ScopedPen glowDark, glowLight, barGrey;
     ScopedBrush barBrush;
-    PaintCanvas monitorCanvas, barCanvas;
+    // The monitors draw their meter and value on the first canvas and their
+    // label over them on the second (PaintCanvas.h).
+    PaintCanvas monitorCanvas, labelCanvas, barCanvas;
 };
 
 struct BarState {
@@ -127,6 +134,16 @@ void BlitGlyph(HDC dc, HBITMAP glyph, int x, int y, COLORREF colour);
 void DrawBarButton(const DRAWITEMSTRUCT* item);
 // Number of leading characters of `text` that fit `width` pixels in `dc`.
 int FitText(HDC dc, const char* text, int width);
+// A 32-bit top-down DIB section of width x height, its pixels in `bits`;
+// null when it cannot be made.
+HBITMAP MakeTopDownDib(HDC dc, int width, int height, void** bits);
+// The first and last pixel columns of a 32-bit image (width x height, rows
+// top-down) holding anything but black; right is -1 when none does.
+struct InkColumns {
+    int left;
+    int right;
+};
+InkColumns FindInk(const uint32_t* pixels, int width, int height);
 
 // Menus and commands (BarMenus.cpp). The menu builders answer the HMENU;
 // the caller destroys it.
@@ -169,14 +186,34 @@ void BrowseCounters(int panel);
 void RemoveCounterOfWindow(HWND monitor);
 void RemovePanelCounters(int panel);
 bool UnloadDelayLoadedLibraries();
+// What a monitor window shows, as its painter last drew it: what the value
+// area's pixels depend on (the fill, the meter or columns, the value text),
+// the label, and where each lies. A painter given the look of a window can
+// leave alone what would not change.
+struct MonitorLook {
+    bool drawn = false;
+    std::string value;
+    std::string label;
+    // The leftmost pixel column the value area's drawing touches, and the
+    // first one right of the label.
+    int valueLeft = 0;
+    int labelRight = 0;
+};
+
 // Paints a counter monitor on WM_PAINT (CounterSettingsDialog.cpp). Answers
-// the label for the tooltip ("" when none).
-std::string PaintCounterMonitor(HWND monitor);
+// the label for the tooltip ("" when none). `look`, when given, becomes
+// what the monitor shows.
+std::string PaintCounterMonitor(HWND monitor, MonitorLook* look = nullptr);
 // Draws a counter monitor into `dc`, a DC of its window; the same answer.
-std::string DrawCounterMonitor(HWND monitor, HDC dc);
+// `look`, when given, holds what the window shows as the last drawing left
+// it and becomes what it shows now. With `onlyChanges` only what changes is
+// drawn: nothing when nothing does, only the meter and value when the label
+// stays and lies clear of them; the window's other pixels are those already.
+std::string DrawCounterMonitor(HWND monitor, HDC dc, MonitorLook* look = nullptr, bool onlyChanges = false);
 // Repaints a monitor window at once through its own DC (MonitorWindow.cpp),
-// all of it or only `area` of its client area; nothing for a window that is
-// not shown (showing it paints it).
+// all of it or at least `area` of its client area (what lies beside it is
+// drawn as a whole paint would); nothing for a window that is not shown
+// (showing it paints it).
 void RedrawMonitor(HWND monitor, const RECT* area);
 
 } // namespace quillet

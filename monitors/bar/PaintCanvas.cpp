@@ -2,23 +2,36 @@
 
 namespace quillet {
 
-HDC PaintCanvas::Prepare(HDC target, int width, int height)
+HDC PaintCanvas::Prepare(HDC target, int width, int height, HFONT font)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    if (dc_ && bitmap_ && width == width_ && height == height_)
-        return dc_;
+    if (!dc_ || !bitmap_ || width != width_ || height != height_) {
+        if (!Make(target, width, height))
+            return nullptr;
+    }
+    if (font && font != font_) {
+        HGDIOBJ old = SelectObject(dc_, font);
+        if (old && !oldFont_)
+            oldFont_ = old;
+        font_ = old ? font : nullptr;
+    }
+    return dc_;
+}
+
+bool PaintCanvas::Make(HDC target, int width, int height)
+{
     Reset();
     dc_.Reset(CreateCompatibleDC(target));
     bitmap_.Reset(CreateCompatibleBitmap(target, width, height));
     if (!dc_ || !bitmap_) {
         Reset();
-        return nullptr;
+        return false;
     }
     oldBitmap_ = SelectObject(dc_, bitmap_);
     width_ = width;
     height_ = height;
-    return dc_;
+    return true;
 }
 
 HDC PaintCanvas::Source(HBITMAP bitmap)
@@ -47,7 +60,12 @@ void PaintCanvas::Reset()
     sources_.clear();
     if (dc_ && oldBitmap_)
         SelectObject(dc_, oldBitmap_);
+    // The font leaves too: the caller deletes it after the canvas.
+    if (dc_ && oldFont_)
+        SelectObject(dc_, oldFont_);
     oldBitmap_ = nullptr;
+    oldFont_ = nullptr;
+    font_ = nullptr;
     dc_.Reset();
     bitmap_.Reset();
     width_ = height_ = 0;

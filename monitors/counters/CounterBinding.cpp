@@ -16,11 +16,32 @@ namespace quillet {
 
 namespace {
 
+// The sampling timer runs while the engine has counters: with none, its
+// ticks would wake the program every second to sample nothing (the bar's
+// auto-hide has a timer of its own). A counter's sampling rate is the same
+// either way.
+bool g_sampling = false;
+
+void StartSampling()
+{
+    if (!g_sampling && Bar().bar)
+        g_sampling = SetTimer(Bar().bar, kSampleTimer, kSampleMs, nullptr) != 0;
+}
+
+void StopSampling()
+{
+    if (g_sampling && Bar().bar)
+        KillTimer(Bar().bar, kSampleTimer);
+    g_sampling = false;
+}
+
 class BarHost : public CounterEngineHost {
 public:
     uintptr_t AttachCounterWindow(int panel, int index) override
     {
         BarState& g = Bar();
+        // A counter comes: it is sampled from the next tick on.
+        StartSampling();
         // The tooltip shows the counter's label once the monitor is painted.
         HWND window = AddMonitorWindow("Threads", panel);
         if (!window)
@@ -112,7 +133,7 @@ void StartCounterEngine()
 {
     Binding& b = TheBinding();
     b.engine = std::make_unique<CounterEngine>(Source(), b.host);
-    SetTimer(Bar().bar, kSampleTimer, kSampleMs, nullptr);
+    g_sampling = false;
     b.engine->Start(InstallDir());
 }
 
@@ -125,7 +146,7 @@ void StopCounterEngine()
     // install folder nothing is written.
     WriteCounterFiles(*b.engine, InstallDir());
     b.engine->Stop();
-    KillTimer(Bar().bar, kSampleTimer);
+    StopSampling();
     b.engine.reset();
 }
 
@@ -154,6 +175,8 @@ void SampleCountersTick()
     host.barAsked = false;
     engine->SampleCounters();
     host.inTick = false;
+    if (engine->Count() == 0)
+        StopSampling();
     if (!host.barAsked)
         return;
     for (int i = 0; i < kMaxPanels; ++i) {
@@ -185,14 +208,25 @@ void BrowseCounters(int panel)
 
 void RemoveCounterOfWindow(HWND monitor)
 {
-    if (CounterEngine* engine = ActiveCounterEngine())
+    if (CounterEngine* engine = ActiveCounterEngine()) {
         engine->RemoveCounter(reinterpret_cast<uintptr_t>(monitor));
+        if (engine->Count() == 0)
+            StopSampling();
+    }
 }
 
 void RemovePanelCounters(int panel)
 {
-    if (CounterEngine* engine = ActiveCounterEngine())
+    if (CounterEngine* engine = ActiveCounterEngine()) {
         engine->RemovePanelCounters(panel);
+        if (engine->Count() == 0)
+            StopSampling();
+    }
+}
+
+bool SamplingTimerRunning()
+{
+    return g_sampling;
 }
 
 

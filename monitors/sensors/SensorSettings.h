@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "CBSTR.h"
 #include "SensorEngine.h"
@@ -143,13 +144,19 @@ bool WriteSensorRecord(const char* valueName, const char* sensorName, uint32_t r
 
 // Dialog 107 on Windows 9x, with the model as the creation parameter.
 INT_PTR CALLBACK SensorSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Paints a sensor monitor on WM_PAINT (always validates).
-void PaintSensorMonitor(SensorSettings* model);
+struct MonitorLook;
+
+// Paints a sensor monitor on WM_PAINT (always validates); `look`, when
+// given, becomes what it shows (see DrawSensorMonitor).
+void PaintSensorMonitor(SensorSettings* model, MonitorLook* look = nullptr);
 // Where a sensor monitor's meter begins; its label lies left of it.
 constexpr int kSensorMeterLeft = 75;
 // Draws a sensor monitor into `dc`, a DC of its window: all of it, or, when
-// `area` is given, what lies in that part of its client area.
-void DrawSensorMonitor(SensorSettings* model, HDC dc, const RECT* area);
+// `area` is given, what lies in that part of its client area. `look`, when
+// given, holds what the window shows as the last drawing left it and
+// becomes what it shows now; a drawing of the value area alone that would
+// show the same draws nothing: the window's pixels are those already.
+void DrawSensorMonitor(SensorSettings* model, HDC dc, const RECT* area, MonitorLook* look = nullptr);
 
 // Dialog 109 with the panel index as the creation parameter.
 INT_PTR CALLBACK PickMonitorDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

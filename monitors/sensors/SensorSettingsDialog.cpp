@@ -471,68 +471,122 @@ INT_PTR CALLBACK SensorSettingsDlgProc(HWND dialog, UINT message, WPARAM wParam,
     }
 }
 
-void PaintSensorMonitor(SensorSettings* model)
+void PaintSensorMonitor(SensorSettings* model, MonitorLook* look)
 {
     if (!model)
         return;
     PAINTSTRUCT paint;
     if (HDC windowDc = BeginPaint(model->window, &paint))
-        DrawSensorMonitor(model, windowDc, nullptr);
+        DrawSensorMonitor(model, windowDc, nullptr, look);
     EndPaint(model->window, &paint);
 }
 
-void DrawSensorMonitor(SensorSettings* model, HDC windowDc, const RECT* area)
+void DrawSensorMonitor(SensorSettings* model, HDC windowDc, const RECT* area, MonitorLook* look)
 {
     HWND window = model->window;
     const BarResources& res = Bar().res;
     if (!model->haveValue || !res.meterFrame || !res.meterFill || !res.alarmFill || !res.valueFont ||
         !res.labelFont)
         return;
-    RECT client;
-    GetClientRect(window, &client);
-    HDC dc = Bar().res.monitorCanvas.Prepare(windowDc, client.right, client.bottom);
-    if (!dc)
-        return;
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    PaintCanvas& canvas = Bar().res.monitorCanvas;
-    BitBlt(dc, 75, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
     model->meterScale = GrowMeterScale(model->meterScale, model->value);
-    HDC fillSource = canvas.Source(model->alarmCount != 0 ? res.alarmFill : res.meterFill);
+    const bool alarm = model->alarmCount != 0;
+    // The meter's fill width, or the columns' heights.
+    int heights[kSensorHistory] = {};
+    int parts = 1;
     if (model->style == 1) {
-        for (int i = 0; i < kSensorHistory; ++i) {
-            const int h = SensorColumnHeight(model->history[i], model->meterScale);
-            if (h > 0)
-                BitBlt(dc, 75 + 2 * i, 19 - h, 2, h, fillSource, 2 * i, 18 - h, SRCCOPY);
-        }
+        for (int i = 0; i < kSensorHistory; ++i)
+            heights[i] = SensorColumnHeight(model->history[i], model->meterScale);
+        parts = kSensorHistory;
     } else {
-        const int fill = SensorMeterFill(model->value, model->meterScale);
-        if (fill > 0)
-            BitBlt(dc, 75, 1, fill, 18, fillSource, 0, 0, SRCCOPY);
+        heights[0] = SensorMeterFill(model->value, model->meterScale);
     }
-
-    // The canvas is the monitors' own and keeps the font it was left with:
-    // a font is selected only when another one is in (each selection makes
-    // Wine realize the font anew).
-    auto useFont = [dc](HFONT font) {
-        if (GetCurrentObject(dc, OBJ_FONT) != font)
-            SelectObject(dc, font);
-    };
-    SetBkMode(dc, TRANSPARENT);
-    useFont(res.valueFont);
     const char* valueText = model->valueText.GetAnsi();
-    DrawMonitorValue(dc, client, valueText ? valueText : "");
     // The label fits left of the meter: when only the value area is shown,
     // it is neither drawn nor copied (a value report shows only that area).
     const bool labelShown = !area || area->left < kSensorMeterLeft;
-    const char* title = model->title.GetAnsi();
-    if (labelShown && title && *title) {
-        useFont(res.labelFont);
-        const int fits = FitText(dc, title, kSensorMeterLeft);
-        TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, title, fits);
+    // Everything the value area's pixels depend on besides the fixed bitmaps
+    // and fonts.
+    std::string drawn;
+    if (look) {
+        drawn.assign(alarm ? "!" : ".");
+        drawn.append(model->style == 1 ? "c" : "m");
+        drawn.append(reinterpret_cast<const char*>(heights), sizeof(int) * static_cast<size_t>(parts));
+        drawn.append(valueText ? valueText : "");
+        if (!labelShown && look->drawn && drawn == look->value)
+            return;
     }
 
-    const int from = labelShown ? 0 : kSensorMeterLeft;
-    BitBlt(windowDc, from, 0, client.right - from, client.bottom, dc, from, 0, SRCCOPY);
+    RECT client;
+    GetClientRect(window, &client);
+    // The meter and the value on the canvas that holds the value font, the
+    // label over them on the one that holds the label font: no font is
+    // selected at a paint.
+    BarResources& canvases = Bar().res;
+    HDC dc = canvases.monitorCanvas.Prepare(windowDc, client.right, client.bottom, res.valueFont);
+    if (!dc)
+        return;
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    PaintCanvas& canvas = canvases.monitorCanvas;
+    BitBlt(dc, 75, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
+    HDC fillSource = canvas.Source(alarm ? res.alarmFill : res.meterFill);
+    if (model->style == 1) {
+        // Column i is the part (2i, 18 - h, 2, h) of the fill bitmap copied
+        // to (75 + 2i, 19 - h): every column keeps its place in the bitmap,
+        // shifted by (75, 1). So one copy of the bitmap through a clip made
+        // of the columns draws them all, at a twenty-fifth of the calls.
+        struct {
+            RGNDATAHEADER header;
+            RECT rects[kSensorHistory];
+        } columns = {};
+        DWORD count = 0;
+        for (int i = 0; i < kSensorHistory; ++i) {
+            const int h = heights[i];
+            if (h > 0)
+                columns.rects[count++] = {75 + 2 * i, 19 - h, 77 + 2 * i, 19};
+        }
+        if (count > 0) {
+            columns.header.dwSize = sizeof columns.header;
+            columns.header.iType = RDH_RECTANGLES;
+            columns.header.nCount = count;
+            columns.header.nRgnSize = count * sizeof(RECT);
+            columns.header.rcBound = {75, 1, 125, 19};
+            ScopedRegion clip(ExtCreateRegion(nullptr, sizeof columns.header + count * sizeof(RECT),
+                                              reinterpret_cast<const RGNDATA*>(&columns)));
+            if (clip) {
+                SelectClipRgn(dc, clip);
+                BitBlt(dc, 75, 1, 50, 18, fillSource, 0, 0, SRCCOPY);
+                // The canvas is unclipped between paints.
+                SelectClipRgn(dc, nullptr);
+            }
+        }
+    } else if (heights[0] > 0) {
+        BitBlt(dc, 75, 1, heights[0], 18, fillSource, 0, 0, SRCCOPY);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    DrawMonitorValue(dc, client, valueText ? valueText : "");
+    if (look) {
+        // The label lies left of the value area and is not part of its look.
+        look->drawn = true;
+        look->value = drawn;
+    }
+
+    if (!labelShown) {
+        BitBlt(windowDc, kSensorMeterLeft, 0, client.right - kSensorMeterLeft, client.bottom, dc,
+               kSensorMeterLeft, 0, SRCCOPY);
+        return;
+    }
+    HDC top = canvases.labelCanvas.Prepare(windowDc, client.right, client.bottom, res.labelFont);
+    if (!top)
+        return;
+    BitBlt(top, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    const char* title = model->title.GetAnsi();
+    if (title && *title) {
+        SetBkMode(top, TRANSPARENT);
+        SetTextColor(top, RGB(0xFA, 0xFA, 0xFA));
+        const int fits = FitText(top, title, kSensorMeterLeft);
+        TextOutA(top, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, title, fits);
+    }
+    BitBlt(windowDc, 0, 0, client.right, client.bottom, top, 0, 0, SRCCOPY);
 }
 
 } // namespace quillet

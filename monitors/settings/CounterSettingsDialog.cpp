@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +106,7 @@ void SetSettingsTooltips(HWND dialog)
     }
 }
 
-void DrawMonitorValue(HDC dc, const RECT& client, const std::string& value)
+int DrawMonitorValue(HDC dc, const RECT& client, const std::string& value)
 {
     SIZE extent = {};
     GetTextExtentPoint32A(dc, value.c_str(), static_cast<int>(value.size()), &extent);
@@ -117,6 +119,7 @@ void DrawMonitorValue(HDC dc, const RECT& client, const std::string& value)
     }
     SetTextColor(dc, RGB(0xFA, 0xFA, 0xFA));
     TextOutA(dc, x, y, value.c_str(), static_cast<int>(value.size()));
+    return x;
 }
 
 int SelectedDialogWord(HWND dialog, int control, bool listBox, const UINT* ids, size_t count)
@@ -523,16 +526,43 @@ void SetProgramChooserForTesting(ProgramChooserFn chooser)
     g_chooser = chooser;
 }
 
-std::string PaintCounterMonitor(HWND monitor)
+std::string PaintCounterMonitor(HWND monitor, MonitorLook* look)
 {
     PAINTSTRUCT paint;
     HDC windowDc = BeginPaint(monitor, &paint);
-    std::string label = windowDc ? DrawCounterMonitor(monitor, windowDc) : std::string();
+    std::string label = windowDc ? DrawCounterMonitor(monitor, windowDc, look) : std::string();
     EndPaint(monitor, &paint);
     return label;
 }
 
-std::string DrawCounterMonitor(HWND monitor, HDC windowDc)
+namespace {
+
+// The first pixel column right of the label's ink, drawn alone as `dc`
+// draws it (its font); the window's width when that cannot be told. Glyphs
+// may reach past the text's advance, so the ink is looked at.
+int LabelInkRight(HDC dc, const std::string& label, const RECT& client, int y)
+{
+    if (label.empty())
+        return 0;
+    ScopedMemoryDC alone(dc);
+    void* bits = nullptr;
+    ScopedBitmap cell(MakeTopDownDib(alone, client.right, client.bottom, &bits));
+    if (!alone || !cell)
+        return client.right;
+    ScopedSelect selectCell(alone, cell);
+    ScopedSelect selectFont(alone, GetCurrentObject(dc, OBJ_FONT));
+    SetBkMode(alone, TRANSPARENT);
+    SetTextColor(alone, RGB(0xFF, 0xFF, 0xFF));
+    TextOutA(alone, client.left, y, label.c_str(), static_cast<int>(label.size()));
+    GdiFlush();
+    const InkColumns ink = FindInk(static_cast<const uint32_t*>(bits), client.right, client.bottom);
+    // Ink clipped at the right edge may go on beyond it.
+    return ink.right < 0 ? 0 : ink.right + 1 >= client.right ? client.right : ink.right + 1;
+}
+
+} // namespace
+
+std::string DrawCounterMonitor(HWND monitor, HDC windowDc, MonitorLook* look, bool onlyChanges)
 {
     const BarResources& res = Bar().res;
     CounterEngine* engine = ActiveCounterEngine();
@@ -543,31 +573,66 @@ std::string DrawCounterMonitor(HWND monitor, HDC windowDc)
     std::string label;
     const int kind = SplitCounterName(&label, record.name);
     const double tested = TestedValue(record);
+    const int fill = MeterFillWidth(kind, tested);
+    const std::string value = MeterValueText(kind, tested);
+    const std::string shown = label.substr(0, 20);
+    // Everything the meter's and the value's pixels depend on besides the
+    // fixed bitmaps and fonts.
+    const std::string drawn = std::to_string(fill) + (record.anyTriggered ? "!" : ".") + value;
+    const bool sameLabel = look && look->drawn && look->label == shown;
+    if (onlyChanges && sameLabel && look->value == drawn)
+        return label;
 
     RECT client;
     GetClientRect(monitor, &client);
-    HDC dc = Bar().res.monitorCanvas.Prepare(windowDc, client.right, client.bottom);
+    // The meter and the value on the canvas that holds the value font, the
+    // label over them on the one that holds the label font: no font is
+    // selected at a paint.
+    BarResources& canvases = Bar().res;
+    HDC dc = canvases.monitorCanvas.Prepare(windowDc, client.right, client.bottom, res.valueFont);
     if (dc == nullptr)
         return label;
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    PaintCanvas& canvas = Bar().res.monitorCanvas;
+    PaintCanvas& canvas = canvases.monitorCanvas;
     BitBlt(dc, 100, 1, 50, 18, canvas.Source(res.meterFrame), 0, 0, SRCCOPY);
-    const int fill = MeterFillWidth(kind, tested);
     if (fill > 0)
         BitBlt(dc, 100, 1, fill, 18, canvas.Source(record.anyTriggered ? res.alarmFill : res.meterFill), 0, 0,
                SRCCOPY);
-
-    // The canvas is the monitors' own: the fonts stay selected between
-    // paints, so each paint selects two fonts rather than four.
     SetBkMode(dc, TRANSPARENT);
-    SelectObject(dc, res.valueFont);
-    DrawMonitorValue(dc, client, MeterValueText(kind, tested));
-    SelectObject(dc, res.labelFont);
-    const std::string shown = label.substr(0, 20);
-    TextOutA(dc, client.left, (client.bottom - client.top - res.labelHeight) / 2 - 1, shown.c_str(),
-             static_cast<int>(shown.size()));
+    // The value's shadow begins a pixel left of the text, and its glyphs'
+    // ink may reach further (a pixel more is kept clear).
+    const int valueLeft = std::min(100, DrawMonitorValue(dc, client, value) - 2 + res.valueInkBefore);
 
-    BitBlt(windowDc, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    // The label stays and lies clear of both the old and the new meter and
+    // value: only they are copied to the window, the label left as it is.
+    if (onlyChanges && sameLabel && res.valueInkKnown) {
+        const int from = std::max(0, std::min(valueLeft, look->valueLeft));
+        if (look->labelRight <= from) {
+            BitBlt(windowDc, from, 0, client.right - from, client.bottom, dc, from, 0, SRCCOPY);
+            look->value = drawn;
+            look->valueLeft = valueLeft;
+            return label;
+        }
+    }
+
+    HDC top = canvases.labelCanvas.Prepare(windowDc, client.right, client.bottom, res.labelFont);
+    if (top == nullptr)
+        return label;
+    BitBlt(top, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SetBkMode(top, TRANSPARENT);
+    SetTextColor(top, RGB(0xFA, 0xFA, 0xFA));
+    const int labelY = (client.bottom - client.top - res.labelHeight) / 2 - 1;
+    TextOutA(top, client.left, labelY, shown.c_str(), static_cast<int>(shown.size()));
+    BitBlt(windowDc, 0, 0, client.right, client.bottom, top, 0, 0, SRCCOPY);
+    if (look) {
+        if (!sameLabel) {
+            look->labelRight = LabelInkRight(top, shown, client, labelY);
+            look->label = shown;
+        }
+        look->drawn = true;
+        look->value = drawn;
+        look->valueLeft = valueLeft;
+    }
     return label;
 }
 

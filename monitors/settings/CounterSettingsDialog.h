@@ -27,8 +27,9 @@ int SelectedDialogWord(HWND dialog, int control, bool listBox, const UINT* ids, 
 // Sets the tooltips of dialog 107's controls.
 void SetSettingsTooltips(HWND dialog);
 // Draws a monitor's value text right-aligned on its meter, white over a
-// black shadow, with the font already selected into `dc`.
-void DrawMonitorValue(HDC dc, const RECT& client, const std::string& value);
+// black shadow, with the font already selected into `dc`. Answers where the
+// text begins (its shadow begins a pixel further left).
+int DrawMonitorValue(HDC dc, const RECT& client, const std::string& value);
 
 void EnableAlarmControls(HWND dialog, bool on);
 void ClearAlarmControls(HWND dialog);

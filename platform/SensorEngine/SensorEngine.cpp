@@ -1,7 +1,8 @@
 // Stand-in of the sensor engine. It offers two monitor types, "Basic" and
 // "Kernel", and measures for real:
 //   "KERNEL\CPUUsage"  processor use in % since the last value (GetSystemTimes)
-//   "KERNEL\Threads"   threads running in the system (toolhelp snapshot), a count
+//   "KERNEL\Threads"   threads running in the system (the system's process
+//                      list), a count
 //   "Memory Load"      physical memory in use in % (GlobalMemoryStatusEx)
 //   "X:\ % free"       free space of the fixed drive X in %
 // Other names are refused. Each sensor reports to its window with
@@ -15,13 +16,14 @@
 // SetPopupShown was called, and set a sensor's next value.
 #include <windows.h>
 #include <oleauto.h>
-#include <tlhelp32.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -179,6 +181,41 @@ bool SystemTimes(uint64_t* idle, uint64_t* busy)
     *idle = lastIdle;
     *busy = lastBusy;
     return true;
+}
+
+// Threads of every process in the system, from one query of the system's
+// process list into a buffer kept for the next reading. (A toolhelp
+// snapshot holds the same list, but under Wine it makes a section and maps
+// it anew for every thread it enumerates: three server calls a thread.)
+bool CountSystemThreads(long* count)
+{
+    static std::vector<unsigned char> buffer(64 * 1024);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ULONG needed = 0;
+        const NTSTATUS status = NtQuerySystemInformation(SystemProcessInformation, buffer.data(),
+                                                         static_cast<ULONG>(buffer.size()), &needed);
+        if (status == static_cast<NTSTATUS>(0xC0000004L)) { // STATUS_INFO_LENGTH_MISMATCH
+            buffer.resize(std::max<size_t>(buffer.size() * 2, size_t(needed) + 4096));
+            continue;
+        }
+        if (status < 0)
+            return false;
+        long threads = 0;
+        size_t offset = 0;
+        for (;;) {
+            if (offset + sizeof(SYSTEM_PROCESS_INFORMATION) > buffer.size())
+                return false;
+            SYSTEM_PROCESS_INFORMATION process;
+            std::memcpy(&process, buffer.data() + offset, sizeof process);
+            threads += static_cast<long>(process.NumberOfThreads);
+            if (process.NextEntryOffset == 0)
+                break;
+            offset += process.NextEntryOffset;
+        }
+        *count = threads;
+        return true;
+    }
+    return false;
 }
 
 class Sensor;
@@ -498,15 +535,9 @@ private:
             break;
         }
         case Kind::Threads: {
-            HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-            if (snapshot == INVALID_HANDLE_VALUE)
-                return false;
-            THREADENTRY32 entry = {};
-            entry.dwSize = sizeof entry;
             long count = 0;
-            for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-                ++count;
-            CloseHandle(snapshot);
+            if (!CountSystemThreads(&count))
+                return false;
             *value = static_cast<double>(count);
             break;
         }

@@ -82,6 +82,16 @@ BOOL ReflectNotification(HWND parent, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
 }
 
+bool IsEmptyNonClientPaint(HWND window, UINT message)
+{
+    if (message != WM_NCPAINT)
+        return false;
+    RECT outer, client;
+    if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client))
+        return false;
+    return outer.right - outer.left == client.right && outer.bottom - outer.top == client.bottom;
+}
+
 BOOL CenterWindow(HWND window, HWND center)
 {
     if (!IsWindow(window))

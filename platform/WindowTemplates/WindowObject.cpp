@@ -190,6 +190,8 @@ LRESULT WindowObject::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT WindowObject::CallDefault(const detail::DefaultStep& step, HWND hwnd, UINT message,
                                   WPARAM wParam, LPARAM lParam)
 {
+    if (IsEmptyNonClientPaint(hwnd, message))
+        return 0;
     switch (step.kind) {
     case detail::DefaultStep::Owned:
         return step.proc ? CallWindowProcA(step.proc, hwnd, message, wParam, lParam)

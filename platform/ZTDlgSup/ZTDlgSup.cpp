@@ -187,6 +187,61 @@ const CommonControls& Controls()
 const COLORREF kDialogBackground = RGB(0xF4, 0xF6, 0xF8);
 const char kTooltipProperty[] = "ZT_TOOLTIP";
 
+// Tooltips see the mouse over their tools through a mouse hook of the
+// tools' thread rather than through a subclass of every tool window: under
+// Wine a subclassed window looks up its subclass data, a server call, three
+// times for every message it gets, and a monitor of the bar gets one with
+// every value it shows. The hook runs for mouse input only and relays what
+// a tool's subclass would have relayed.
+thread_local HHOOK t_tooltipMouseHook = nullptr;
+
+LRESULT CALLBACK TooltipMouseHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && lParam) {
+        const UINT message = static_cast<UINT>(wParam);
+        switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: {
+            const MOUSEHOOKSTRUCT* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+            HWND owner = mouse->hwnd ? GetParent(mouse->hwnd) : nullptr;
+            HWND tooltip = owner ? static_cast<HWND>(GetPropA(owner, kTooltipProperty)) : nullptr;
+            if (tooltip && IsWindow(tooltip)) {
+                POINT p = mouse->pt;
+                ScreenToClient(mouse->hwnd, &p);
+                MSG relayed = {};
+                relayed.hwnd = mouse->hwnd;
+                relayed.message = message;
+                relayed.lParam = MAKELPARAM(p.x, p.y);
+                relayed.pt = mouse->pt;
+                SendMessageA(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The hook of this thread, set once. The library stays loaded from then on:
+// a hook left behind by an unloaded library would call into nothing.
+bool EnsureTooltipMouseHook()
+{
+    if (t_tooltipMouseHook)
+        return true;
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCSTR>(&TooltipMouseHook), &self);
+    t_tooltipMouseHook = SetWindowsHookExA(WH_MOUSE, TooltipMouseHook, nullptr, GetCurrentThreadId());
+    return t_tooltipMouseHook != nullptr;
+}
+
 HBRUSH DialogBrush()
 {
     // Kept for the process's life: every subclassed dialog paints with it.
@@ -325,9 +380,11 @@ TW_ZTDLGSUP_API BOOL TW_CALL ZTSetTooltip(HINSTANCE instance, HWND owner, UINT c
             return FALSE;
         SetPropA(owner, kTooltipProperty, tooltip);
     }
+    if (!EnsureTooltipMouseHook())
+        return FALSE;
     TTTOOLINFOA tool = {};
     tool.cbSize = TTTOOLINFOA_V1_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND;
     tool.hwnd = owner;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.hinst = instance;

@@ -17,6 +17,8 @@ namespace {
 
 // Registry value names are at most 16383 characters.
 constexpr DWORD kMaxValueName = 16384;
+// The room of a value's first read: longer values take a second one.
+constexpr DWORD kFirstReadBytes = 512;
 
 HRESULT FromWin32(LONG error)
 {
@@ -44,6 +46,7 @@ public:
         if (std::strchr(setName, '\\') || std::strlen(setName) > 255)
             return E_INVALIDARG;
         keyPath_ = StoreRoot() + "\\" + setName;
+        readKey_.Reset();
         enumIndex_ = 0;
         return S_OK;
     }
@@ -150,18 +153,26 @@ public:
             return E_UNEXPECTED;
         if (*size)
             name[0] = '\0';
-        ScopedRegKey key;
-        LONG error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, key.Receive());
+        LONG error = ERROR_SUCCESS;
+        HKEY key = ReadKey(&error);
         if (error == ERROR_FILE_NOT_FOUND)
             return S_FALSE;
         if (error != ERROR_SUCCESS)
             return FromWin32(error);
+        bool retried = false;
         std::vector<char> found(kMaxValueName);
         for (;;) {
             DWORD length = kMaxValueName;
             DWORD valueType = 0;
-            error = RegEnumValueA(key.Get(), enumIndex_, found.data(), &length, nullptr, &valueType,
-                                  nullptr, nullptr);
+            error = RegEnumValueA(key, enumIndex_, found.data(), &length, nullptr, &valueType, nullptr,
+                                  nullptr);
+            if (error == ERROR_KEY_DELETED && !retried) {
+                retried = true;
+                readKey_.Reset();
+                if (!(key = ReadKey(&error)))
+                    return error == ERROR_FILE_NOT_FOUND ? S_FALSE : FromWin32(error);
+                continue;
+            }
             if (error == ERROR_NO_MORE_ITEMS)
                 return S_FALSE;
             if (error != ERROR_SUCCESS)
@@ -215,26 +226,37 @@ private:
         const HRESULT hr = CheckValueAccess(name);
         if (FAILED(hr))
             return hr;
-        ScopedRegKey key;
-        LONG error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_QUERY_VALUE, key.Receive());
+        LONG error = ERROR_SUCCESS;
+        HKEY key = ReadKey(&error);
         if (error != ERROR_SUCCESS)
             return FromWin32(error);
-        DWORD bytes = 0;
+        bool retried = false;
+        // Most values are short: one query with room for them, and only a
+        // longer one is asked for again with the size the first answer
+        // gave (the value may grow in between; ask until it fits).
+        DWORD bytes = kFirstReadBytes;
         DWORD type = REG_NONE;
-        error = RegQueryValueExA(key.Get(), name, nullptr, &type, nullptr, &bytes);
-        // The value may grow between the two calls; ask again until it fits.
-        while (error == ERROR_SUCCESS || error == ERROR_MORE_DATA) {
+        for (;;) {
             data->resize(bytes);
             DWORD got = bytes;
-            error = RegQueryValueExA(key.Get(), name, nullptr, &type, data->empty() ? nullptr : data->data(),
-                                     &got);
+            error = RegQueryValueExA(key, name, nullptr, &type, data->data(), &got);
+            if (error == ERROR_KEY_DELETED && !retried) {
+                // The set's key was deleted (and may have been made again)
+                // since it was opened: open it anew, once.
+                retried = true;
+                readKey_.Reset();
+                if (!(key = ReadKey(&error)))
+                    return FromWin32(error);
+                continue;
+            }
             if (error == ERROR_SUCCESS) {
                 data->resize(got);
                 return type == typeA || type == typeB ? S_OK : DISP_E_TYPEMISMATCH;
             }
-            bytes = got;
+            if (error != ERROR_MORE_DATA)
+                return FromWin32(error);
+            bytes = got > bytes ? got : bytes * 2;
         }
-        return FromWin32(error);
     }
 
     HRESULT Write(const char* name, DWORD type, const void* data, DWORD size)
@@ -250,7 +272,23 @@ private:
         return FromWin32(error);
     }
 
+    // The set's key opened for reading, kept from the first read or
+    // enumeration step until another set is opened or the store is
+    // released: the programs read a set value after value ("Modules" is
+    // walked and each of its values read), and every open and close of the
+    // key is a round trip to the registry. A set whose key does not exist
+    // yet is looked for again at each read, so a value written meanwhile
+    // (which creates the key) is found.
+    HKEY ReadKey(LONG* error)
+    {
+        *error = ERROR_SUCCESS;
+        if (!readKey_.Get())
+            *error = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath_.c_str(), 0, KEY_READ, readKey_.Receive());
+        return *error == ERROR_SUCCESS ? readKey_.Get() : nullptr;
+    }
+
     std::string keyPath_;  // empty until Open succeeded
+    ScopedRegKey readKey_;
     DWORD enumIndex_ = 0;
 };
 

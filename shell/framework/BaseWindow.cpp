@@ -1,6 +1,7 @@
 // CBaseWindow and its window procedure, the pane interface's defaults and
 // the framework's small window helpers.
 #include "WindowFramework.h"
+#include "WindowTemplates.h"
 
 MinWindowSizeRecord MinWindowSize = {776, 532};
 
@@ -33,14 +34,12 @@ CBaseWindow::~CBaseWindow()
 {
     if (hwnd_ && IsWindow(hwnd_))
         DestroyWindow(hwnd_);
-    if (OwnsBrush())
-        DeleteObject(background_);
 }
 
 void CBaseWindow::SetBackground(HBRUSH brush)
 {
-    if (OwnsBrush() && brush != background_)
-        DeleteObject(background_);
+    if (brush != background_)
+        ownBrush_.Reset(brush && brush != NoBackgroundBrush() ? brush : nullptr);
     background_ = brush;
 }
 
@@ -173,7 +172,9 @@ LRESULT CALLBACK BaseWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return DefWindowProcA(hwnd, message, wParam, lParam);
     LRESULT handled = 0;
     LRESULT result = object->OnMessage(message, wParam, lParam, handled);
-    if (!handled) {
+    if (!handled && win::IsEmptyNonClientPaint(hwnd, message)) {
+        result = 0;
+    } else if (!handled) {
         result = object->dialog_ ? DefDlgProcA(hwnd, message, wParam, lParam)
                                  : DefWindowProcA(hwnd, message, wParam, lParam);
         LRESULT word = result;

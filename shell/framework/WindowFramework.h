@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "CBSTR.h"
+#include "ScopedWin.h"
 
 class CBaseWindow;
 class CSubclassWindow;
@@ -144,6 +145,7 @@ protected:
     int iconId_ = -1;
     HCURSOR cursor_ = nullptr;
     HBRUSH background_ = nullptr;
+    ScopedBrush ownBrush_; // background_ when it is the object's own
     int menuId_ = -1;
     CBSTR className_;
     DWORD exStyle_ = 0;
@@ -158,7 +160,7 @@ protected:
 private:
     friend LRESULT CALLBACK BaseWindowProc(HWND, UINT, WPARAM, LPARAM);
     DWORD RegisterWindowClass(const char* className);
-    bool OwnsBrush() const { return background_ && background_ != NoBackgroundBrush(); }
+    bool OwnsBrush() const { return ownBrush_.Get() != nullptr; }
 };
 
 // The interface of a pane: a child window that the main window places,

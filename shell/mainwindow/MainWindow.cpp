@@ -13,6 +13,7 @@
 #include "StartupRecord.h"
 #include "StartupTimeline.h"
 #include "SystemServices.h"
+#include "VdkImage.h"
 #include "VdkPackage.h"
 #include "VdkValues.h"
 #include "WindowPlacement.h"
@@ -414,6 +415,11 @@ LRESULT CMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_TIMER:
         if (wParam == kTimerPurgeLibraries)
             GetShellPaneFactory().purgeToolLibraries(FALSE);
+        return NotHandled(handled);
+    case WM_DISPLAYCHANGE:
+        // The skin engine keeps the screen's colour depth between image
+        // loads; images loaded from now on look at the new one.
+        VdkForgetScreenFormat();
         return NotHandled(handled);
     default:
         return OnShellMessage(message, wParam, lParam, handled);

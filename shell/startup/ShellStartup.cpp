@@ -41,16 +41,26 @@ int DialogSupportMessageBox(HWND owner, const char* text, const char* caption, U
     return ZTMessageBox(owner, text, caption, flags);
 }
 
-// COM, the common controls and the application module, first of all.
+// COM and the application module, first of all.
 void StartupPrologue(HINSTANCE instance)
 {
     CoInitialize(nullptr);
     // Lets the system finish its per-thread set-up of the window manager
     // before the first window class is registered.
     DefWindowProcA(nullptr, WM_NULL, 0, 0);
+    win::AppModule::Instance().Init(instance);
+}
+
+// The common controls, once the splash is on its way. Loading them brings
+// up the display driver (and, under Wine, its theme) when no thread has
+// yet; the splash thread started at the entry does that while this thread
+// makes its checks, and this call then finds the library ready or loads it
+// beside the splash.
+void InitCommonControlClasses()
+{
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&controls);
-    win::AppModule::Instance().Init(instance);
+    InitCommonControls();
 }
 
 } // namespace
@@ -231,6 +241,20 @@ bool DispatchCommandLine(HINSTANCE instance, const char* commandLine, bool runUp
     return true;
 }
 
+namespace {
+
+// The skin check, with the product's package opened first and left open in
+// `package`: the check reads it and the main window holds it from its
+// creation, so it is not closed and opened again in between (an open checks
+// the compound file's structure).
+bool CheckProductSkin(CVdkPackageRef& package)
+{
+    package = VdkOpenPackage(VdkGetPackageName().c_str(), kVdkPackageMode);
+    return IsProductSkinUsable();
+}
+
+} // namespace
+
 int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand,
              const StartupSeams& seams)
 {
@@ -239,12 +263,16 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
 
     TimelineWatchThread();
     TimelineMark("entry");
+    // The splash thread starts first: connecting to the display takes it
+    // tens of milliseconds, spent while this thread sets up and makes its
+    // checks. It makes no window until ShowSplash below, so an early end
+    // (compatibility layers, an unusable skin) shows none.
+    PrepareSplash(&record, line);
     StartupPrologue(instance);
     TimelineMark("prologue done");
     {
         CCrashHandlerHook crashHook(instance);
         OleInitialize(nullptr);
-        InitCommonControls();
         TimelineMark("OLE initialised");
         vdkInitGlobalSkin();
         TimelineMark("global skin initialised");
@@ -260,8 +288,10 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
 
             // Without its skin the main window would be an empty frame with
             // nothing to click: say what is wrong and end instead.
-            const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : IsProductSkinUsable();
+            CVdkPackageRef skinPackage;
+            const bool skinUsable = seams.isSkinUsable ? seams.isSkinUsable() : CheckProductSkin(skinPackage);
             if (!skinUsable) {
+                skinPackage.Reset();
                 StdString text;
                 const StdString package = globals.GetStdString("ProductName") + ".vdk";
                 FormatResourceString(text, IDS_SKIN_UNUSABLE, title.c_str(), package.c_str());
@@ -274,9 +304,12 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 // they are made meanwhile, not before it.
                 ShowSplash(TRUE, &record, line);
                 TimelineMark("splash thread started");
+                InitCommonControlClasses();
+                TimelineMark("common controls initialised");
                 BW_InitKX(instance, previous, showCommand);
                 TimelineMark("start-up manager initialised");
                 RunMainWindow(instance, line, runUpdater, record, seams);
+                skinPackage.Reset();
                 ShowSplash(FALSE, &record, line);
                 // A splash thread killed by the process's end could hold a
                 // lock that the end itself needs; it is given time to finish.
@@ -291,6 +324,10 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
         // The title, then "GlobalProperties", then the crash hook end here,
         // in reverse order of their making.
     }
+    // A splash thread started at the entry and never shown (start-up ended
+    // before the splash was due) ends without a window.
+    ShowSplash(FALSE, &record, line);
+    WaitForSplashThread(5000);
     win::AppModule::Instance().Term();
     CoUninitialize();
     return 0;

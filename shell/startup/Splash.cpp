@@ -18,12 +18,16 @@
 namespace {
 
 // What the two threads share, under g_lock: the published window, whether
-// a splash thread runs, and a hide request that came before the window was
-// published.
+// a splash thread runs, a hide request that came before the window was
+// published, and for a thread started ahead (PrepareSplash) whether it
+// still waits for ShowSplash and whether the show came.
 SRWLOCK g_lock = SRWLOCK_INIT;
+CONDITION_VARIABLE g_wake = CONDITION_VARIABLE_INIT;
 HWND g_splashWindow = nullptr;
 bool g_threadRunning = false;
 bool g_hideRequested = false;
+bool g_waitingForShow = false;
+bool g_showRequested = false;
 volatile LONG g_threadsStarted = 0;
 bool (*g_adminTest)() = nullptr;
 
@@ -214,35 +218,89 @@ bool IsSplashAllowed(const MainAppInfo* record, const char* commandLine)
     return OptionsAllowSplash(commandLine, true) || OptionsAllowSplash(commandLine, SplashIsUserAdmin());
 }
 
+namespace {
+
+// Starts the splash thread; `ahead` makes it wait for ShowSplash before it
+// makes any window.
+bool StartSplashThread(bool ahead)
+{
+    {
+        SharedLock guard;
+        if (g_threadRunning) {
+            if (!ahead && g_waitingForShow) {
+                g_showRequested = true;
+                WakeAllConditionVariable(&g_wake);
+            }
+            return true;
+        }
+        g_threadRunning = true;
+        g_hideRequested = false;
+        g_waitingForShow = ahead;
+        g_showRequested = false;
+    }
+    HANDLE thread = CreateThread(nullptr, 0, SplashThreadProc, nullptr, 0, nullptr);
+    if (!thread) {
+        SharedLock guard;
+        g_threadRunning = false;
+        g_waitingForShow = false;
+        return false;
+    }
+    CloseHandle(thread);
+    InterlockedIncrement(&g_threadsStarted);
+    return true;
+}
+
+// On the splash thread, before any window: true when the splash is to be
+// made. A thread started by ShowSplash goes on at once. A thread started
+// ahead first opens its connection to the display, which under Wine costs
+// tens of milliseconds at a thread's first window (and, first in the
+// process, loads the display driver), so that the connection is up when
+// ShowSplash comes; it then waits for ShowSplash, or for a hide when
+// start-up ends before the splash was due.
+bool WaitForShowRequest()
+{
+    {
+        SharedLock guard;
+        if (!g_waitingForShow)
+            return !g_hideRequested;
+    }
+    POINT cursor;
+    GetCursorPos(&cursor);
+    TimelineMark("splash thread connected to the display");
+    SharedLock guard;
+    while (!g_showRequested && !g_hideRequested)
+        SleepConditionVariableSRW(&g_wake, &g_lock, INFINITE, 0);
+    g_waitingForShow = false;
+    if (g_hideRequested) {
+        g_hideRequested = false;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PrepareSplash(const MainAppInfo* record, const char* commandLine)
+{
+    return IsSplashAllowed(record, commandLine) && StartSplashThread(true);
+}
+
 BOOL ShowSplash(BOOL show, const MainAppInfo* record, const char* commandLine)
 {
     if (show) {
         if (!IsSplashAllowed(record, commandLine))
             return 0;
-        {
-            SharedLock guard;
-            if (g_threadRunning)
-                return 1;
-            g_threadRunning = true;
-            g_hideRequested = false;
-        }
-        HANDLE thread = CreateThread(nullptr, 0, SplashThreadProc, nullptr, 0, nullptr);
-        if (!thread) {
-            SharedLock guard;
-            g_threadRunning = false;
-            return 0;
-        }
-        CloseHandle(thread);
-        InterlockedIncrement(&g_threadsStarted);
-        return 1;
+        return StartSplashThread(false) ? 1 : 0;
     }
 
     HWND window = nullptr;
     {
         SharedLock guard;
         window = g_splashWindow;
-        if (!window && g_threadRunning)
+        if (!window && g_threadRunning) {
             g_hideRequested = true;
+            WakeAllConditionVariable(&g_wake);
+        }
     }
     if (window) {
         // Only the splash thread may destroy its window: it is hidden here
@@ -267,17 +325,21 @@ DWORD WINAPI SplashThreadProc(LPVOID parameter)
         // whose window and connection the system would otherwise set up with
         // the thread's first window, while the splash waits to appear.
         ImmDisableIME(GetCurrentThreadId());
-        auto loop = std::make_unique<win::MessageLoop>();
-        win::AppModule::Instance().AddMessageLoop(loop.get());
-        {
-            InvisibleWindow owner;
-            bool windowMade = false;
-            if (HWND window = CreateSplashWindows(splash, owner, &windowMade))
-                result = static_cast<DWORD>(loop->Run(window));
-            else if (!windowMade)
-                delete splash;
+        if (WaitForShowRequest()) {
+            auto loop = std::make_unique<win::MessageLoop>();
+            win::AppModule::Instance().AddMessageLoop(loop.get());
+            {
+                InvisibleWindow owner;
+                bool windowMade = false;
+                if (HWND window = CreateSplashWindows(splash, owner, &windowMade))
+                    result = static_cast<DWORD>(loop->Run(window));
+                else if (!windowMade)
+                    delete splash;
+            }
+            win::AppModule::Instance().RemoveMessageLoop();
+        } else {
+            delete splash;
         }
-        win::AppModule::Instance().RemoveMessageLoop();
     }
     CoUninitialize();
     TimelineUnwatchThread();

@@ -22,6 +22,13 @@ constexpr DWORD kSplashNominalMs = 120000;
 // it; a splash still being made is hidden as soon as it is ready. Gives 1.
 BOOL ShowSplash(BOOL show, const MainAppInfo* record, const char* commandLine);
 
+// Starts the splash thread ahead of ShowSplash, when IsSplashAllowed: the
+// thread connects to the display and then waits, making no window, until
+// ShowSplash shows the splash or hides it (start-up ending before the
+// splash was due). ShowSplash then starts no thread of its own. False when
+// no thread was started.
+bool PrepareSplash(const MainAppInfo* record, const char* commandLine);
+
 // False without a record, with the switch v given, in settings mode, or
 // when the command line opens a page at once ("A", an administrator's "P").
 bool IsSplashAllowed(const MainAppInfo* record, const char* commandLine);

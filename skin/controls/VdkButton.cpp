@@ -43,6 +43,72 @@ bool VdkReadStateRect(const VdkImageHandle& image, const CVdkSection& section, c
     return true;
 }
 
+namespace {
+
+// The strip's parts of the states, in picture order; false unless all of
+// "Normal", "Hot", "Pushed" and "Disabled" lie in an image of that size.
+bool ReadStripRects(const CVdkSection& section, const VdkImageHandle& strip, RECT rects[VDK_PICTURE_COUNT])
+{
+    RECT normal, hot, pushed, disabled;
+    if (!VdkReadStateRect(strip, section, "Normal", &normal) || !VdkReadStateRect(strip, section, "Hot", &hot) ||
+        !VdkReadStateRect(strip, section, "Pushed", &pushed) ||
+        !VdkReadStateRect(strip, section, "Disabled", &disabled))
+        return false;
+    rects[VDK_PICTURE_NORMAL] = normal;
+    rects[VDK_PICTURE_PUSHED] = pushed;
+    rects[VDK_PICTURE_HOVER] = hot;
+    rects[VDK_PICTURE_DISABLED] = disabled;
+    rects[VDK_PICTURE_SELECTED] = normal;
+    return true;
+}
+
+// True when the element or one above it is hidden: its window then paints
+// nothing until it is shown.
+bool IsHidden(const CVdkObject& element)
+{
+    for (const CVdkObject* e = &element; e; e = e->GetParent()) {
+        if (!e->IsVisible())
+            return true;
+    }
+    return false;
+}
+
+// The state pictures as references, their sizes read from the images'
+// headers: the same choice of strip or separate images as the loading in
+// Create. False when some image key cannot be read that way (a handler, an
+// icon, an image without a readable header); the pictures are then loaded.
+bool PeekPictures(const CVdkSection& section, CVdkPackage* package, VdkImageRef refs[VDK_PICTURE_COUNT],
+                  VdkImageHandle sizes[VDK_PICTURE_COUNT], RECT rects[VDK_PICTURE_COUNT])
+{
+    if (!section.Get("Image").empty()) {
+        VdkImageRef strip;
+        if (!VdkPeekImageProperty(section, "Image", package, &strip))
+            return false;
+        VdkImageHandle size;
+        size.width = strip.size.cx;
+        size.height = strip.size.cy;
+        if (ReadStripRects(section, size, rects)) {
+            for (int i = 0; i < VDK_PICTURE_COUNT; ++i) {
+                refs[i] = strip.Clone();
+                sizes[i] = size;
+            }
+            return true;
+        }
+    }
+    for (int i = 0; i < VDK_PICTURE_COUNT; ++i) {
+        if (section.Get(kImageKeys[i]).empty())
+            continue;
+        if (!VdkPeekImageProperty(section, kImageKeys[i], package, &refs[i]))
+            return false;
+        sizes[i].width = refs[i].size.cx;
+        sizes[i].height = refs[i].size.cy;
+        rects[i] = refs[i].source;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CVdkButtonWnd::Create(CVdkControl& control, const VdkControlCreation& creation, HWND* window)
 {
     const CVdkSection& section = *creation.section;
@@ -50,30 +116,35 @@ bool CVdkButtonWnd::Create(CVdkControl& control, const VdkControlCreation& creat
 
     VdkImageHandle images[VDK_PICTURE_COUNT];
     RECT rects[VDK_PICTURE_COUNT] = {};
-    // A strip: one image with the part of each state given by its own key.
-    VdkImageHandle strip;
-    bool stripped = false;
-    if (VdkGetImageProperty(section, "Image", &strip, creation.package, nullptr, noIconSize) && !strip.IsEmpty()) {
-        RECT normal, hot, pushed, disabled;
-        stripped = VdkReadStateRect(strip, section, "Normal", &normal) &&
-                   VdkReadStateRect(strip, section, "Hot", &hot) &&
-                   VdkReadStateRect(strip, section, "Pushed", &pushed) &&
-                   VdkReadStateRect(strip, section, "Disabled", &disabled);
-        if (stripped) {
-            for (VdkImageHandle& image : images)
-                image = strip;
-            rects[VDK_PICTURE_NORMAL] = normal;
-            rects[VDK_PICTURE_PUSHED] = pushed;
-            rects[VDK_PICTURE_HOVER] = hot;
-            rects[VDK_PICTURE_DISABLED] = disabled;
-            rects[VDK_PICTURE_SELECTED] = normal;
+    // A button hidden when it is made paints nothing until it is shown: its
+    // pictures are decoded then (the pane's one-click card and scroll
+    // buttons are 3840 pixels wide, megabytes that the first screen never
+    // draws). Only their sizes are read now, from the images' headers, for
+    // the strip's parts and the element's size.
+    VdkImageRef pending[VDK_PICTURE_COUNT];
+    const bool deferred = IsHidden(control) && PeekPictures(section, creation.package, pending, images, rects);
+    if (!deferred) {
+        for (VdkImageRef& ref : pending)
+            ref = VdkImageRef();
+        for (RECT& rect : rects)
+            rect = RECT{0, 0, 0, 0};
+        // A strip: one image with the part of each state given by its own key.
+        VdkImageHandle strip;
+        bool stripped = false;
+        if (VdkGetImageProperty(section, "Image", &strip, creation.package, nullptr, noIconSize) &&
+            !strip.IsEmpty()) {
+            stripped = ReadStripRects(section, strip, rects);
+            if (stripped) {
+                for (VdkImageHandle& image : images)
+                    image = strip;
+            }
         }
-    }
-    if (!stripped) {
-        for (int i = 0; i < VDK_PICTURE_COUNT; ++i) {
-            RECT source = {0, 0, 0, 0};
-            if (VdkGetImageProperty(section, kImageKeys[i], &images[i], creation.package, &source, noIconSize))
-                rects[i] = source;
+        if (!stripped) {
+            for (int i = 0; i < VDK_PICTURE_COUNT; ++i) {
+                RECT source = {0, 0, 0, 0};
+                if (VdkGetImageProperty(section, kImageKeys[i], &images[i], creation.package, &source, noIconSize))
+                    rects[i] = source;
+            }
         }
     }
 
@@ -85,7 +156,7 @@ bool CVdkButtonWnd::Create(CVdkControl& control, const VdkControlCreation& creat
         VdkResolveHandler(VDK_CALL_EVENT, section.Get("onlbuttondown").c_str(), &button->args_, &section);
     button->textStyle_.Load(section, creation.host, false);
 
-    if (!images[VDK_PICTURE_NORMAL].IsEmpty()) {
+    if (!images[VDK_PICTURE_NORMAL].IsEmpty() || pending[VDK_PICTURE_NORMAL].IsSet()) {
         const VdkImageHandle& normal = images[VDK_PICTURE_NORMAL];
         const RECT& part = rects[VDK_PICTURE_NORMAL];
         if (control.GetWidth() == 0) {
@@ -99,6 +170,7 @@ bool CVdkButtonWnd::Create(CVdkControl& control, const VdkControlCreation& creat
         for (int i = 0; i < VDK_PICTURE_COUNT; ++i) {
             button->images_[i] = images[i];
             button->rects_[i] = rects[i];
+            button->pending_[i] = std::move(pending[i]);
         }
     } else {
         for (int i = 0; i < VDK_PICTURE_COUNT; ++i)
@@ -258,9 +330,24 @@ VdkButtonPicture CVdkButtonWnd::ChoosePicture() const
         picture = VDK_PICTURE_SELECTED;
     else if (state_ & VDK_BUTTON_FOCUS)
         picture = VDK_PICTURE_HOVER;
-    if (images_[picture].IsEmpty())
+    if (!HasPicture(picture))
         picture = VDK_PICTURE_NORMAL;
     return picture;
+}
+
+bool CVdkButtonWnd::HasPicture(int picture) const
+{
+    return !images_[picture].IsEmpty() || pending_[picture].IsSet();
+}
+
+void CVdkButtonWnd::LoadPendingPictures()
+{
+    for (int i = 0; i < VDK_PICTURE_COUNT; ++i) {
+        if (pending_[i].IsSet()) {
+            images_[i] = pending_[i].Load();
+            pending_[i] = VdkImageRef();
+        }
+    }
 }
 
 void CVdkButtonWnd::ShowStateElement()
@@ -299,6 +386,7 @@ void CVdkButtonWnd::Draw(HDC dc, const RECT& client)
 {
     if (state_ & VDK_BUTTON_TRANSPARENT)
         VdkPaintBackground(Hwnd(), dc, &store_);
+    LoadPendingPictures();
     if (!IsElementMode()) {
         const VdkButtonPicture picture = ChoosePicture();
         const VdkImageHandle& image = images_[picture];

@@ -18,6 +18,7 @@
 #include "VdkBackgroundStore.h"
 #include "VdkCallArgs.h"
 #include "VdkImageHandle.h"
+#include "VdkProperties.h"
 #include "VdkTextStyle.h"
 #include "WindowTemplates.h"
 
@@ -115,7 +116,10 @@ public:
     HWND GetTooltip() const { return tooltip_; }
     const char* GetTooltipText() const { return tooltipText_; }
     const CVdkTextStyle& GetTextStyle() const { return textStyle_; }
-    bool IsElementMode() const { return images_[VDK_PICTURE_NORMAL].IsEmpty(); }
+    bool IsElementMode() const { return !HasPicture(VDK_PICTURE_NORMAL); }
+    // Whether a state picture is there: decoded, or not decoded yet (a button
+    // made hidden decodes its pictures at its first paint).
+    bool HasPicture(int picture) const;
     // The picture painting uses in the current state (image mode).
     VdkButtonPicture ChoosePicture() const;
 
@@ -163,8 +167,14 @@ private:
     // Creates the tooltip window when there is none yet; false without one.
     bool EnsureTooltip();
 
+    // Decodes the pictures still pending (at the first paint).
+    void LoadPendingPictures();
+
     CVdkBackgroundStore store_;
     VdkImageHandle images_[VDK_PICTURE_COUNT];
+    // Pictures of a button made hidden, until its first paint decodes them;
+    // images_ holds their sizes meanwhile.
+    VdkImageRef pending_[VDK_PICTURE_COUNT];
     RECT rects_[VDK_PICTURE_COUNT] = {};
     std::string elementNames_[VDK_PICTURE_COUNT];
     CVdkTextStyle textStyle_;

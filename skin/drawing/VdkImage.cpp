@@ -1,5 +1,6 @@
 #include "VdkImage.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -128,10 +129,31 @@ std::string VdkResolveImagePath(const char* path, RECT* rect, bool addColorFolde
     return key;
 }
 
+namespace {
+
+// -1 until the screen was read; then 0 or 1.
+std::atomic<int> g_hiColorScreen{-1};
+
+} // namespace
+
 bool VdkIsHiColorScreen()
 {
+    const int kept = g_hiColorScreen.load();
+    if (kept >= 0)
+        return kept != 0;
     VdkWindowDC screen(nullptr);
-    return screen.Get() && GetDeviceCaps(screen.Get(), BITSPIXEL) > 8;
+    // Without a screen DC the answer is false, and the screen is asked
+    // again next time.
+    if (!screen.Get())
+        return false;
+    const bool hiColor = GetDeviceCaps(screen.Get(), BITSPIXEL) > 8;
+    g_hiColorScreen.store(hiColor ? 1 : 0);
+    return hiColor;
+}
+
+void VdkForgetScreenFormat()
+{
+    g_hiColorScreen.store(-1);
 }
 
 HBITMAP Create32BitDib(SIZE size, void** bits, HDC dc)
@@ -268,6 +290,38 @@ VdkImageHandle VdkLoadImage(CVdkPackage* package, const char* path, RECT* rect)
             TimelineMark("image decoded", key + " " + std::to_string(image.width) + "x" + std::to_string(image.height));
     }
     return image;
+}
+
+bool VdkPeekImageSize(CVdkPackage* package, const char* path, RECT* rect, SIZE* size)
+{
+    if (rect)
+        *rect = RECT{0, 0, INT_MAX, INT_MAX};
+    const std::string key = VdkResolveImagePath(path, rect, true);
+    if (key.empty())
+        return false;
+    {
+        ImageCache& cache = Cache();
+        std::lock_guard<std::recursive_mutex> hold(cache.Lock());
+        if (const VdkImageHandle* cached = cache.Find(key)) {
+            ClampRect(rect, cached->width, cached->height);
+            *size = SIZE{cached->width, cached->height};
+            return true;
+        }
+    }
+    std::vector<char> data;
+    if (!ReadImageStream(package, key, data))
+        return false;
+    uint32_t width = 0, height = 0;
+    VdkBmpLayout layout;
+    if (VdkReadPngSize(data.data(), data.size(), &width, &height)) {
+        *size = SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+    } else if (data.size() > 14 && VdkCheckPackedDib(data.data() + 14, data.size() - 14, &layout)) {
+        *size = SIZE{layout.width, layout.height < 0 ? -layout.height : layout.height};
+    } else {
+        return false;
+    }
+    ClampRect(rect, size->cx, size->cy);
+    return true;
 }
 
 HICON VdkLoadIconData(const void* data, size_t length, int size)

@@ -41,6 +41,13 @@ std::string VdkResolveImagePath(const char* path, RECT* rect, bool addColorFolde
 // again). Loading from the cache needs no package.
 VdkImageHandle VdkLoadImage(CVdkPackage* package, const char* path, RECT* rect);
 
+// The size that VdkLoadImage would give the image, and `rect` as it would
+// give it, read from the image's header without decoding its pixels (from
+// the cache when the image is loaded already). False when the stream cannot
+// be read or holds no PNG or BMP header; a true answer does not promise that
+// the image decodes.
+bool VdkPeekImageSize(CVdkPackage* package, const char* path, RECT* rect, SIZE* size);
+
 // An icon of `package` at `size` pixels (16 for 0), from the cache or loaded
 // into it. A cached icon is returned at whatever size it was loaded. Null
 // when nothing could be loaded.
@@ -61,8 +68,16 @@ HICON VdkLoadIconData(const void* data, size_t length, int size);
 // pass the checks of VdkCheckPackedDib or there is no screen DC.
 HBITMAP VdkCreateBitmapFromDib(const BITMAPINFO* info, size_t length);
 
-// True when the screen has more than 8 bits per pixel.
+// True when the screen has more than 8 bits per pixel. The answer is read
+// from the screen at the first call and kept until VdkForgetScreenFormat:
+// every image path asks it, and each read fetches and releases a screen DC
+// (a quarter of a millisecond under Wine, with a hundred image loads in one
+// start-up).
 bool VdkIsHiColorScreen();
+
+// Drops the kept answer of VdkIsHiColorScreen, so the next call reads the
+// screen again: for a display change (WM_DISPLAYCHANGE).
+void VdkForgetScreenFormat();
 
 // A bottom-up 32-bit DIB section of the given size made on `dc` (may be
 // null); `bits` receives its pixels. Null when the size is not

@@ -166,33 +166,58 @@ bool VdkIsPngData(const void* data, size_t length)
     return data && length > 8 && png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) == 0;
 }
 
+bool VdkReadPngSize(const void* data, size_t length, uint32_t* width, uint32_t* height)
+{
+    // Signature (8 bytes), then the IHDR chunk: its length (4), its type
+    // (4), the width (4) and the height (4), numbers in network order.
+    const size_t kSizeEnd = 24;
+    if (!VdkIsPngData(data, length) || length < kSizeEnd)
+        return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (bytes[12] != 'I' || bytes[13] != 'H' || bytes[14] != 'D' || bytes[15] != 'R')
+        return false;
+    auto number = [bytes](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    const uint32_t w = number(16);
+    const uint32_t h = number(20);
+    if (w == 0 || h == 0 || w > kVdkMaxImageSide || h > kVdkMaxImageSide)
+        return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
 void VdkRgbaToPremultipliedBgra(const uint8_t* in, uint8_t* out, size_t count)
 {
+    // Red and blue are multiplied together, each in a 16-bit half of one
+    // word, and divided by 255 exactly (truncating) with
+    // x / 255 == (x + 1 + (x >> 8)) >> 8, true for every x up to 255 * 255;
+    // no half carries into the other. No branch: skin images mix opaque and
+    // translucent pixels at every edge, where a test per pixel is mispredicted.
     for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
-        const unsigned a = in[3];
-        if (a == 255) {
-            // Opaque pixels, most of a skin image: swap red and blue as one
-            // word (the pixel is R, G, B, A in memory; little-endian).
-            uint32_t v;
-            memcpy(&v, in, 4);
-            v = (v & 0xFF00FF00u) | ((v << 16) & 0x00FF0000u) | ((v >> 16) & 0x000000FFu);
-            memcpy(out, &v, 4);
-            continue;
-        }
-        const unsigned r = in[0], g = in[1], b = in[2];
-        out[0] = static_cast<uint8_t>(b * a / 255u);
-        out[1] = static_cast<uint8_t>(g * a / 255u);
-        out[2] = static_cast<uint8_t>(r * a / 255u);
-        out[3] = static_cast<uint8_t>(a);
+        uint32_t v;
+        memcpy(&v, in, 4); // R, G, B, A in memory; little-endian
+        const uint32_t a = v >> 24;
+        uint32_t rb = (v & 0x00FF00FFu) * a;
+        uint32_t g = ((v >> 8) & 0xFFu) * a;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        g = (g + 1 + (g >> 8)) >> 8;
+        v = (rb >> 16) | (g << 8) | ((rb & 0xFFu) << 16) | (a << 24);
+        memcpy(out, &v, 4);
     }
 }
 
 void VdkRgbToBgra(const uint8_t* in, uint8_t* out, size_t count)
 {
+    // Each pixel is read whole before it is written: `in` may lie ahead of
+    // `out` in the same row.
     for (size_t i = 0; i < count; ++i, in += 3, out += 4) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
+        const uint8_t r = in[0], g = in[1], b = in[2];
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
         out[3] = 255;
     }
 }
@@ -216,6 +241,10 @@ struct VdkPngRun {
         png_set_read_fn(png, reader, ReadFromMemory);
         png_set_sig_bytes(png, 8);
         png_set_user_limits(png, kVdkMaxImageSide, kVdkMaxImageSide);
+        // The image data's zlib checksum is not computed: every byte of it
+        // is already covered by its chunks' CRCs, which are checked, and
+        // summing the inflated rows again costs a twentieth of the decoding.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
         png_read_info(png, info);
 
         png_uint_32 width = 0, height = 0;
@@ -240,8 +269,8 @@ struct VdkPngRun {
         // Rows are read as libpng gives them and turned into premultiplied
         // B, G, R, A while still in the cache: libpng's own byte swapping
         // and filling would cost a third of the decoding. An interlaced
-        // image is read whole, so its rows get a filler to be converted in
-        // place afterwards.
+        // image's rows are whole only after its last pass, so they get a
+        // filler and are converted in place at the end.
         const int passes = png_set_interlace_handling(png);
         if (passes > 1)
             png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
@@ -262,12 +291,17 @@ struct VdkPngRun {
         if (!pixels)
             png_error(png, "out of memory");
 
-        // Bottom-up: the image's row y is the DIB's row height - 1 - y.
+        // Bottom-up: the image's row y is the DIB's row height - 1 - y. Every
+        // row is read straight into its place: an interlaced image pass by
+        // pass (libpng merges each pass into the row it is given), a row
+        // without alpha into the row's last three quarters, to be spread
+        // into B, G, R, 255 from the row's start.
         const size_t stride = size_t(width) * 4;
         if (passes > 1) {
-            if (!self.AllocateRows(pixels, stride, 0))
-                png_error(png, "out of memory");
-            png_read_image(png, self.rows_.data());
+            for (int pass = 0; pass < passes; ++pass) {
+                for (png_uint_32 y = 0; y < height; ++y)
+                    png_read_row(png, pixels + stride * (height - 1 - y), nullptr);
+            }
             VdkRgbaToPremultipliedBgra(pixels, pixels, size_t(width) * height);
         } else if (channels == 4) {
             for (png_uint_32 y = 0; y < height; ++y) {
@@ -276,33 +310,15 @@ struct VdkPngRun {
                 VdkRgbaToPremultipliedBgra(row, row, width);
             }
         } else {
-            if (!self.AllocateRows(nullptr, 0, rowBytes))
-                png_error(png, "out of memory");
-            uint8_t* scratch = self.scratch_.data();
             for (png_uint_32 y = 0; y < height; ++y) {
-                png_read_row(png, scratch, nullptr);
-                VdkRgbToBgra(scratch, pixels + stride * (height - 1 - y), width);
+                uint8_t* row = pixels + stride * (height - 1 - y);
+                png_read_row(png, row + width, nullptr);
+                VdkRgbToBgra(row + width, row, width);
             }
         }
         png_read_end(png, nullptr);
     }
 };
-
-bool VdkPngPixels::AllocateRows(uint8_t* pixels, size_t stride, size_t scratchBytes)
-{
-    try {
-        if (pixels)
-            rows_.resize(height_);
-        scratch_.resize(scratchBytes);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (pixels) {
-        for (uint32_t y = 0; y < height_; ++y)
-            rows_[y] = pixels + stride * (height_ - 1 - y);
-    }
-    return true;
-}
 
 uint8_t* VdkPngPixels::OwnBuffer(void* context, uint32_t width, uint32_t height)
 {
@@ -334,8 +350,6 @@ bool VdkPngPixels::Decode(const void* data, size_t length, Target target, void* 
     if (info)
         ok = VdkPngRun::Read(*this, png, info, &reader, target, context);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    std::vector<uint8_t*>().swap(rows_);
-    std::vector<uint8_t>().swap(scratch_);
     if (!ok)
         Clear();
     return ok;
@@ -344,8 +358,6 @@ bool VdkPngPixels::Decode(const void* data, size_t length, Target target, void* 
 void VdkPngPixels::Clear()
 {
     std::vector<uint8_t>().swap(own_);
-    std::vector<uint8_t*>().swap(rows_);
-    std::vector<uint8_t>().swap(scratch_);
     width_ = 0;
     height_ = 0;
     channels_ = 0;

@@ -71,6 +71,12 @@ void VdkPlaceNineParts(int width, int height, const int partSize[kVdkNineParts][
 // signature.
 bool VdkIsPngData(const void* data, size_t length);
 
+// The width and height that a PNG's header (its first chunk, IHDR) gives,
+// without decoding the image. False when the data is no PNG, its first
+// chunk is no IHDR or a side is 0 or above kVdkMaxImageSide (the decoder
+// refuses those). A header that passes says nothing of the rest of the file.
+bool VdkReadPngSize(const void* data, size_t length, uint32_t* width, uint32_t* height);
+
 // A PNG decoded straight into the pixels of a bottom-up 32-bit DIB: bytes
 // B, G, R, A per pixel with the colours premultiplied by alpha
 // (x * alpha / 255, truncating), alpha 255 for images without an alpha
@@ -112,21 +118,17 @@ public:
 private:
     friend struct VdkPngRun;
     static uint8_t* OwnBuffer(void* context, uint32_t width, uint32_t height);
-    // Row pointers into `pixels` (when given) for an interlaced image,
-    // bottom-up, and a scratch row of `scratchBytes`; false when memory
-    // runs out.
-    bool AllocateRows(uint8_t* pixels, size_t stride, size_t scratchBytes);
 
     std::vector<uint8_t> own_;
-    std::vector<uint8_t*> rows_;  // for interlaced images, read whole
-    std::vector<uint8_t> scratch_; // one row of an image without alpha
     uint32_t width_ = 0;
     uint32_t height_ = 0;
     int channels_ = 0;
 };
 
 // Pixels of decoded PNG rows to DIB pixels: R, G, B, A to premultiplied
-// B, G, R, A (`in` may equal `out`), and R, G, B to B, G, R, 255.
+// B, G, R, A (`in` may equal `out`), and R, G, B to B, G, R, 255 (`in` may
+// equal `out` + `count` bytes: three-byte pixels at the end of the row they
+// are spread over).
 void VdkRgbaToPremultipliedBgra(const uint8_t* in, uint8_t* out, size_t count);
 void VdkRgbToBgra(const uint8_t* in, uint8_t* out, size_t count);
 

@@ -29,15 +29,15 @@ bool CallKeyHandler(UINT wanted, const CVdkSection& section, const std::string& 
     return true;
 }
 
-// An image value that names a stream: "path", "path@{l, t, r, b}",
-// "package:path" (the text before the last ':' names the package) or an
-// icon path ending in ".ico".
-bool LoadImageValue(const CVdkSection& section, const std::string& value, VdkImageHandle* out,
-                    CVdkPackage* package, RECT* sourceRect, SIZE iconSize)
+// The package and the path of an image value that names a stream:
+// "path", "path@{l, t, r, b}" or "package:path" (the text before the last
+// ':' names the package, opened into `named`). False when a named package
+// cannot be opened.
+bool SplitImageValue(const CVdkSection& section, const std::string& value, CVdkPackage*& package,
+                     CVdkPackageRef& named, std::string& path)
 {
     const std::string text = VdkExpandMacros(section.GetName().c_str(), value.c_str());
-    std::string path = text;
-    CVdkPackageRef named;
+    path = text;
     const size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
         named = VdkOpenPackage(text.substr(0, colon).c_str(), kVdkPackageMode);
@@ -46,9 +46,26 @@ bool LoadImageValue(const CVdkSection& section, const std::string& value, VdkIma
         package = named.Get();
         path = text.substr(colon + 1);
     }
+    return true;
+}
+
+bool IsIconPath(const std::string& path)
+{
     const std::string file = VdkSplitImagePath(path.c_str(), nullptr);
     const size_t dot = file.rfind('.');
-    if (dot != std::string::npos && VdkCompareNoCase(file.c_str() + dot + 1, "ico") == 0) {
+    return dot != std::string::npos && VdkCompareNoCase(file.c_str() + dot + 1, "ico") == 0;
+}
+
+// An image value that names a stream (SplitImageValue), or an icon path
+// ending in ".ico".
+bool LoadImageValue(const CVdkSection& section, const std::string& value, VdkImageHandle* out,
+                    CVdkPackage* package, RECT* sourceRect, SIZE iconSize)
+{
+    std::string path;
+    CVdkPackageRef named;
+    if (!SplitImageValue(section, value, package, named, path))
+        return false;
+    if (IsIconPath(path)) {
         HICON icon = VdkLoadIcon(package, path.c_str(), iconSize.cx);
         *out = icon ? VdkImageHandle::FromIcon(icon) : VdkImageHandle();
     } else {
@@ -112,6 +129,53 @@ bool VdkGetStringProperty(const CVdkSection& section, const char* key, std::stri
     const char* name = section.GetName().c_str();
     *out = VdkStringValue(value.c_str(),
                           [name](const char* token) { return VdkExpandMacroText(name, token); });
+    return true;
+}
+
+VdkImageRef VdkImageRef::Clone() const
+{
+    VdkImageRef copy;
+    if (package) {
+        package->AddRef();
+        copy.package = CVdkPackageRef(package.Get());
+    }
+    copy.path = path;
+    copy.size = size;
+    copy.source = source;
+    return copy;
+}
+
+VdkImageHandle VdkImageRef::Load()
+{
+    const VdkImageHandle image = package ? VdkLoadImage(package.Get(), path.c_str(), nullptr) : VdkImageHandle();
+    package.Reset();
+    return image;
+}
+
+bool VdkPeekImageProperty(const CVdkSection& section, const char* key, CVdkPackage* package, VdkImageRef* out)
+{
+    const std::string value = section.Get(key);
+    // A "call" value is left to VdkGetImageProperty, which binds and calls
+    // it once.
+    if (value.empty() || VdkIsCallValue(value.c_str()))
+        return false;
+    std::string path;
+    CVdkPackageRef named;
+    if (!SplitImageValue(section, value, package, named, path) || !package || IsIconPath(path))
+        return false;
+    VdkImageRef ref;
+    RECT source = {0, 0, 0, 0};
+    if (!VdkPeekImageSize(package, path.c_str(), &source, &ref.size))
+        return false;
+    if (named) {
+        ref.package = std::move(named);
+    } else {
+        package->AddRef();
+        ref.package = CVdkPackageRef(package);
+    }
+    ref.path = path;
+    ref.source = source;
+    *out = std::move(ref);
     return true;
 }
 

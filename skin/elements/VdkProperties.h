@@ -14,6 +14,7 @@
 #include <string>
 
 #include "VdkImageHandle.h"
+#include "VdkPackage.h"
 
 class CVdkPackage;
 class CVdkSection;
@@ -39,3 +40,27 @@ bool VdkGetStringProperty(const CVdkSection& section, const char* key, std::stri
 // cannot be opened.
 bool VdkGetImageProperty(const CVdkSection& section, const char* key, VdkImageHandle* out,
                          CVdkPackage* package, RECT* sourceRect, SIZE iconSize);
+
+// An image named by a key, its pixels not decoded yet: what VdkLoadImage
+// needs to load it later, and its size and source rectangle as loading it
+// would give them. Holds a reference of its package.
+struct VdkImageRef {
+    CVdkPackageRef package;
+    std::string path;
+    SIZE size = {0, 0};
+    RECT source = {0, 0, 0, 0};
+
+    bool IsSet() const { return !path.empty(); }
+    // A second reference to the same image (and package).
+    VdkImageRef Clone() const;
+    // Decodes the image into the image cache (or takes it from there) and
+    // drops the reference; empty when the pixels cannot be decoded.
+    VdkImageHandle Load();
+};
+
+// For an image key whose value names a bitmap in a package (the stream
+// forms of VdkGetImageProperty, no icon): its reference, with the size read
+// from the image's header. False for a missing or empty key, a handler
+// value, an icon, a package that cannot be opened or a stream without an
+// image header: the caller then reads the key with VdkGetImageProperty.
+bool VdkPeekImageProperty(const CVdkSection& section, const char* key, CVdkPackage* package, VdkImageRef* out);

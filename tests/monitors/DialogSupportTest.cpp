@@ -61,3 +61,64 @@ TEST(DialogSupport, TooltipsPerOwnerTakeTextsOrStringIdsAndReplaceOldOnes)
     DestroyWindow(dialog);
     EXPECT_FALSE(IsWindow(tooltip));
 }
+
+namespace {
+
+// Moves the real pointer to (x, y) on the screen, as the user's mouse
+// does: the window under it gets its WM_MOUSEMOVE from the input queue.
+void MovePointer(int x, int y)
+{
+    SetCursorPos(x, y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+}
+
+// Pumps this thread's messages until `done` or `ms` have passed.
+template <typename Done> bool PumpUntil(Done done, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done())
+            return true;
+        if (GetTickCount() - start > ms)
+            return false;
+        Sleep(20);
+    }
+}
+
+} // namespace
+
+TEST(DialogSupport, TooltipShowsWhileThePointerRestsOnItsControlAndGoesWhenItLeaves)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(IDD_ADDPANEL), nullptr, PlainDialog, 0);
+    ASSERT_NE(nullptr, dialog);
+    SetWindowPos(dialog, HWND_TOPMOST, 100, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    HWND edit = GetDlgItem(dialog, IDC_PANEL_NAME);
+    ASSERT_TRUE(ZTSetTooltip(instance, dialog, IDC_PANEL_NAME, "Name of the panel"));
+    HWND tooltip = static_cast<HWND>(GetPropA(dialog, "ZT_TOOLTIP"));
+    ASSERT_NE(nullptr, tooltip);
+    PumpUntil([] { return false; }, 200);
+
+    // The mouse over the control, still: the tip appears after its delay.
+    RECT r;
+    GetWindowRect(edit, &r);
+    MovePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_TRUE(PumpUntil([tooltip] { return IsWindowVisible(tooltip) != FALSE; }, 5000));
+
+    // Away from every tool (and from the dialog): the tip goes.
+    RECT d;
+    GetWindowRect(dialog, &d);
+    MovePointer(d.right + 200, d.bottom + 200);
+    EXPECT_TRUE(PumpUntil([tooltip] { return !IsWindowVisible(tooltip); }, 5000));
+    DestroyWindow(dialog);
+}

@@ -82,11 +82,15 @@ TEST_F(BarFixture, TicksDrawMonitorsAtOnceAndTheBarOnlyForAChangedDiode)
     ASSERT_TRUE(IsWindowVisible(monitor));
     Pump();
 
-    // Each case: the value of the tick, whether the bar must be repainted.
+    // Each case: the value of the tick, whether the bar must be repainted,
+    // whether the monitor's pixels change (a tick that leaves them as they
+    // are draws nothing).
     struct Case {
         double value;
         bool barRepainted;
-    } cases[] = {{75, true}, {80, false}, {90, false}, {25, true}, {30, false}, {60, true}};
+        bool drawn;
+    } cases[] = {{75, true, true}, {80, false, true}, {80.2, false, false}, {90, false, true},
+                 {25, true, true},  {30, false, true}, {60, true, true}};
     const COLORREF mark = RGB(1, 2, 3);
     for (const Case& c : cases) {
         ValidateRect(bar_, nullptr);
@@ -97,16 +101,94 @@ TEST_F(BarFixture, TicksDrawMonitorsAtOnceAndTheBarOnlyForAChangedDiode)
         SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
         EXPECT_EQ(c.barRepainted, GetUpdateRect(bar_, nullptr, FALSE) != FALSE) << c.value;
         EXPECT_EQ(c.value > 50 ? 1 : 0, Bar().panels[0].fields.alarms) << c.value;
-        // Drawn already, with nothing left to paint.
+        // Drawn already (or left as it was), with nothing left to paint.
         EXPECT_FALSE(GetUpdateRect(monitor, nullptr, FALSE)) << c.value;
         dc = GetDC(monitor);
-        EXPECT_NE(mark, GetPixel(dc, 146, 18)) << c.value;
+        EXPECT_EQ(c.drawn, GetPixel(dc, 146, 18) != mark) << c.value;
         ReleaseDC(monitor, dc);
     }
     EXPECT_EQ(" Processor Time", TipOf(panel, monitor));
     lstrcpyA(record.name, "Threads");
     SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
     EXPECT_EQ("Threads", TipOf(panel, monitor));
+}
+
+namespace {
+
+std::vector<COLORREF> ClientPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < r.bottom; ++y) {
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+} // namespace
+
+// A tick draws only what changes (the meter and value, when the label
+// stays clear of them); what the monitors then show is what whole paints
+// show, for labels short and long, values narrow and wide.
+TEST_F(BarFixture, TicksLeaveWhatWholePaintsShow)
+{
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    engine->SetTargetPanel(0);
+    // Labels whose last glyph reaches beyond its advance ("r") too.
+    const std::string buffer = BrowseBuffer({"\\A\\Threads", "\\A\\% Processor Time",
+                                             "\\A\\Pool Nonpaged Allocations Total", "\\A\\Disk sec/Transfer"});
+    engine->AddBrowsedCounters(buffer.data(), buffer.size());
+    ASSERT_EQ(4, engine->Count());
+    engine->SetUpdateRate(1);
+    Pump();
+    // Values of every width, growing and shrinking a digit at a time, so
+    // that the value's left edge passes every place near the labels' ends.
+    std::vector<double> values;
+    for (double v = 1; v < 1e10; v = v * 10 + 1)
+        values.push_back(v);
+    for (size_t i = values.size(); i-- > 0;)
+        values.push_back(values[i] + 0.4);
+    values.push_back(99.6);
+    for (double value : values) {
+        for (int i = 0; i < 4; ++i)
+            source_.values[engine->Record(i).counter] = value + i;
+        SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+        for (int i = 0; i < 4; ++i) {
+            HWND monitor = reinterpret_cast<HWND>(engine->Record(i).window);
+            const std::vector<COLORREF> ticked = ClientPixels(monitor);
+            RedrawWindow(monitor, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            EXPECT_EQ(ticked, ClientPixels(monitor)) << value << " " << engine->Record(i).name;
+        }
+    }
+}
+
+// The sampling timer wakes the bar only while there are counters to
+// sample; a counter added is sampled at the next second, and the last one
+// removed stops it.
+TEST_F(BarFixture, SamplingTimerRunsOnlyWhileThereAreCounters)
+{
+    ASSERT_NE(nullptr, Start());
+    // KillTimer answers whether the timer was there.
+    EXPECT_FALSE(KillTimer(bar_, kSampleTimer));
+    CounterEngine* engine = ActiveCounterEngine();
+    engine->SetTargetPanel(0);
+    const std::string buffer = BrowseBuffer({"\\A\\One"});
+    engine->AddBrowsedCounters(buffer.data(), buffer.size());
+    CounterMonitor& record = engine->Record(0);
+    source_.values[record.counter] = 42;
+    const DWORD start = GetTickCount();
+    while (record.value != 42 && GetTickCount() - start < 3000)
+        Pump(50);
+    EXPECT_EQ(42.0f, record.value);
+    SendMessageA(reinterpret_cast<HWND>(record.window), WM_COMMAND, IDM_REMOVEMONITOR, 0);
+    Pump();
+    EXPECT_EQ(0, engine->Count());
+    EXPECT_FALSE(KillTimer(bar_, kSampleTimer));
 }
 
 TEST_F(BarFixture, EngineFilesAttachMonitorsAndLightTheDiode)

@@ -4,6 +4,7 @@
 // program itself run as a Windows 98 program.
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -465,6 +466,51 @@ TEST_F(SensorModelTest, EngineReportsValuesAndAlarmTransitionsToTheWindow)
 
 namespace {
 
+// Threads of the whole system as a toolhelp snapshot lists them.
+long SnapshotThreads()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    long count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+} // namespace
+
+TEST_F(SensorModelTest, ThreadsSensorCountsTheSystemsThreads)
+{
+    HWND threads = CreateWindowExA(0, kMonitorClass, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 33, 24, 150, 22,
+                                   panel_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_EQ(1, CreateSensorModel(threads, "KERNEL\\Threads"));
+    SensorSettings* model = SensorModelOf(threads);
+    ASSERT_NE(nullptr, model);
+    // The count the engine reports lies among the snapshots' counts taken
+    // around it (the system's threads may come and go meanwhile).
+    bool matched = false;
+    for (int attempt = 0; attempt < 5 && !matched; ++attempt) {
+        model->haveValue = 0;
+        const long before = SnapshotThreads();
+        ASSERT_TRUE(model->UpdateNow());
+        Pump(200);
+        const long after = SnapshotThreads();
+        ASSERT_EQ(1, model->haveValue);
+        EXPECT_EQ(VT_I4, model->valueType);
+        matched = model->value >= std::min(before, after) && model->value <= std::max(before, after);
+    }
+    EXPECT_TRUE(matched) << model->value;
+    EXPECT_GT(model->value, 0);
+    DestroySensorModel(threads);
+    DestroyWindow(threads);
+}
+
+namespace {
+
 DWORD WINAPI SendJunkReport(void* window)
 {
     SendMessageA(static_cast<HWND>(window), SBM_SENSORNOTIFY, 2, 0x9999);
@@ -500,6 +546,61 @@ void SaveScreen(const char* name)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<COLORREF> ClientPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < r.bottom; ++y) {
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+} // namespace
+
+// A report that leaves every pixel as it was (the same columns and value
+// text) draws nothing; one that changes any draws, and what the window
+// then shows is what a whole paint shows.
+TEST_F(SensorModelTest, ReportsThatLeaveThePixelsAsTheyWereDrawNothing)
+{
+    model_->style = 1;
+    for (int v = 0; v < kSensorHistory; ++v)
+        SendValue(VT_R8, 42.0);
+    auto drawn = [&](double value, const wchar_t* text) {
+        const COLORREF mark = RGB(1, 2, 3);
+        HDC dc = GetDC(monitor_);
+        SetPixel(dc, 146, 18, mark);
+        ReleaseDC(monitor_, dc);
+        SendValue(VT_R8, value, text);
+        dc = GetDC(monitor_);
+        const bool changed = GetPixel(dc, 146, 18) != mark;
+        ReleaseDC(monitor_, dc);
+        return changed;
+    };
+    EXPECT_FALSE(drawn(42.0, L"42"));
+    EXPECT_TRUE(drawn(42.0, L"42 %"));
+    EXPECT_TRUE(drawn(60.0, L"42 %"));
+    for (int v = 0; v < kSensorHistory; ++v)
+        SendValue(VT_R8, 60.0, L"60");
+    EXPECT_FALSE(drawn(60.4, L"60"));
+    EXPECT_TRUE(drawn(20.0, L"20"));
+    const std::vector<COLORREF> reported = ClientPixels(monitor_);
+    RedrawWindow(monitor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(reported, ClientPixels(monitor_));
+    // An alarm changes the fill: drawn again, as a whole.
+    SendAlarm(true, 1);
+    const std::vector<COLORREF> alarmed = ClientPixels(monitor_);
+    RedrawWindow(monitor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(alarmed, ClientPixels(monitor_));
+    EXPECT_NE(reported, alarmed);
+}
 
 TEST_F(SensorModelTest, ValueReportsPaintHistoryAndIgnoreWhatTheyMust)
 {

@@ -47,9 +47,14 @@ std::vector<uint8_t> WithChunkChecksums(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    VdkPngPixels pixels;
     const std::vector<uint8_t> png = WithChunkChecksums(data, size);
+    uint32_t headerWidth = 0, headerHeight = 0;
+    const bool header = VdkReadPngSize(png.data(), png.size(), &headerWidth, &headerHeight);
+    VdkPngPixels pixels;
     if (pixels.Decode(png.data(), png.size())) {
+        // What the header promised is what decoding gave.
+        if (!header || headerWidth != pixels.Width() || headerHeight != pixels.Height())
+            __builtin_trap();
         if (pixels.Width() == 0 || pixels.Height() == 0 || pixels.Width() > kVdkMaxImageSide ||
             pixels.Height() > kVdkMaxImageSide || (pixels.Channels() != 3 && pixels.Channels() != 4))
             __builtin_trap();

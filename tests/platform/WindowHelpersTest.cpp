@@ -145,6 +145,45 @@ TEST(MemoryDC, DrawsInTargetCoordinatesAndCopiesOnlyItsArea)
     EXPECT_EQ(empty.Get(), canvas.Dc());
 }
 
+// --- Non-client painting ------------------------------------------------------------
+
+class PlainWindow final : public win::WindowImpl<PlainWindow> {
+public:
+    TW_MESSAGE_MAP_BEGIN(PlainWindow)
+    TW_MESSAGE_MAP_END()
+};
+
+// The default processing skips WM_NCPAINT only where the window has no frame
+// to paint: a bordered window still shows its border, a borderless one its
+// background up to its edge.
+TEST(DefaultProcessing, PaintsTheFrameOnlyOfWindowsThatHaveOne)
+{
+    test::ScopedWindow host(test::MakeHost());
+    ShowWindow(host.Get(), SW_SHOWNOACTIVATE);
+    struct Case {
+        const char* name;
+        DWORD style;
+        COLORREF edge; // the pixel at the window's left edge, halfway down
+    } cases[] = {
+        {"border", WS_BORDER, GetSysColor(COLOR_WINDOWFRAME)},
+        {"no border", 0, GetSysColor(COLOR_WINDOW)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainWindow window;
+        HWND hwnd = window.Create(host.Get(), RECT{20, 20, 120, 80}, nullptr,
+                                  WS_CHILD | WS_VISIBLE | c.style);
+        ASSERT_NE(hwnd, nullptr);
+        test::ScopedWindow owned(hwnd);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        test::PumpMessages();
+        HDC dc = GetWindowDC(hwnd);
+        const COLORREF edge = GetPixel(dc, 0, 30);
+        ReleaseDC(hwnd, dc);
+        EXPECT_EQ(edge, c.edge);
+    }
+}
+
 // --- Reflection --------------------------------------------------------------------
 
 class ReflectingHost final : public win::WindowImpl<ReflectingHost> {

@@ -174,6 +174,58 @@ TEST(PropertySet, EnumerationListsEveryNameAndStopsAtSFalse)
     EXPECT_EQ(seen, (std::set<std::string>{"Alpha", "Beta", "Gamma"}));
 }
 
+// A set stays open while other writers change its store: it reads what
+// they wrote, also after its whole key was deleted and made again, and
+// values of any length come back whole.
+TEST(PropertySet, AnOpenSetReadsTheStoreAsOthersChangeIt)
+{
+    const std::string name = SetName();
+    CPropertySet reader(0, name.c_str());
+    char text[64] = {};
+    EXPECT_FALSE(reader.GetString("Mode", text, sizeof text)) << "nothing stored yet";
+    {
+        CPropertySet writer(1, name.c_str());
+        ASSERT_TRUE(writer.SetString("Mode", "first"));
+    }
+    EXPECT_EQ(reader.GetStdString("Mode"), "first");
+
+    char root[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableA("TW_ZTPM_ROOT", root, sizeof root), 0u);
+    ASSERT_EQ(RegDeleteTreeA(HKEY_CURRENT_USER, (std::string(root) + "\\" + name).c_str()), ERROR_SUCCESS);
+    EXPECT_FALSE(reader.GetString("Mode", text, sizeof text)) << "the set's key is gone";
+    {
+        CPropertySet writer(1, name.c_str());
+        ASSERT_TRUE(writer.SetString("Mode", "second"));
+        ASSERT_TRUE(writer.SetDword("Count", 3));
+    }
+    EXPECT_EQ(reader.GetStdString("Mode"), "second");
+    char names[256];
+    DWORD word = 0, size = 0;
+    int count = 0;
+    for (bool more = reader.GetFirstValueName(names, &word, &size, sizeof names); more && count < 5;
+         more = reader.GetNextValueName(names, &word, &size, sizeof names))
+        ++count;
+    EXPECT_EQ(count, 2);
+
+    const struct {
+        size_t length;
+    } lengths[] = {{511}, {512}, {513}, {2000}, {70000}};
+    for (const auto& c : lengths) {
+        std::string longText;
+        for (size_t i = 0; i < c.length; ++i)
+            longText += static_cast<char>('a' + i % 26);
+        {
+            CPropertySet writer(1, name.c_str());
+            ASSERT_TRUE(writer.SetString("Long", longText.c_str()));
+            ASSERT_TRUE(writer.SetBinary("Block", longText.data(), static_cast<DWORD>(longText.size())));
+        }
+        EXPECT_EQ(reader.GetStdString("Long"), longText) << c.length;
+        std::vector<char> block(c.length);
+        EXPECT_TRUE(reader.GetBinary("Block", block.data(), static_cast<DWORD>(block.size()))) << c.length;
+        EXPECT_EQ(std::string(block.data(), block.size()), longText) << c.length;
+    }
+}
+
 TEST(PropertySet, DeleteValueRemovesIt)
 {
     CPropertySet set(0, SetName().c_str());

@@ -270,7 +270,12 @@ TEST_F(RunShellOrder, UnusableSkinSaysSoBeforeAnyWindow)
     skinUsable_ = false;
     test::WriteDword(kGlobals, "FirstRun", 1);
     test::WriteString(kGlobals, "ProductName", "Tidewell");
+    const long splashThreads = SplashThreadsStarted();
     EXPECT_TRUE(Run("", true).empty()); // neither the engine nor a main window
+    // The splash thread started at the entry ended with start-up, before
+    // its splash was due.
+    EXPECT_EQ(splashThreads + 1, SplashThreadsStarted());
+    EXPECT_FALSE(IsSplashThreadRunning());
     ASSERT_EQ(1u, test::MessageScript::Get().shown.size());
     EXPECT_THAT(test::MessageScript::Get().shown[0].text, ::testing::HasSubstr("is missing or damaged"));
     EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONERROR), test::MessageScript::Get().shown[0].flags);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "MainAppInfo.h"
 #include "QuickStatusTestSupport.h"
@@ -51,10 +52,11 @@ TEST_F(SplashDecision, AllowedOrRefusedPerCommandLine)
     }
     EXPECT_FALSE(IsSplashAllowed(nullptr, ""));
 
-    // A refused splash starts no thread.
+    // A refused splash starts no thread, also not ahead.
     MainAppInfo hidden = {};
     const long started = SplashThreadsStarted();
     EXPECT_EQ(0, ShowSplash(TRUE, &hidden, ""));
+    EXPECT_FALSE(PrepareSplash(&hidden, ""));
     EXPECT_EQ(started, SplashThreadsStarted());
 }
 
@@ -164,6 +166,103 @@ TEST_F(SplashPackage, ShowsOnItsOwnThreadAtMostOnceAndGoesWhenHidden)
     EXPECT_EQ(nullptr, SplashWindow());
     EXPECT_FALSE(IsWindow(splash));
     EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
+}
+
+// Records the class of every window that any thread of this process
+// creates while it lives (window events, delivered to the watching thread
+// as it reads its messages).
+class WindowCreationWatch {
+public:
+    WindowCreationWatch()
+    {
+        s_classes.clear();
+        hook_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, OnEvent, GetCurrentProcessId(),
+                                0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~WindowCreationWatch()
+    {
+        if (hook_)
+            UnhookWinEvent(hook_);
+    }
+    WindowCreationWatch(const WindowCreationWatch&) = delete;
+    WindowCreationWatch& operator=(const WindowCreationWatch&) = delete;
+
+    bool Hooked() const { return hook_ != nullptr; }
+    // Reads this thread's messages for a while, so pending events arrive.
+    static void Pump(DWORD ms)
+    {
+        const DWORD start = GetTickCount();
+        do {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            Sleep(10);
+        } while (GetTickCount() - start < ms);
+    }
+    static bool Saw(const char* className)
+    {
+        for (const std::string& name : s_classes) {
+            if (name == className)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD)
+    {
+        char name[64] = {};
+        if (object == OBJID_WINDOW && window && GetClassNameA(window, name, sizeof name))
+            s_classes.push_back(name);
+    }
+
+    static std::vector<std::string> s_classes;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+std::vector<std::string> WindowCreationWatch::s_classes;
+
+// Started ahead, the splash thread makes no window until the splash is due,
+// then shows it without a second thread; hidden before it was due, it ends
+// without ever making one.
+TEST_F(SplashPackage, StartedAheadMakesNoWindowBeforeItIsShown)
+{
+    {
+        WindowCreationWatch watch;
+        ASSERT_TRUE(watch.Hooked());
+        const long started = SplashThreadsStarted();
+        ASSERT_TRUE(PrepareSplash(&record_, ""));
+        WindowCreationWatch::Pump(400);
+        EXPECT_TRUE(IsSplashThreadRunning());
+        EXPECT_EQ(nullptr, SplashWindow());
+        EXPECT_FALSE(WindowCreationWatch::Saw("ZTSplashWindow"));
+        EXPECT_FALSE(WindowCreationWatch::Saw("ZTSplashOwner"));
+
+        ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
+        HWND splash = WaitForSplashWindow(10000);
+        ASSERT_NE(nullptr, splash);
+        for (int wait = 0; wait < 500 && !IsWindowVisible(splash); ++wait)
+            Sleep(10);
+        EXPECT_TRUE(IsWindowVisible(splash));
+        EXPECT_EQ(started + 1, SplashThreadsStarted());
+        WindowCreationWatch::Pump(100);
+        EXPECT_TRUE(WindowCreationWatch::Saw("ZTSplashWindow")) << "the watch sees the splash's window";
+        EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
+        ASSERT_TRUE(WaitForSplashThread(10000));
+    }
+    {
+        WindowCreationWatch watch;
+        ASSERT_TRUE(PrepareSplash(&record_, ""));
+        EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
+        ASSERT_TRUE(WaitForSplashThread(10000));
+        WindowCreationWatch::Pump(200);
+        EXPECT_EQ(nullptr, SplashWindow());
+        EXPECT_FALSE(WindowCreationWatch::Saw("ZTSplashWindow"));
+        EXPECT_FALSE(WindowCreationWatch::Saw("ZTSplashOwner"));
+        // A later splash starts anew.
+        ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
+        EXPECT_NE(nullptr, WaitForSplashWindow(10000));
+    }
 }
 
 TEST_F(SplashPackage, HideAskedBeforeTheWindowIsReadyIsHonoured)

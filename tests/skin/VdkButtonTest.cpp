@@ -17,6 +17,7 @@
 #include "VdkButton.h"
 #include "VdkControl.h"
 #include "VdkDocument.h"
+#include "VdkImage.h"
 #include "VdkPackage.h"
 #include "VdkTabRegistry.h"
 
@@ -172,6 +173,49 @@ TEST_F(ButtonTest, StripSizesTheButtonAndShowsEachState)
     UpdateWindow(strip);
     EXPECT_EQ(button->ChoosePicture(), VDK_PICTURE_SELECTED);
     EXPECT_EQ(test::ShownPixel(strip, 60, 15), kNormal);
+}
+
+// A button hidden when its layout is built decodes its pictures when it
+// first paints: until then the image cache holds none of them, yet the
+// button is sized from them as a shown one is; shown, it draws each state.
+TEST_F(ButtonTest, HiddenButtonDecodesItsPicturesAtItsFirstPaint)
+{
+    // Images of their own, which no other test has put in the cache.
+    const std::string path = MakePackage(temp_, "Hidden.vdk",
+                                         {{"late/HiColor/strip.png", StripPng()},
+                                          {"late/HiColor/n.png", SolidPng(40, 20, kNormal)},
+                                          {"late/HiColor/p.png", SolidPng(40, 20, kPushed)}});
+    ASSERT_FALSE(path.empty());
+    package_ = VdkOpenPackage(path.c_str(), kVdkPackageMode);
+    ASSERT_TRUE(package_);
+    const size_t cached = VdkGetImageCacheCount();
+    Load("[Strip]\ntype = BitmapButton\npos = 0, 0\nvisible = 0\nImage = late/strip.png\nNormal = 0,0,120,30\n"
+         "Hot = 0, 30, 120, 30\nPushed = 0 ,60, 120,30\nDisabled = 0, 90, 120, 30\n"
+         "[Area]\npos = 0, 40\nsize = 100, 40\nvisible = 0\n"
+         "[Pair]\nparent = Area\ntype = BitmapButton\npos = 0, 0\nimage.normal = late/n.png\nimage.pushed = late/p.png\n");
+    EXPECT_EQ(VdkGetImageCacheCount(), cached) << "nothing decoded for hidden buttons";
+    EXPECT_EQ(host_.Control("Strip")->GetWidth(), 120);
+    EXPECT_EQ(host_.Control("Strip")->GetHeight(), 30);
+    EXPECT_EQ(host_.Control("Pair")->GetWidth(), 40);
+    EXPECT_EQ(host_.Control("Pair")->GetHeight(), 20);
+    HWND strip = Window("Strip");
+    HWND pair = Window("Pair");
+    ASSERT_TRUE(IsWindow(strip) && IsWindow(pair));
+    EXPECT_FALSE(IsWindowVisible(strip));
+    EXPECT_FALSE(Button(strip)->IsElementMode());
+    EXPECT_FALSE(Button(pair)->IsElementMode());
+
+    host_.Control("Strip")->SetVisible(TRUE);
+    host_.root.FindByName("Area")->SetVisible(TRUE);
+    host_.Repaint();
+    EXPECT_EQ(test::ShownPixel(strip, 60, 15), kNormal);
+    EXPECT_EQ(test::ShownPixel(strip, 119, 29), kNormal);
+    SendMessageA(strip, WM_VDK_SETPUSHED, 1, 0);
+    EXPECT_EQ(test::ShownPixel(strip, 60, 15), kPushed);
+    EXPECT_EQ(test::ShownPixel(pair, 20, 10), kNormal);
+    SendMessageA(pair, WM_VDK_SETPUSHED, 1, 0);
+    EXPECT_EQ(test::ShownPixel(pair, 20, 10), kPushed);
+    EXPECT_EQ(VdkGetImageCacheCount(), cached + 3) << "the strip once, each separate image once";
 }
 
 TEST_F(ButtonTest, IncompleteStripFallsBackToTheSeparateKeys)

@@ -243,6 +243,53 @@ TEST(VdkPngPixels, RowsAreFlippedIntoABottomUpDib)
     EXPECT_EQ(dib, expected);
 }
 
+// Every pixel of images with and without alpha, plain and interlaced, in
+// its place: rows without alpha are spread over the row they were read
+// into, and the passes of an interlaced image are merged in the DIB's rows.
+TEST(VdkPngPixels, EveryPixelLandsInItsPlace)
+{
+    struct Case {
+        const char* name;
+        int colorType, width, height;
+        bool interlaced;
+    } cases[] = {
+        {"rgb", 2, 7, 3, false},
+        {"rgba", 6, 7, 3, false},
+        {"rgb interlaced", 2, 9, 10, true},
+        {"rgba interlaced", 6, 9, 10, true},
+    };
+    for (const Case& c : cases) {
+        const int channels = c.colorType == 6 ? 4 : 3;
+        testimg::Png png;
+        png.colorType = c.colorType;
+        png.width = c.width;
+        png.height = c.height;
+        png.interlaced = c.interlaced;
+        std::vector<uint8_t> expected(size_t(c.width) * c.height * 4);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int r = (x * 31 + y * 7) & 0xFF, g = (x * 5 + y * 41) & 0xFF, b = (x * y * 13 + 3) & 0xFF;
+                const int a = channels == 4 ? (x * 37 + y * 19) & 0xFF : 255;
+                png.rows.insert(png.rows.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
+                if (channels == 4)
+                    png.rows.push_back(uint8_t(a));
+                uint8_t* px = &expected[(size_t(c.height - 1 - y) * c.width + x) * 4];
+                px[0] = uint8_t(b * a / 255);
+                px[1] = uint8_t(g * a / 255);
+                px[2] = uint8_t(r * a / 255);
+                px[3] = uint8_t(a);
+            }
+        }
+        const std::string file = testimg::EncodePng(png);
+        ASSERT_FALSE(file.empty()) << c.name;
+        VdkPngPixels pixels;
+        ASSERT_TRUE(pixels.Decode(file.data(), file.size())) << c.name;
+        std::vector<uint8_t> dib(expected.size());
+        pixels.ToPremultipliedDib(dib.data());
+        EXPECT_EQ(dib, expected) << c.name;
+    }
+}
+
 TEST(VdkPngPixels, PremultipliesWithTruncatingDivision)
 {
     for (int a : {0, 1, 127, 128, 254, 255}) {
@@ -283,6 +330,48 @@ TEST(VdkImageChecks, RecognisesPngBmpAndIcons)
         EXPECT_EQ(entry.width, c.width) << c.size;
         EXPECT_FALSE(entry.png);
     }
+}
+
+// The size a PNG's header gives, read without decoding: the same as the
+// decoder's for a whole image, refused for a cut or forged header.
+TEST(VdkImageChecks, PngSizeComesFromTheHeaderAlone)
+{
+    const std::string png = testimg::RgbaPng(37, 5, std::vector<uint8_t>(37 * 5 * 4, 9));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(VdkReadPngSize(png.data(), png.size(), &width, &height));
+    EXPECT_EQ(width, 37u);
+    EXPECT_EQ(height, 5u);
+    // The header alone is enough; the rest of the file is not looked at.
+    EXPECT_TRUE(VdkReadPngSize(png.data(), 24, &width, &height));
+
+    auto withSize = [&png](uint32_t w, uint32_t h) {
+        std::string forged = png;
+        for (int i = 0; i < 4; ++i) {
+            forged[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+            forged[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+        }
+        return forged;
+    };
+    std::string otherChunk = png;
+    otherChunk[12] = 'X';
+    const struct {
+        const char* name;
+        std::string data;
+        size_t length;
+    } refused[] = {
+        {"cut inside the height", png, 23},
+        {"no IHDR first", otherChunk, otherChunk.size()},
+        {"zero width", withSize(0, 5), png.size()},
+        {"zero height", withSize(37, 0), png.size()},
+        {"wider than the decoder takes", withSize(kVdkMaxImageSide + 1, 5), png.size()},
+        {"a BMP", testimg::Bmp24(3, 2, std::vector<uint8_t>(18, 7)), 0},
+    };
+    for (const auto& c : refused) {
+        width = height = 77;
+        EXPECT_FALSE(VdkReadPngSize(c.data.data(), c.length ? c.length : c.data.size(), &width, &height)) << c.name;
+        EXPECT_EQ(width, 77u) << c.name;
+    }
+    EXPECT_TRUE(VdkReadPngSize(withSize(kVdkMaxImageSide, 1).data(), png.size(), &width, &height));
 }
 
 TEST(VdkImageChecks, HostileFilesLoadNothing)
