@@ -22,7 +22,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 
 bench_cpu_begin() {
-  TW_WINEPREFIX="${TW_WINEPREFIX:-$TW_CACHE/wineprefix64}-cpu"
+  TW_WINEPREFIX="${TW_WINEPREFIX:-$(tw_default_prefix)}-cpu"
   export TW_WINEPREFIX
   tw_wine_env
   tw_start_xvfb

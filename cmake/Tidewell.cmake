@@ -99,10 +99,11 @@ endfunction()
 # and the export checks); DEF, a module-definition file beside the
 # CMakeLists that lists the decorated names, is needed only by a DLL that
 # other modules link against, and is used only on i686 (x86_64 names carry
-# no decoration).
+# no decoration). Every DLL gives its copy of the C++ runtime's emergency
+# exception pool back when it is unloaded (platform/DllRuntimeRelease.cpp).
 function(tw_add_dll name)
   cmake_parse_arguments(A "" "OUTPUT_NAME;DEF" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} SHARED ${A_SOURCES})
+  add_library(${name} SHARED ${A_SOURCES} ${PROJECT_SOURCE_DIR}/platform/DllRuntimeRelease.cpp)
   target_link_libraries(${name} PRIVATE tw_options ${A_LIBS})
   tw_strip_module(${name})
   set_target_properties(${name} PROPERTIES PREFIX "")

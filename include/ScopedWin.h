@@ -62,6 +62,9 @@ public:
             FreeLibrary(module_);
         module_ = module;
     }
+    // Gives up the reference without freeing it: the library stays loaded
+    // for the rest of the process.
+    HMODULE Detach() { return std::exchange(module_, nullptr); }
     // Looks up an export and converts it to the function type `Fn`.
     template <typename Fn> Fn Proc(const char* name) const
     {

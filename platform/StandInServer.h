@@ -34,10 +34,12 @@ class Answers {
 public:
     explicit Answers(const char* setName)
     {
-        HMODULE ztpm = GetModuleHandleA("ZTPM.DLL");
-        auto create = ztpm ? reinterpret_cast<PFN_DllCreateObject>(reinterpret_cast<void*>(
-                                 GetProcAddress(ztpm, "DllCreateObject")))
-                           : nullptr;
+        // A reference of our own: another thread may unload the manager
+        // while this object still uses its store.
+        HMODULE loaded = nullptr;
+        if (GetModuleHandleExA(0, "ZTPM.DLL", &loaded))
+            ztpm_.Reset(loaded);
+        auto create = ztpm_.Proc<PFN_DllCreateObject>("DllCreateObject");
         if (!create || FAILED(create(CLSID_ZtpmPropertySet, IID_IZtpmPropertySet, set_.ReceiveVoid())) ||
             !set_) {
             set_.Detach();
@@ -94,6 +96,8 @@ public:
     }
 
 private:
+    // Declared first: the set, an object of the manager, goes before it.
+    ScopedModule ztpm_;
     ScopedComPtr<IPropertySet> set_;
 };
 

@@ -11,18 +11,44 @@ tw_log() { printf '== %s\n' "$*" >&2; }
 # tw_with_lock FILE COMMAND...: runs COMMAND while holding an exclusive
 # flock on FILE, so two checkouts on one machine (sharing $TW_CACHE) take
 # turns at the steps that change shared state. The lock goes with the
-# process if it dies.
+# process if it dies. A program that COMMAND starts to outlive it must be
+# started with the lock's descriptor closed ({TW_LOCK_FD}>&-), or it holds
+# the lock for as long as it runs.
+TW_LOCK_FD=
 tw_with_lock() {
-  local file=$1 fd rc=0; shift
+  local file=$1 fd rc=0 outer=$TW_LOCK_FD; shift
   mkdir -p "$(dirname "$file")"
   exec {fd}>>"$file"
   if ! flock -n "$fd"; then
     tw_log "waiting for $file (another run holds it)"
     flock "$fd"
   fi
+  TW_LOCK_FD=$fd
   "$@" || rc=$?
+  TW_LOCK_FD=$outer
   exec {fd}>&-
   return $rc
+}
+
+# apt-get that waits while another program holds the package manager's
+# locks (another run's package step, an unattended upgrade) instead of
+# failing at once: the install waits on dpkg's lock by itself given a
+# timeout; the package lists' lock (apt-get update) is never waited on by
+# apt, so a lock failure is tried again.
+tw_apt_get() {
+  local err rc waited=0
+  err=$(mktemp)
+  while :; do
+    rc=0
+    apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$err" || rc=$?
+    if [ $rc -ne 0 ] && grep -q 'Could not get lock\|Unable to lock' "$err" && [ $waited -lt 600 ]; then
+      [ $waited -eq 0 ] && tw_log "waiting for the package manager's lock ($(grep -m1 'Could not get lock' "$err" || true))"
+      sleep 5; waited=$((waited + 5))
+      continue
+    fi
+    cat "$err" >&2; rm -f "$err"
+    return $rc
+  done
 }
 
 TW_APT_PACKAGES="cmake ninja-build g++ make tcl dpkg-dev xz-utils file fp-utils-3.2.2
@@ -31,8 +57,13 @@ TW_APT_PACKAGES="cmake ninja-build g++ make tcl dpkg-dev xz-utils file fp-utils-
   clang libclang-rt-14-dev libgtest-dev libpng-dev fonts-liberation2 fonts-wine xdotool"
 
 # Installs what is missing; enables source lines so the dependencies can be
-# built from Debian's source packages.
+# built from Debian's source packages. Two runs on one machine take turns,
+# and the second finds what the first installed.
 tw_ensure_packages() {
+  tw_with_lock "$TW_CACHE/packages.lock" tw_ensure_packages_locked
+}
+
+tw_ensure_packages_locked() {
   local missing=() p
   for p in $TW_APT_PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -57,8 +88,8 @@ tw_ensure_packages() {
     fi
   fi
   tw_log "installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  tw_apt_get update -qq
+  DEBIAN_FRONTEND=noninteractive tw_apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 # Version of a source package that apt would fetch (newest listed first).
@@ -76,7 +107,7 @@ tw_fetch_source() {
       echo "$v"; return 0
     fi
   done
-  apt-get update -qq >/dev/null 2>&1
+  tw_apt_get update -qq >/dev/null 2>&1
   for v in $(tw_src_versions "$pkg"); do
     if (cd "$dest" && apt-get source -qq "$pkg=$v" >/dev/null 2>&1); then
       echo "$v"; return 0
@@ -167,8 +198,19 @@ tw_wine() {
 # install prompts. The marker's number goes up whenever the preparation
 # changes, so existing prefixes are brought up to date.
 TW_PREFIX_MARKER=.tidewell-2
+
+# The default prefix belongs to the checkout: named after its folder and a
+# hash of its full path, so two clones never share a prefix (its wineserver,
+# registry and Startup folder) unless TW_WINEPREFIX names the same one.
+tw_default_prefix() {
+  local real hash
+  real=$(cd "$TW_ROOT" && pwd -P)
+  hash=$(printf '%s' "$real" | sha1sum | cut -c1-12)
+  printf '%s/wp-%s-%s\n' "$TW_CACHE" "$(basename "$real")" "$hash"
+}
+
 tw_wine_env() {
-  export WINEPREFIX="${TW_WINEPREFIX:-$TW_CACHE/wineprefix64}"
+  export WINEPREFIX="${TW_WINEPREFIX:-$(tw_default_prefix)}"
   export WINEARCH=win64
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -184,13 +226,13 @@ tw_prepare_prefix_locked() {
   mkdir -p "$WINEPREFIX"
   local started=0
   tw_wineserver_running || started=1
-  tw_wine wineboot -i >/dev/null 2>&1 || true
+  tw_wine wineboot -i >/dev/null 2>&1 {TW_LOCK_FD}>&- || true
   local key='HKCU\Software\Wine\X11 Driver'
   # Xvfb has no window manager: Wine draws the window frames itself, and
   # unmanaged windows close without Wine waiting for a manager's answer
   # (about 2 s for each top-level window otherwise).
-  tw_wine reg add "$key" /v Decorated /d N /f >/dev/null 2>&1 || true
-  tw_wine reg add "$key" /v Managed /d N /f >/dev/null 2>&1 || true
+  tw_wine reg add "$key" /v Decorated /d N /f >/dev/null 2>&1 {TW_LOCK_FD}>&- || true
+  tw_wine reg add "$key" /v Managed /d N /f >/dev/null 2>&1 {TW_LOCK_FD}>&- || true
   tw_install_prefix_fonts
   # Only a server this step started is waited for; another run's server on
   # the same prefix keeps running.
@@ -263,15 +305,55 @@ tw_wineserver_running() {
 # first Wine program also starts Wine's own background services, which
 # inherit its output handles; starting them here, with output to /dev/null,
 # keeps ctest from waiting on a pipe that those services hold open.
-# A server that already runs for the prefix (another run's) is used as it
-# is; TW_WINESERVER_OURS is set only when this run started the server.
-TW_WINESERVER_OURS=
+#
+# Runs that share a prefix (scripts/test beside scripts/soak, or checkouts
+# given one TW_WINEPREFIX) share its server. Each run signs in under
+# <prefix>.runs (a file named after its process id, holding the process's
+# start time, so a reused id is not taken for it) and signs out at its end;
+# the run that signs out last stops the server, and only when one of the
+# runs started it. Both steps hold the prefix's lock, so two runs that start
+# together never both believe they started the server, and none stops it
+# while another is between two of its programs.
+TW_WINESERVER_SIGNED_IN=
 tw_start_wineserver() {
-  if ! tw_wineserver_running; then
-    wineserver -p >/dev/null 2>&1 || true
-    TW_WINESERVER_OURS=1
-  fi
+  tw_with_lock "$WINEPREFIX.lock" tw_sign_in_locked
+  TW_WINESERVER_SIGNED_IN=1
   tw_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+# The start time of process $1 (field 22 of its stat), empty when it is gone.
+tw_process_start() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  stat=${stat##*) }
+  set -- $stat
+  printf '%s\n' "${20}"
+}
+
+tw_sign_in_locked() {
+  local runs="$WINEPREFIX.runs"
+  mkdir -p "$runs"
+  tw_process_start $$ >"$runs/$$"
+  if ! tw_wineserver_running; then
+    wineserver -p >/dev/null 2>&1 {TW_LOCK_FD}>&- || true
+    : >"$runs/started"
+  fi
+}
+
+# Process ids of the other runs signed in on $WINEPREFIX; forgets runs
+# that ended without signing out.
+tw_other_runs() {
+  local runs="$WINEPREFIX.runs" f pid
+  for f in "$runs"/*; do
+    pid=${f##*/}
+    case $pid in ''|*[!0-9]*) continue ;; esac
+    [ "$pid" = $$ ] && continue
+    if [ -n "$(tw_process_start "$pid")" ] && [ "$(tw_process_start "$pid")" = "$(cat "$f" 2>/dev/null)" ]; then
+      echo "$pid"
+    else
+      rm -f "$f"
+    fi
+  done
 }
 
 # Programs other than Wine's own services that run in $WINEPREFIX.
@@ -288,21 +370,32 @@ tw_wine_user_programs() {
   done
 }
 
-# Stops the wineserver this run started, and with it Wine's services on
-# that server. A server this run found running is left alone, and so is
-# ours while another run's programs still use it: stopping it would end them.
+# Signs this run out; the last run stops the server that a run started. A
+# program still running in the prefix with no run signed in (one started
+# by hand) keeps the server too.
 tw_stop_wineserver() {
-  [ -n "$TW_WINESERVER_OURS" ] || return 0
-  # This run's own programs may still be on their way out: give them a
-  # moment before taking what is left for another run's.
+  [ -n "$TW_WINESERVER_SIGNED_IN" ] || return 0
+  tw_with_lock "$WINEPREFIX.lock" tw_sign_out_locked
+  TW_WINESERVER_SIGNED_IN=
+}
+
+tw_sign_out_locked() {
+  local runs="$WINEPREFIX.runs"
+  rm -f "$runs/$$"
+  if [ -n "$(tw_other_runs)" ]; then
+    tw_log "leaving the wineserver of $WINEPREFIX running: another run uses it"
+    return 0
+  fi
+  [ -f "$runs/started" ] || return 0
+  # This run's own programs may still be on their way out.
   local tries=0
   while [ -n "$(tw_wine_user_programs)" ] && [ $tries -lt 20 ]; do
     sleep 0.25; tries=$((tries + 1))
   done
   if [ -z "$(tw_wine_user_programs)" ]; then
     wineserver -k >/dev/null 2>&1 || true
+    rm -f "$runs/started"
   else
     tw_log "leaving the wineserver of $WINEPREFIX running: other programs use it"
   fi
-  TW_WINESERVER_OURS=
 }

@@ -6,17 +6,28 @@
 // the tool wrote, or the entry itself as text when there is none. For the
 // tests, DestroyComponentUI refuses to close while the environment variable
 // TW_REPORTS_REFUSE is set.
+//
+// Like a module from outside, it reads the database with SQLite itself and
+// finds it through the component manager's property store, and it keeps no
+// function-local statics. The shell loads and frees this library each time
+// the Reports category is shown; the services' database classes (their
+// exceptions, the thread-safe statics of the property sets) and statics of
+// its own made the C++ runtime linked into this library create per-thread
+// data and semaphores that it never gives back when the library is freed: a
+// thread handle, an event and two semaphores at every showing.
 #include <windows.h>
 #include <commctrl.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LogAmount.h"
-#include "LogMaster.h"
 #include "ShellMessages.h"
+#include "StandInServer.h"
 #include "ToolEvents.h"
 #include "ToolModuleApi.h"
 
@@ -39,6 +50,9 @@ bool g_viewerOpened = false;
 
 // Per listed row (its item's lParam): what opens in the viewer.
 struct Entry {
+    // The event's number in the log, which stays with it when the list is
+    // read again.
+    long long event = 0;
     std::string reportFile;
     std::string text;
 };
@@ -78,13 +92,20 @@ private:
     HFONT font_;
 };
 
+// The page's fonts, made at their first use (on the one thread that makes
+// pages, so without the runtime's guard) and deleted when the library is
+// unloaded.
+std::unique_ptr<PageFont> g_fonts[3];
+
 // "Arial" 8, 9 or 11 points (bold only at 11), as the home page writes.
 HFONT Font(int points, bool bold)
 {
-    static const PageFont caption(8, false), body(9, false), title(11, true);
-    if (points >= 11 || bold)
-        return title.Get();
-    return points <= 8 ? caption.Get() : body.Get();
+    const int which = points >= 11 || bold ? 2 : points <= 8 ? 0 : 1;
+    if (!g_fonts[which]) {
+        const int sizes[3] = {8, 9, 11};
+        g_fonts[which] = std::make_unique<PageFont>(sizes[which], which == 2);
+    }
+    return g_fonts[which]->Get();
 }
 
 HWND CreateEmptyDialog(HWND parent, DLGPROC procedure)
@@ -148,53 +169,146 @@ std::string EventText(const char* id)
     return text;
 }
 
-const char* Field(const SqlQuery& query, int column)
+// The product's log database: "<ProductName>-Log.db" in the folder "LogDir"
+// of "GlobalProperties"; empty when there is no such folder.
+std::string LogDatabasePath()
 {
-    const char* value = query.FieldValue(column);
-    return value ? value : "";
+    const standin::Answers global("GlobalProperties");
+    std::string folder = global.String("LogDir");
+    if (folder.empty())
+        return std::string();
+    if (folder.back() != '\\')
+        folder += '\\';
+    return folder + global.String("ProductName") + "-Log.db";
+}
+
+struct DatabaseClose {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseClose>;
+struct StatementFinalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+std::string Column(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* value = sqlite3_column_text(statement, column);
+    return value ? reinterpret_cast<const char*>(value) : "";
+}
+
+Statement Prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return Statement();
+    }
+    return Statement(prepared);
+}
+
+bool MissingTable(sqlite3* db)
+{
+    return std::string(sqlite3_errmsg(db)).find("no such table") != std::string::npos;
+}
+
+enum class LogState { kRead, kUnreadable };
+
+// Adds the newest events to the list, each with what opens for it.
+LogState AddEvents(HWND list, int* rows)
+{
+    *rows = 0;
+    const std::string path = LogDatabasePath();
+    // No log yet: nothing recorded.
+    if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return LogState::kRead;
+    sqlite3* opened = nullptr;
+    const int openResult = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+    const Database db(opened);
+    if (openResult != SQLITE_OK)
+        return LogState::kUnreadable;
+    // A database that a tool is writing answers at once instead of holding
+    // up the page.
+    sqlite3_busy_timeout(db.get(), 1);
+    const std::string order =
+        " order by e.EventDate desc, e.EventTime desc, e.EventNumber desc limit " + std::to_string(kShownEvents) + ";";
+    Statement statement = Prepare(db.get(), "select e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, "
+                                            "e.Severity, r.Tool, r.ReportFile, e.EventNumber from LogEventTable e left join " TW_EVENT_REPORTS_TABLE
+                                            " r on r.EventNumber = e.EventNumber" +
+                                                order);
+    // A database from before the reports table lists its events without
+    // tools and reports; one without the events table has none.
+    if (!statement && MissingTable(db.get()))
+        statement = Prepare(db.get(), "select e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, e.Severity, "
+                                      "'', '', e.EventNumber from LogEventTable e" +
+                                          order);
+    if (!statement)
+        return MissingTable(db.get()) ? LogState::kRead : LogState::kUnreadable;
+    int step;
+    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const std::string status = Column(statement.get(), 3), severity = Column(statement.get(), 4);
+        const std::string id = Column(statement.get(), 2);
+        const std::vector<std::string> fields = {Column(statement.get(), 0), Column(statement.get(), 1),
+                                                 Column(statement.get(), 5), EventText(id.c_str()),
+                                                 AmountText(status.c_str(), severity.c_str())};
+        Entry entry;
+        entry.event = sqlite3_column_int64(statement.get(), 7);
+        entry.reportFile = Column(statement.get(), 6);
+        entry.text =
+            fields[2] + "\r\n" + fields[0] + " " + fields[1] + "\r\n\r\n" + fields[3] + ": " + fields[4] + "\r\n";
+        g_entries.push_back(entry);
+        AddRow(list, (*rows)++, fields, static_cast<LPARAM>(g_entries.size() - 1));
+    }
+    return step == SQLITE_DONE ? LogState::kRead : LogState::kUnreadable;
+}
+
+// The entry of the list's selected row; null when none is selected.
+const Entry* SelectedEntry(HWND list)
+{
+    const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (selected < 0)
+        return nullptr;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = selected;
+    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || item.lParam < 0 ||
+        static_cast<size_t>(item.lParam) >= g_entries.size())
+        return nullptr;
+    return &g_entries[static_cast<size_t>(item.lParam)];
 }
 
 // Reads the newest events into the list again; the title tells how many.
+// The page is read again whenever the main window is activated or
+// deactivated: the entry the user selected stays selected (wherever newer
+// events moved it), so that Open report still opens it.
 void ReadEvents(HWND page)
 {
     HWND list = GetDlgItem(page, kListId);
     if (!list)
         return;
+    const Entry* before = SelectedEntry(list);
+    const bool hadSelection = before != nullptr;
+    const long long selectedEvent = before ? before->event : 0;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     g_entries.clear();
     int rows = 0;
-    bool readable = false;
-    {
-        CLogMasterGeneric log;
-        if (log.IsOpen()) {
-            readable = true;
-            const std::string order = " order by e.EventDate desc, e.EventTime desc, e.EventNumber desc limit " +
-                                      std::to_string(kShownEvents);
-            static const char kJoined[] = "LogEventTable e left join " TW_EVENT_REPORTS_TABLE
-                                          " r on r.EventNumber = e.EventNumber";
-            SqlQuery query;
-            // A database from before the reports table lists its events
-            // without tools and reports.
-            bool joined = log.Select("e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, e.Severity, r.Tool, "
-                                     "r.ReportFile",
-                                     kJoined, ("1" + order).c_str(), query);
-            const bool withReports = joined || log.TableExists(TW_EVENT_REPORTS_TABLE);
-            if (!withReports)
-                joined = log.Select("e.EventDate, e.EventTime, e.UniqueEventId, e.StatusCode, e.Severity, '', ''",
-                                    "LogEventTable e", ("1" + order).c_str(), query);
-            for (bool more = joined; more; more = log.NextRow(query, "LogEventTable")) {
-                const std::vector<std::string> fields = {
-                    Field(query, 0), Field(query, 1), Field(query, 5), EventText(query.FieldValue(2)),
-                    AmountText(query.FieldValue(3), query.FieldValue(4))};
-                Entry entry;
-                entry.reportFile = Field(query, 6);
-                entry.text = fields[2] + "\r\n" + fields[0] + " " + fields[1] + "\r\n\r\n" + fields[3] + ": " +
-                             fields[4] + "\r\n";
-                g_entries.push_back(entry);
-                AddRow(list, rows++, fields, static_cast<LPARAM>(g_entries.size() - 1));
-            }
-        }
+    const bool readable = AddEvents(list, &rows) == LogState::kRead;
+    for (size_t i = 0; hadSelection && i < g_entries.size(); ++i) {
+        if (g_entries[i].event != selectedEvent)
+            continue;
+        LVFINDINFOA find = {};
+        find.flags = LVFI_PARAM;
+        find.lParam = static_cast<LPARAM>(i);
+        const int row = static_cast<int>(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+        if (row < 0)
+            break;
+        LVITEMA state = {};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+        SendMessageA(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        break;
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
@@ -211,17 +325,10 @@ void ReadEvents(HWND page)
 
 void OpenSelected(HWND page)
 {
-    HWND list = GetDlgItem(page, kListId);
-    const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    if (selected < 0)
+    const Entry* selected = SelectedEntry(GetDlgItem(page, kListId));
+    if (!selected)
         return;
-    LVITEMA item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = selected;
-    if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || item.lParam < 0 ||
-        static_cast<size_t>(item.lParam) >= g_entries.size())
-        return;
-    const Entry& entry = g_entries[static_cast<size_t>(item.lParam)];
+    const Entry& entry = *selected;
     // The reports page lies in the category pane, which passes nothing on:
     // the viewer is asked of the main window itself.
     HWND main = GetAncestor(page, GA_ROOT);

@@ -11,7 +11,8 @@
 // (add both names to that DLL's tw_check_exports). The creator loads the
 // DLL on first use, asks its class factory for the object with the caller's
 // outer object and interface id, and keeps the DLL loaded until the
-// component manager's shut-down request finds it unloadable. When the DLL is
+// component manager's shut-down requests find it idle (no object, nothing
+// being made) for a second. When the DLL is
 // not there, the class is created from its in-process server registration
 // instead (CoGetClassObject), as regsvr32 writes it; the caller must have
 // initialised COM for that.

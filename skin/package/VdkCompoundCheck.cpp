@@ -199,11 +199,14 @@ private:
         if (root[66] != kTypeRoot)
             return VdkCompoundFault::kDirectoryTree;
 
-        // The mini stream, held in the root entry's chain.
+        // The mini stream, held in the root entry's chain. The chain is
+        // walked whenever the root names a start, whatever its size says:
+        // the storage functions follow it on opening the file even when the
+        // size is 0, and a loop there would hold them for minutes.
         std::vector<uint32_t> chain;
-        const uint64_t miniStreamSize = EntrySize(root);
-        if (miniStreamSize > 0) {
-            if (!WalkFat(Read32(root + 116), chain))
+        const uint32_t miniStreamStart = Read32(root + 116);
+        if (miniStreamStart != kEndOfChain) {
+            if (!WalkFat(miniStreamStart, chain))
                 return VdkCompoundFault::kStreamChain;
             const uint64_t miniBytes = static_cast<uint64_t>(chain.size()) << sectorShift_;
             miniSectors_ = std::min<uint64_t>(miniBytes >> miniShift_, miniFat_.size());

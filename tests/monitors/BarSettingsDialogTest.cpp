@@ -1,6 +1,7 @@
 // The bar's settings dialog under Wine: options read and written in
 // "System Monitors", the bar flags they set, the panel buttons, and the
-// start-up shortcut made and removed in the user's real Startup folder.
+// start-up shortcut made and removed in the user's real Startup folder, under
+// a name of this run's own.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -36,6 +37,12 @@ protected:
         g.panelCount = 2;
         lstrcpyA(g.panels[0].fields.name, "Resources");
         lstrcpyA(g.panels[1].fields.name, "Hardware");
+        // The shortcut's name holds the product name: one of this run's
+        // own keeps the file apart from another run's in the same Startup
+        // folder (a prefix shared by two checkouts).
+        const std::string product = "Peldra " + std::to_string(GetCurrentProcessId()) + "-" +
+                                    std::to_string(GetTickCount());
+        CPropertySet(1, "GlobalProperties").SetString("ProductName", product.c_str());
         DeleteFileA(StartupShortcutPath().c_str());
     }
     void TearDown() override
@@ -111,8 +118,7 @@ TEST_F(BarSettingsDialogTest, LoadAtStartupMakesAndRemovesTheShortcut)
     const std::string path = StartupShortcutPath();
     ASSERT_FALSE(path.empty());
     const std::string file = path.substr(path.rfind('\\') + 1);
-    EXPECT_EQ(file.rfind("System Monitors ", 0), 0u) << file;
-    EXPECT_EQ(file.substr(file.size() - 4), ".lnk");
+    EXPECT_EQ(file, "System Monitors " + ProductName() + ".lnk");
 
     ASSERT_NE(Open(), nullptr);
     CheckDlgButton(dialog_, IDC_SET_STARTUP, BST_CHECKED);

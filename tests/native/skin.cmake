@@ -43,3 +43,8 @@ tw_native_tests(skin
 tw_native_fuzz(layout SOURCES FuzzLayout.cpp LIBS tw_native_shell)
 tw_native_fuzz(images SOURCES FuzzImages.cpp LIBS tw_native_images)
 tw_native_fuzz(compound SOURCES FuzzCompound.cpp LIBS tw_native_skin)
+
+# The compound target's seeds, written before each fuzz run from the damage
+# table of the check's tests (see scripts/native-checks: seeds_<target>).
+add_executable(seeds_compound SeedsCompound.cpp)
+target_include_directories(seeds_compound PRIVATE ${TW_SOURCE_ROOT}/tests/skin ${TW_SOURCE_ROOT}/skin/package)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScopedWin.h"
+#include "TaskScheduler.h"
 #include "TestSupport.h"
 #include "ZtpmInterfaces.h"
 #include "ZtpmLoader.h"
@@ -273,6 +274,64 @@ TEST_F(ZtpmLoaderTest, CreatingOnTwoThreadsWhileAThirdFreesTheLibrary)
     EXPECT_EQ(failures.load(), 0) << "first failure 0x" << std::hex << firstFailure;
     EXPECT_GT(frees, 0);
     loader.FreeModule();
+}
+
+// Two threads create, use and release scheduler objects through
+// CreateManagedObject while a third sends the creator's shut-down request
+// over and over. A request frees a server DLL only once it has stayed idle,
+// never while an object of it exists or is being made: a server freed
+// between the creator taking it and the object being made took the process
+// down within a fraction of a second. Once the objects are gone, the
+// requests free the server again.
+TEST(ZtpmManagedServers, ShutDownRequestsNeverFreeAServerUnderItsObjects)
+{
+    const std::string server = test::BinDir() + "\\Scheduler.dll";
+    ScopedComPtr<IComponentCreator> creator;
+    ASSERT_EQ(GlobalZtpmLoader().CreateObject(CLSID_ZtpmComponentCreator, IID_IZtpmComponentCreator,
+                                              creator.ReceiveVoid()),
+              S_OK);
+    constexpr int kRounds = 3, kUses = 300;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::atomic<int> users{2}, failures{0}, requests{0};
+        std::atomic<HRESULT> firstFailure{S_OK};
+        auto use = [&] {
+            for (int i = 0; i < kUses; ++i) {
+                ScopedComPtr<IScheduler> scheduler;
+                HRESULT hr = CreateManagedObject(CLSID_Scheduler, nullptr, ZTPM_CONTEXT_SERVICE, IID_IScheduler,
+                                                 scheduler.ReceiveVoid());
+                if (SUCCEEDED(hr))
+                    hr = scheduler ? scheduler->IsTaskEnabled("Race") : E_POINTER;
+                if (hr != S_FALSE) {
+                    HRESULT none = S_OK;
+                    firstFailure.compare_exchange_strong(none, hr);
+                    ++failures;
+                }
+            }
+            --users;
+        };
+        std::thread first(use), second(use);
+        std::thread requesting([&] {
+            while (users.load() > 0) {
+                creator->Shutdown(0);
+                ++requests;
+            }
+        });
+        first.join();
+        second.join();
+        requesting.join();
+        EXPECT_EQ(failures.load(), 0) << "first failure 0x" << std::hex << firstFailure.load();
+        EXPECT_GT(requests.load(), 0);
+
+        // Idle now: the requests free the server once it has stayed idle.
+        const DWORD start = GetTickCount();
+        while (GetModuleHandleA(server.c_str()) && GetTickCount() - start < 10000) {
+            creator->Shutdown(0);
+            Sleep(20);
+        }
+        EXPECT_EQ(GetModuleHandleA(server.c_str()), nullptr) << "an idle server stays loaded";
+        EXPECT_EQ(creator->Shutdown(0), S_OK) << "a server is still listed";
+    }
 }
 
 TEST_F(ZtpmLoaderTest, UnloadWithoutALibraryDoesNothing)

@@ -88,6 +88,31 @@ inline size_t FindEntry(const std::string& b, const char* name)
 inline void LoopDirectoryChain(std::string& b) { LoopChain(b, Get32(b, 48)); }
 inline void LoopStreamChain(std::string& b, const char* name) { LoopChain(b, Get32(b, FindEntry(b, name) + 116)); }
 
+// Makes the root entry's chain a loop that no other chain reaches while the
+// root claims size 0 and no small stream is left: the file's one fault is
+// the chain the storage functions follow on opening it. A sector is added
+// at the end for the loop (its table entry must lie in the first table
+// sector).
+inline void LoopRootChainOfSizeZero(std::string& b)
+{
+    const unsigned shift = b[30];
+    const uint32_t sector = static_cast<uint32_t>((b.size() >> shift) - 1);
+    b.resize(b.size() + (size_t{1} << shift), '\0');
+    Put32(b, FatEntryOffset(b, sector), sector);
+    const size_t root = SectorOffset(b, Get32(b, 48));
+    Put32(b, root + 116, sector);
+    Put32(b, root + 120, 0);
+    // Small streams become empty ones, which own no sectors.
+    const size_t entriesPerSector = (size_t{1} << shift) / 128;
+    for (uint32_t dir = Get32(b, 48); dir != kEnd; dir = Next(b, dir)) {
+        for (size_t i = 0; i < entriesPerSector; ++i) {
+            const size_t at = SectorOffset(b, dir) + i * 128;
+            if (b[at + 66] == 2 && Get32(b, at + 120) < Get32(b, 56))
+                Put32(b, at + 120, 0);
+        }
+    }
+}
+
 // A version 3 file with 512-byte sectors: sector 0 the allocation table,
 // 1 the directory, 2 the mini table, 3 the mini stream, 4 onwards the big
 // stream "big" (`bigBytes` bytes); the small stream "small" holds 100 bytes

@@ -247,23 +247,30 @@ TEST(VdkPackageMalformed, LoopingSectorChainsAreRefusedAtOnce)
     const std::string good = MakePackage(temp, "good.vdk", {{"layout.txt", big}, {"small.txt", "[S]\nk = small\n"}});
     ASSERT_FALSE(good.empty());
     const std::string bytes = ReadFileBytes(good);
+    // Without small streams the root claims size 0 and names no start.
+    const std::string bigOnly = MakePackage(temp, "big-only.vdk", {{"layout.txt", big}});
+    ASSERT_FALSE(bigOnly.empty());
+    const std::string bigOnlyBytes = ReadFileBytes(bigOnly);
 
     struct Case {
         const char* name;
+        const std::string& bytes;
         void (*damage)(std::string&);
     };
     const Case cases[] = {
-        {"undamaged", [](std::string&) {}},
-        {"directory chain", compound::LoopDirectoryChain},
-        {"stream chain", [](std::string& b) { compound::LoopStreamChain(b, "layout.txt"); }},
-        {"mini stream chain", [](std::string& b) { compound::LoopStreamChain(b, "Root Entry"); }},
+        {"undamaged", bytes, [](std::string&) {}},
+        {"directory chain", bytes, compound::LoopDirectoryChain},
+        {"stream chain", bytes, [](std::string& b) { compound::LoopStreamChain(b, "layout.txt"); }},
+        {"mini stream chain", bytes, [](std::string& b) { compound::LoopStreamChain(b, "Root Entry"); }},
+        {"undamaged, no small streams", bigOnlyBytes, [](std::string&) {}},
+        {"root of size 0 leads into a loop", bigOnlyBytes, compound::LoopRootChainOfSizeZero},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string damaged = bytes;
+        std::string damaged = c.bytes;
         c.damage(damaged);
         const std::string path = temp.WriteFile(std::string(c.name) + ".vdk", damaged);
-        const bool wellFormed = damaged == bytes;
+        const bool wellFormed = damaged == c.bytes;
         const auto start = std::chrono::steady_clock::now();
         std::vector<char> data;
         const bool read = VdkReadPackageStream(path.c_str(), "layout.txt", data);
@@ -274,8 +281,10 @@ TEST(VdkPackageMalformed, LoopingSectorChainsAreRefusedAtOnce)
         EXPECT_EQ(static_cast<bool>(package), wellFormed);
         if (wellFormed) {
             EXPECT_EQ(std::string(data.begin(), data.end()), big);
-            ASSERT_TRUE(VdkReadPackageStream(path.c_str(), "small.txt", data));
-            EXPECT_EQ(std::string(data.begin(), data.end()), "[S]\nk = small\n");
+            if (&c.bytes == &bytes) {
+                ASSERT_TRUE(VdkReadPackageStream(path.c_str(), "small.txt", data));
+                EXPECT_EQ(std::string(data.begin(), data.end()), "[S]\nk = small\n");
+            }
         }
         EXPECT_LT(ms, 500) << "milliseconds to answer";
     }

@@ -422,6 +422,52 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), column) << "the navigation column is painted down to the bottom";
 }
 
+// The page is read again whenever the main window is activated or
+// deactivated (another program's window coming up is enough): the entry the
+// user selected stays selected, wherever newer events moved it, so Open
+// report still opens it instead of doing nothing.
+TEST_F(ReportsCategoryTest, SelectionOutlivesTheMainWindowLosingAndRegainingActivation)
+{
+    AddEvent("2026-12-03", "08:00:00", 0x0B0E0000, "3", 0);
+    AddEvent("2026-12-03", "09:00:00", 0x0B0B0000, "2048", 1);
+    pane_->SelectCategory(kReportsCategory);
+    Pump();
+    HWND page = pane_->ReportsHost().Window();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(Rows(page), 2);
+    ASSERT_EQ(Cell(page, 1, 3), "Files deleted");
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(EventList(page), LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+
+    // A tool records something meanwhile; another window takes the
+    // activation and gives it back.
+    AddEvent("2026-12-03", "10:00:00", 0x0B0B0000, "4096", 1);
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 10, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    Pump();
+    SetActiveWindow(main_->Hwnd());
+    Pump();
+    DestroyWindow(other);
+    Pump();
+    ASSERT_EQ(Rows(page), 3) << "the page was read again";
+    const int selected =
+        static_cast<int>(SendMessageA(EventList(page), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    ASSERT_EQ(selected, 2) << "the selected entry moved down with it";
+    EXPECT_EQ(Cell(page, selected, 3), "Files deleted");
+
+    SendMessageA(GetDlgItem(page, 103), BM_CLICK, 0, 0); // Open report
+    Pump();
+    ASSERT_NE(main_->ViewerPane(), nullptr);
+    ASSERT_TRUE(main_->ViewerPane()->IsShownBeside());
+    char shown[4096] = {};
+    GetWindowTextA(GetDlgItem(main_->ViewerPane()->GetHwnd(), 1), shown, sizeof shown);
+    EXPECT_NE(std::string(shown).find("Files deleted: 3"), std::string::npos) << shown;
+}
+
 TEST_F(ReportsCategoryTest, RefusingPageStaysWithTheModuleButtonsShownOverIt)
 {
     pane_->SelectCategory(kReportsCategory);

@@ -2,6 +2,7 @@
 // "Modules", category buttons, module buttons and their scrolling, and
 // module buttons that open the sample tool in the main window's wizard.
 #include <windows.h>
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CategoryPane.h"
 #include "HomeCallbacks.h"
@@ -1690,4 +1692,88 @@ TEST_F(CategoryPaneTest, ControlNotificationsGoBackToTheirControlsWhileAPageIsSh
     EXPECT_TRUE(g_reflected.empty());
     ReleaseDC(window, dc);
     DestroyWindow(control);
+}
+
+namespace {
+
+// Bytes in use in the C runtime's heap, where every module of ours
+// allocates.
+size_t CrtHeapBytes()
+{
+    const HANDLE heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    size_t bytes = 0;
+    PROCESS_HEAP_ENTRY entry = {};
+    HeapLock(heap);
+    while (HeapWalk(heap, &entry)) {
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+            bytes += entry.cbData;
+    }
+    HeapUnlock(heap);
+    return bytes;
+}
+
+// This process's open handles, counted in the system's handle list (Wine's
+// GetProcessHandleCount answers 0).
+long OwnHandleCount()
+{
+    using QueryFn = LONG(NTAPI*)(ULONG, void*, ULONG, ULONG*);
+    auto query = reinterpret_cast<QueryFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    struct Entry {
+        ULONG processId;
+        BYTE type, flags;
+        USHORT handle;
+        void* object;
+        ULONG access;
+    };
+    std::vector<uint8_t> buffer(1 << 20);
+    ULONG needed = 0;
+    while (query && query(16, buffer.data(), static_cast<ULONG>(buffer.size()), &needed) ==
+                        static_cast<LONG>(0xC0000004))
+        buffer.resize(buffer.size() * 2);
+    ULONG count = 0;
+    memcpy(&count, buffer.data(), sizeof count);
+    const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+    long own = 0;
+    for (ULONG i = 0; i < count && (i + 1) * sizeof(Entry) + sizeof(ULONG_PTR) <= buffer.size(); ++i)
+        own += entries[i].processId == GetCurrentProcessId();
+    return own;
+}
+
+} // namespace
+
+// Each change of category loads and frees libraries (the status monitor for
+// every call, the reports page each time it shows); every load gives back
+// what it took from the C runtime's heap and the handle table. A load of
+// the status monitor used to leave the runtime's 73 KB exception pool
+// behind, and each showing of the reports page a thread handle, an event
+// and two semaphores.
+TEST_F(CategoryPaneTest, ChangingCategoriesLeavesNothingBehind)
+{
+    AddModule("Quick Scan", Tool("0,1,1,1,1,"));
+    AddModule("ReportsUI", "11,1,0,1,1," + test::BinDir() + "\\SampleReports.dll,");
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    auto round = [&] {
+        for (const char* category : {"Security", "Reports", "Home"}) {
+            ASSERT_EQ(1, CallExport(KXOnClickWizButton, category));
+            Pump();
+            if (std::strcmp(category, "Reports") == 0) {
+                ASSERT_TRUE(pane->ReportsHost().IsLoaded()) << "the reports page shows";
+            }
+        }
+        CallExport(LoadProblemsClient, "Problems");
+        Pump();
+    };
+    // The first rounds fill the caches (images, fonts, layouts).
+    for (int i = 0; i < 5; ++i)
+        round();
+    const size_t heapBefore = CrtHeapBytes();
+    const long handlesBefore = OwnHandleCount();
+    constexpr int kRounds = 30;
+    for (int i = 0; i < kRounds; ++i)
+        round();
+    const long heapGrowth = static_cast<long>(CrtHeapBytes()) - static_cast<long>(heapBefore);
+    EXPECT_LT(heapGrowth, 256 * 1024) << "bytes kept after " << kRounds << " rounds";
+    EXPECT_LE(OwnHandleCount() - handlesBefore, 2) << "handles kept after " << kRounds << " rounds";
 }
