@@ -430,10 +430,19 @@ HWND CreatePage(HWND parent, const RECT* rect)
 
 } // namespace
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_ATTACH)
         g_instance = instance;
+    // This library carries its own copy of SQLite, which sets up its locks
+    // (critical sections whose bookkeeping the system keeps in the process
+    // heap) on the first database opened and keeps them until it is shut
+    // down. The shell frees the library each time the page goes, so each
+    // showing left one set behind (576 bytes). Every database of the page is
+    // closed by then. At process exit (`reserved` set) other threads may
+    // have ended holding a lock: nothing is given back then.
+    if (reason == DLL_PROCESS_DETACH && !reserved)
+        sqlite3_shutdown();
     return TRUE;
 }
 

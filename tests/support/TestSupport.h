@@ -40,6 +40,11 @@ DWORD RunCurrentTestInChild(const char* program = nullptr, const char* currentDi
 // Full path of the module `module` was loaded from ("" when none).
 std::string ModuleFileName(HMODULE module);
 
+// Bytes in use in all of this process's heaps: the C runtimes' and the
+// system's own (where libraries loaded into the process, the system's
+// critical sections and the like take theirs).
+size_t HeapBytesInUse();
+
 // Sets an environment variable for the lifetime of the object, then
 // restores its old value.
 class ScopedEnv {

@@ -468,6 +468,43 @@ TEST_F(ReportsCategoryTest, SelectionOutlivesTheMainWindowLosingAndRegainingActi
     EXPECT_NE(std::string(shown).find("Files deleted: 3"), std::string::npos) << shown;
 }
 
+// The shell loads the reports page's library each time the category is
+// chosen and frees it when another one is; the page reads the log with a
+// database engine of its own. Every showing, with an entry opened in the
+// viewer, gives back all it took from the process's heaps: the engine's
+// locks used to stay behind with each freed copy of the library (about
+// 600 bytes a showing, a slow growth over a day of use).
+TEST_F(ReportsCategoryTest, ShowingThePageAgainAndAgainLeavesNothingInTheHeaps)
+{
+    AddEvent("2026-12-03", "08:00:00", 0x0B0E0000, "3", 0);
+    auto round = [&] {
+        pane_->SelectCategory(kReportsCategory);
+        Pump();
+        HWND page = pane_->ReportsHost().Window();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(Rows(page), 1) << "the page read the log";
+        LVITEMA state = {};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageA(EventList(page), LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+        SendMessageA(GetDlgItem(page, 103), BM_CLICK, 0, 0); // Open report
+        Pump();
+        ASSERT_TRUE(main_->ViewerPane() && main_->ViewerPane()->IsShownBeside()) << "the entry shows in the viewer";
+        pane_->SelectCategory(1);
+        Pump();
+        ASSERT_EQ(GetModuleHandleA(kReportsLibrary), nullptr) << "the library was freed";
+    };
+    // The first rounds fill the caches (layouts, images, the viewer).
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NO_FATAL_FAILURE(round());
+    const size_t before = test::HeapBytesInUse();
+    constexpr int kRounds = 40;
+    for (int i = 0; i < kRounds; ++i)
+        ASSERT_NO_FATAL_FAILURE(round());
+    const long growth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(before);
+    EXPECT_LT(growth, 4 * 1024) << "bytes kept after " << kRounds << " showings";
+}
+
 TEST_F(ReportsCategoryTest, RefusingPageStaysWithTheModuleButtonsShownOverIt)
 {
     pane_->SelectCategory(kReportsCategory);

@@ -2,7 +2,6 @@
 // "Modules", category buttons, module buttons and their scrolling, and
 // module buttons that open the sample tool in the main window's wizard.
 #include <windows.h>
-#include <malloc.h>
 
 #include <gtest/gtest.h>
 
@@ -1696,22 +1695,6 @@ TEST_F(CategoryPaneTest, ControlNotificationsGoBackToTheirControlsWhileAPageIsSh
 
 namespace {
 
-// Bytes in use in the C runtime's heap, where every module of ours
-// allocates.
-size_t CrtHeapBytes()
-{
-    const HANDLE heap = reinterpret_cast<HANDLE>(_get_heap_handle());
-    size_t bytes = 0;
-    PROCESS_HEAP_ENTRY entry = {};
-    HeapLock(heap);
-    while (HeapWalk(heap, &entry)) {
-        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-            bytes += entry.cbData;
-    }
-    HeapUnlock(heap);
-    return bytes;
-}
-
 // This process's open handles, counted in the system's handle list (Wine's
 // GetProcessHandleCount answers 0).
 long OwnHandleCount()
@@ -1768,12 +1751,12 @@ TEST_F(CategoryPaneTest, ChangingCategoriesLeavesNothingBehind)
     // The first rounds fill the caches (images, fonts, layouts).
     for (int i = 0; i < 5; ++i)
         round();
-    const size_t heapBefore = CrtHeapBytes();
+    const size_t heapBefore = test::HeapBytesInUse();
     const long handlesBefore = OwnHandleCount();
     constexpr int kRounds = 30;
     for (int i = 0; i < kRounds; ++i)
         round();
-    const long heapGrowth = static_cast<long>(CrtHeapBytes()) - static_cast<long>(heapBefore);
+    const long heapGrowth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(heapBefore);
     EXPECT_LT(heapGrowth, 256 * 1024) << "bytes kept after " << kRounds << " rounds";
     EXPECT_LE(OwnHandleCount() - handlesBefore, 2) << "handles kept after " << kRounds << " rounds";
 }
