@@ -312,9 +312,14 @@ void DrawLink(const DRAWITEMSTRUCT& item)
 
 // The link is hot while the pointer is over it; it tracks the pointer's
 // leaving so that the hover look ends with it.
-LRESULT CALLBACK LinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+LRESULT CALLBACK LinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
 {
     switch (message) {
+    // The subclass goes with the link: left in place, its records stay in
+    // the process heap after the window has gone (64 bytes at every page).
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, LinkProc, id);
+        break;
     case WM_SETCURSOR:
         SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_HAND)));
         return TRUE;

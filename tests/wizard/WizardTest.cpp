@@ -850,6 +850,42 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
     ResetShellPaneFactory();
 }
 
+// A tool's wizard opened from the main window and closed again, as often
+// as a user likes, gives back all it took from the process's heaps.
+TEST_F(WizardTest, OpeningAndClosingAWizardLeavesNothingInTheHeaps)
+{
+    CPropertySet(1, "Modules").SetString("Sample Tool",
+                                         ("3,1,1,20,1," + Bin("SampleTool.dll") + ";module=Quick Scan,").c_str());
+    SetShellSeams(ShellSeams{AlwaysAdmin, nullptr, NoShellExecute, nullptr});
+    RegisterWizardPane();
+    {
+        auto main = std::make_unique<CMainWindow>();
+        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
+        ShowWindow(main->Hwnd(), SW_SHOW);
+        main->ActivatePane(main->GetWizButtons(), TRUE);
+        Pump();
+        auto round = [&] {
+            ASSERT_EQ(main->RunWizard("Sample Tool", "module=Quick Scan"), 0);
+            ASSERT_NE(main->Wizard(), nullptr);
+            Pump();
+            SendMessageA(main->Wizard()->GetHwnd(), WM_SHELL_CLOSEPAGE, 0, 0);
+            ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+        };
+        for (int i = 0; i < 5; ++i)
+            ASSERT_NO_FATAL_FAILURE(round());
+        const size_t before = test::HeapBytesInUse();
+        constexpr int kRounds = 40;
+        for (int i = 0; i < kRounds; ++i)
+            ASSERT_NO_FATAL_FAILURE(round());
+        const long growth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(before);
+        EXPECT_LT(growth, 4 * 1024) << "bytes kept after " << kRounds << " wizards";
+        DestroyWindow(main->Hwnd());
+        Pump();
+    }
+    ResetShellSeams();
+    ResetShellPaneFactory();
+}
+
 DWORD g_clock = 0;
 DWORD WINAPI TestClock()
 {
