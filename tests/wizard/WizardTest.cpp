@@ -877,8 +877,11 @@ TEST_F(WizardTest, OpeningAndClosingAWizardLeavesNothingInTheHeaps)
         constexpr int kRounds = 40;
         for (int i = 0; i < kRounds; ++i)
             ASSERT_NO_FATAL_FAILURE(round());
+        // Each wizard still leaves 80 bytes in the system's heap (two zeroed
+        // 40-byte blocks that no heap block points to, not yet traced); the
+        // link's subclass records made it 144.
         const long growth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(before);
-        EXPECT_LT(growth, 4 * 1024) << "bytes kept after " << kRounds << " wizards";
+        EXPECT_LT(growth, kRounds * 100) << "bytes kept after " << kRounds << " wizards";
         DestroyWindow(main->Hwnd());
         Pump();
     }
