@@ -113,24 +113,6 @@ TEST_F(BarFixture, TicksDrawMonitorsAtOnceAndTheBarOnlyForAChangedDiode)
     EXPECT_EQ("Threads", TipOf(panel, monitor));
 }
 
-namespace {
-
-std::vector<COLORREF> ClientPixels(HWND window)
-{
-    RECT r;
-    GetClientRect(window, &r);
-    std::vector<COLORREF> pixels;
-    HDC dc = GetDC(window);
-    for (int y = 0; y < r.bottom; ++y) {
-        for (int x = 0; x < r.right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    }
-    ReleaseDC(window, dc);
-    return pixels;
-}
-
-} // namespace
-
 // A tick draws only what changes (the meter and value, when the label
 // stays clear of them); what the monitors then show is what whole paints
 // show, for labels short and long, values narrow and wide.
@@ -160,9 +142,9 @@ TEST_F(BarFixture, TicksLeaveWhatWholePaintsShow)
         SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
         for (int i = 0; i < 4; ++i) {
             HWND monitor = reinterpret_cast<HWND>(engine->Record(i).window);
-            const std::vector<COLORREF> ticked = ClientPixels(monitor);
+            const std::vector<COLORREF> ticked = test::ClientPixels(monitor);
             RedrawWindow(monitor, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-            EXPECT_EQ(ticked, ClientPixels(monitor)) << value << " " << engine->Record(i).name;
+            EXPECT_EQ(ticked, test::ClientPixels(monitor)) << value << " " << engine->Record(i).name;
         }
     }
 }

@@ -547,24 +547,6 @@ void SaveScreen(const char* name)
 
 } // namespace
 
-namespace {
-
-std::vector<COLORREF> ClientPixels(HWND window)
-{
-    RECT r;
-    GetClientRect(window, &r);
-    std::vector<COLORREF> pixels;
-    HDC dc = GetDC(window);
-    for (int y = 0; y < r.bottom; ++y) {
-        for (int x = 0; x < r.right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    }
-    ReleaseDC(window, dc);
-    return pixels;
-}
-
-} // namespace
-
 // A report that leaves every pixel as it was (the same columns and value
 // text) draws nothing; one that changes any draws, and what the window
 // then shows is what a whole paint shows.
@@ -591,14 +573,14 @@ TEST_F(SensorModelTest, ReportsThatLeaveThePixelsAsTheyWereDrawNothing)
         SendValue(VT_R8, 60.0, L"60");
     EXPECT_FALSE(drawn(60.4, L"60"));
     EXPECT_TRUE(drawn(20.0, L"20"));
-    const std::vector<COLORREF> reported = ClientPixels(monitor_);
+    const std::vector<COLORREF> reported = test::ClientPixels(monitor_);
     RedrawWindow(monitor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    EXPECT_EQ(reported, ClientPixels(monitor_));
+    EXPECT_EQ(reported, test::ClientPixels(monitor_));
     // An alarm changes the fill: drawn again, as a whole.
     SendAlarm(true, 1);
-    const std::vector<COLORREF> alarmed = ClientPixels(monitor_);
+    const std::vector<COLORREF> alarmed = test::ClientPixels(monitor_);
     RedrawWindow(monitor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    EXPECT_EQ(alarmed, ClientPixels(monitor_));
+    EXPECT_EQ(alarmed, test::ClientPixels(monitor_));
     EXPECT_NE(reported, alarmed);
 }
 

@@ -105,6 +105,20 @@ COLORREF PixelOf(HWND window, int x, int y)
     return colour;
 }
 
+std::vector<COLORREF> ClientPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < r.bottom; ++y) {
+        for (int x = 0; x < r.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    }
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
 RECT RectIn(HWND host, HWND child)
 {
     RECT rect = {};

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -74,6 +75,8 @@ void MovePointer(POINT screen);
 void ClickPointer(POINT screen);
 // The colour of one pixel of `window`'s client area as the screen shows it.
 COLORREF PixelOf(HWND window, int x, int y);
+// Every pixel of `window`'s client area as the screen shows it, row by row.
+std::vector<COLORREF> ClientPixels(HWND window);
 // `child`'s window rectangle in `host`'s client coordinates.
 RECT RectIn(HWND host, HWND child);
 
