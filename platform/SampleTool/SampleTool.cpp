@@ -11,6 +11,7 @@
 // Test builds leave parts out (see tests/wizard/CMakeLists.txt).
 #include <windows.h>
 #include <commctrl.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -475,6 +476,22 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
 }
 
 } // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
+{
+    // A finished run records its events with this library's own copy of
+    // SQLite (ToolRecords.cpp), which sets up its locks (critical sections
+    // whose bookkeeping the system keeps in the process heap) on the first
+    // database opened and keeps them until it is shut down. The shell frees
+    // the library once its keep period after the wizard is over, so every
+    // freed copy that had recorded a run left one set behind (576 bytes).
+    // The run's database is closed by then. At process exit (`reserved`
+    // set) other threads may have ended holding a lock: nothing is given
+    // back then.
+    if (reason == DLL_PROCESS_DETACH && !reserved)
+        sqlite3_shutdown();
+    return TRUE;
+}
 
 #ifndef SAMPLE_PLAIN
 TW_EXPORT HWND TW_CALL CreateComponentUIEx(HWND parent, RECT* rect, const char* list)

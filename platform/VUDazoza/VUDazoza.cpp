@@ -37,6 +37,21 @@ struct SqliteClose {
 
 } // namespace
 
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
+{
+    // This library carries its own copy of SQLite, which sets up its locks
+    // (critical sections whose bookkeeping the system keeps in the process
+    // heap) on the first database opened and keeps them until it is shut
+    // down. A tool that loads this library is freed by the shell after its
+    // keep period and takes this library with it, so every such pair left
+    // one set behind (576 bytes). No database of this library stays open
+    // between calls. At process exit (`reserved` set) other threads may
+    // have ended holding a lock: nothing is given back then.
+    if (reason == DLL_PROCESS_DETACH && !reserved)
+        sqlite3_shutdown();
+    return TRUE;
+}
+
 // Reads "ProductName" and "LogDir" of "GlobalProperties" as the statistics
 // do. TRUE when the table exists afterwards. Tests make it fail by setting
 // the environment variable TW_LOGHELPER_FAIL.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -955,6 +956,93 @@ TEST_F(WizardTest, MainWindowFreesClosedWizardsLibrariesOnItsTimerAndAllAtItsEnd
     EXPECT_FALSE(LibraryLoaded(plain));
     EXPECT_EQ(FindCachedToolLibrary(sample.c_str()), nullptr);
     EXPECT_EQ(FindCachedToolLibrary(plain.c_str()), nullptr);
+    ResetShellSeams();
+    ResetShellPaneFactory();
+}
+
+
+// A tool whose run has been recorded wrote the product's log with a
+// database engine of its own, and so did the logging library it loaded.
+// Freed by the main window's timer after its keep period (the logging
+// library goes with it), each copy of the two libraries gives back what the
+// run took from the process's heaps: the engines' locks used to stay behind
+// with every freed copy (576 bytes each).
+TEST_F(WizardTest, ToolLibraryFreedAfterARecordedRunLeavesNothingInTheHeaps)
+{
+    PurgeToolLibraries(true); // libraries earlier tests left in the cache
+    const std::string sample = Bin("SampleTool.dll");
+    const std::string logging = Bin("VUDazoza.dll");
+    CPropertySet(1, "Modules").SetString("Sample Tool", ("3,1,1,20,1," + sample + ";module=Quick Scan,").c_str());
+    g_clock = 5000;
+    SetShellSeams(ShellSeams{AlwaysAdmin, nullptr, NoShellExecute, TestClock});
+    RegisterWizardPane();
+    {
+        auto main = std::make_unique<CMainWindow>();
+        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
+        ShowWindow(main->Hwnd(), SW_SHOW);
+        main->ActivatePane(main->GetWizButtons(), TRUE);
+        Pump();
+        auto round = [&] {
+            ASSERT_EQ(main->RunWizard("Sample Tool", "tick=1", "module=Quick Scan"), 0);
+            auto* wizard = static_cast<CWizard*>(main->Wizard());
+            ASSERT_NE(wizard, nullptr);
+            Pump();
+            SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+            ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+            ASSERT_EQ(DlgText(wizard->GetPageWindow(), kPageResultTitle), "The scan is complete");
+            SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+            ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
+            ASSERT_TRUE(LibraryLoaded(sample)) << "kept for its keep period";
+            g_clock += kToolLibraryKeepMs;
+            PostMessageA(main->Hwnd(), WM_TIMER, kTimerPurgeLibraries, 0);
+            Pump();
+            ASSERT_FALSE(LibraryLoaded(sample)) << "freed by the timer";
+            ASSERT_FALSE(LibraryLoaded(logging)) << "the logging library went with the tool";
+        };
+        // Each copy of either library, loaded and freed without doing
+        // anything, still leaves the thread data of the C++ runtime linked
+        // into it behind (about 900 bytes on x64, not yet mended); measured
+        // alike, it is taken off, so that what is checked is what a run
+        // adds.
+        auto bareRound = [&] {
+            const HMODULE tool = LoadLibraryA(sample.c_str());
+            const HMODULE log = LoadLibraryA(logging.c_str());
+            ASSERT_TRUE(tool && log);
+            FreeLibrary(log);
+            FreeLibrary(tool);
+            ASSERT_FALSE(LibraryLoaded(sample) || LibraryLoaded(logging));
+        };
+        // The first rounds fill the caches (layouts, images, the log).
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NO_FATAL_FAILURE(round());
+            ASSERT_NO_FATAL_FAILURE(bareRound());
+        }
+        constexpr int kRounds = 20;
+        const size_t bareBefore = test::HeapBytesInUse();
+        for (int i = 0; i < kRounds; ++i)
+            ASSERT_NO_FATAL_FAILURE(bareRound());
+        const long bare = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(bareBefore);
+        const size_t before = test::HeapBytesInUse();
+        for (int i = 0; i < kRounds; ++i)
+            ASSERT_NO_FATAL_FAILURE(round());
+        // Allowed for beyond that: the 80 bytes every wizard leaves in the
+        // system's heap (see the test of opening and closing a wizard) and
+        // about 430 bytes (x64) of the runtimes' data for what a run first
+        // uses in each copy of the two libraries, not yet traced either.
+        // The engines' locks, 576 bytes for each library, are above it.
+        const long growth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(before);
+        EXPECT_LT(growth - bare, kRounds * 600)
+            << "bytes kept after " << kRounds << " recorded runs: " << growth << ", of which loading and freeing "
+            << bare;
+        {
+            CLogMasterGeneric log;
+            StdString checked;
+            log.SumEventAmount(nullptr, nullptr, 0x0B000000, 5, checked);
+            EXPECT_GE(std::atol(checked.c_str()), 412L * (3 + kRounds)) << "every run was recorded";
+        }
+        DestroyWindow(main->Hwnd());
+        Pump();
+    }
     ResetShellSeams();
     ResetShellPaneFactory();
 }
