@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ProcessWindows.h"
 #include "SensorRecordLayout.h"
 
 namespace {
@@ -76,25 +77,6 @@ std::string ValueName(int panel, int position)
     return std::to_string(panel) + "." + std::to_string(position);
 }
 
-struct FindData {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindBar(HWND window, LPARAM data)
-{
-    auto* find = reinterpret_cast<FindData*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == find->processId && std::strcmp(name, kBarClass) == 0) {
-        find->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 } // namespace
 
 bool RunQuilletOnce(const std::string& program, std::string* error)
@@ -108,21 +90,21 @@ bool RunQuilletOnce(const std::string& program, std::string* error)
         *error = "cannot start " + program;
         return false;
     }
-    FindData bar = {process.dwProcessId, nullptr};
-    for (int waited = 0; waited < 60000 && !bar.found; waited += 100) {
+    HWND bar = nullptr;
+    for (int waited = 0; waited < 60000 && !bar; waited += 100) {
         Sleep(100);
-        EnumWindows(FindBar, reinterpret_cast<LPARAM>(&bar));
+        bar = FindProcessTopLevel(process.dwProcessId, kBarClass, WindowVisibility::kAny);
     }
     // Its first run saves the panels and monitors it made on the way out.
-    if (bar.found)
-        PostMessageA(bar.found, WM_COMMAND, kExitCommand, 0);
+    if (bar)
+        PostMessageA(bar, WM_COMMAND, kExitCommand, 0);
     const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
     if (!ended)
         TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    if (!bar.found || !ended) {
-        *error = bar.found ? "Quillet did not end on Exit" : "Quillet showed no bar";
+    if (!bar || !ended) {
+        *error = bar ? "Quillet did not end on Exit" : "Quillet showed no bar";
         return false;
     }
     return true;

@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ProcessFigures.h"
+#include "ProcessWindows.h"
 #include "QuilletSetup.h"
 #include "SoakSeries.h"
 #include "TidewellCycle.h"
@@ -114,36 +114,15 @@ private:
     std::vector<SoakSample> samples_;
 };
 
+// Quillet's bar, hidden or not.
+HWND BarOf(const Program& quillet)
+{
+    return FindProcessTopLevel(quillet.Id(), "SensorBar", WindowVisibility::kAny);
+}
+
 double MinutesSince(DWORD startMs)
 {
     return static_cast<double>(GetTickCount() - startMs) / 60000.0;
-}
-
-struct FindData {
-    DWORD processId;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM data)
-{
-    auto* find = reinterpret_cast<FindData*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == find->processId && std::strcmp(name, find->className) == 0) {
-        find->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WindowOf(DWORD processId, const char* className)
-{
-    FindData find = {processId, className, nullptr};
-    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&find));
-    return find.found;
 }
 
 } // namespace
@@ -196,9 +175,9 @@ int main(int argc, char** argv)
         }
     }
     if (quillet) {
-        for (int waited = 0; waited < 60000 && !WindowOf(quillet->Id(), "SensorBar"); waited += 100)
+        for (int waited = 0; waited < 60000 && !BarOf(*quillet); waited += 100)
             Sleep(100);
-        if (!WindowOf(quillet->Id(), "SensorBar")) {
+        if (!BarOf(*quillet)) {
             std::fprintf(stderr, "soak: Quillet's bar did not come up\n");
             return 1;
         }
@@ -286,7 +265,7 @@ int main(int argc, char** argv)
         tidewellEnd = tidewell->WaitForEnd(30000);
     }
     if (quillet && allRunning) {
-        PostMessageA(WindowOf(quillet->Id(), "SensorBar"), WM_COMMAND, 0x83EF, 0);
+        PostMessageA(BarOf(*quillet), WM_COMMAND, 0x83EF, 0);
         quilletEnd = quillet->WaitForEnd(30000);
     }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "ProcessWindows.h"
+
 namespace {
 
 constexpr DWORD kStepTimeoutMs = 10000;
@@ -73,29 +75,10 @@ HWND FindButton(HWND parent, const char* text)
     return FindVisible(parent, [text](HWND w) { return ClassOf(w) == "Button" && TextOf(w) == text; });
 }
 
-struct TopLevelSearch {
-    DWORD processId;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK FindTopLevel(HWND window, LPARAM data)
-{
-    auto* search = reinterpret_cast<TopLevelSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && ClassOf(window) == search->className) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
+// A visible top-level window of the program.
 HWND TopLevel(DWORD processId, const char* className)
 {
-    TopLevelSearch search = {processId, className, nullptr};
-    EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindProcessTopLevel(processId, className, WindowVisibility::kVisibleOnly);
 }
 
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = kStepTimeoutMs)
