@@ -17,6 +17,8 @@ constexpr DWORD kNoChangeMs = 300;
 // Groups of the properties window shown in one cycle besides the first.
 constexpr size_t kGroupsPerCycle = 3;
 constexpr DWORD kPollMs = 10;
+// The label of the Reports category's button, and the title of its page.
+constexpr char kReportsLabel[] = "Reports";
 
 std::string ClassOf(HWND window)
 {
@@ -215,14 +217,28 @@ bool TidewellDriver::Categories(std::string* error)
         *error = "no category pane";
         return false;
     }
+    // The list is read with no viewer below the pane: the viewer takes room
+    // from the pane, and the buttons at the bottom of the list (Reports
+    // among them) are squeezed out of it while it shows.
+    if (!ViewerClosed(pane, error))
+        return false;
     std::vector<HWND> categories = LeftColumnButtons(pane);
     if (categories.size() < 2) {
         *error = "no categories";
         return false;
     }
+    // The Reports category is known by its label, as a user knows it.
+    const auto reportsCategory = std::find_if(categories.begin(), categories.end(),
+                                              [](HWND button) { return TextOf(button) == kReportsLabel; });
+    if (reportsCategory == categories.end()) {
+        *error = "no Reports button in the category list:";
+        for (HWND button : categories)
+            *error += " \"" + TextOf(button) + "\"";
+        return false;
+    }
+    const HWND reportsButton = *reportsCategory;
     // From the last category, so that the first click changes the pane too.
     std::rotate(categories.begin(), categories.end() - 1, categories.end());
-    bool reportShown = false;
     for (size_t i = 0; i < categories.size(); ++i) {
         const std::vector<HWND> before = PaneContent(pane);
         Click(categories[i]);
@@ -232,26 +248,45 @@ bool TidewellDriver::Categories(std::string* error)
         }
         if (!ReportClosedWithItsPage(error))
             return false;
-        auto reportsPage = [&] {
-            return FindVisible(pane, [](HWND w) { return ClassOf(w) == "#32770" && TextOf(w) == "Reports"; });
-        };
+        if (categories[i] != reportsButton)
+            continue;
         // The pane changes in steps (the tools' buttons go, then the page
-        // comes): at the category that showed the Reports page before, the
-        // page is waited for as long as any other step.
-        HWND reports = reportsPage();
-        if (!reports && categories[i] == reportsCategory_)
-            WaitFor([&] { return (reports = reportsPage()) != nullptr; });
-        if (reports) {
-            reportsCategory_ = categories[i];
-            if (!OpenReport(reports, error))
-                return false;
-            reportShown = true;
+        // comes): the page is waited for as long as any other step.
+        HWND reports = nullptr;
+        if (!WaitFor([&] {
+                return (reports = FindVisible(pane, [](HWND w) {
+                            return ClassOf(w) == "#32770" && TextOf(w) == kReportsLabel;
+                        })) != nullptr;
+            })) {
+            *error = "the Reports category showed no Reports page";
+            return false;
         }
+        if (!OpenReport(reports, error))
+            return false;
     }
-    if (!reportShown) {
-        *error = "no Reports page among the categories";
+    return true;
+}
+
+// No file viewer below the category pane. The viewer goes with the Reports
+// page that opened it; one still shown (a cycle that failed after opening a
+// report, or one that ended on the Reports page) is closed as a user would
+// close it: by choosing the first category, which is never squeezed out.
+bool TidewellDriver::ViewerClosed(HWND pane, std::string* error)
+{
+    auto viewerShown = [&] { return FindByClass(main_, "ZTViewerWindow") != nullptr; };
+    if (!viewerShown() || WaitFor([&] { return !viewerShown(); }, kNoChangeMs))
+        return true;
+    const std::vector<HWND> categories = LeftColumnButtons(pane);
+    if (categories.empty()) {
+        *error = "no categories beside the viewer";
         return false;
     }
+    Click(categories.front());
+    if (!WaitFor([&] { return !viewerShown(); }) || !Settle(main_)) {
+        *error = "the viewer stayed after the first category was chosen";
+        return false;
+    }
+    reportOpen_ = false;
     return true;
 }
 

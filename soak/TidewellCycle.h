@@ -43,6 +43,7 @@ private:
     bool Categories(std::string* error);
     bool OpenReport(HWND reports, std::string* error);
     bool ReportClosedWithItsPage(std::string* error);
+    bool ViewerClosed(HWND pane, std::string* error);
     bool Wizard(std::string* error);
     bool OpenToolWizard(std::string* error);
     bool EndWizard(const char* button, std::string* error);
@@ -55,8 +56,6 @@ private:
     DWORD partMs_[3] = {};
     // A report was opened from the Reports page, which is still shown.
     bool reportOpen_ = false;
-    // The category button that showed the Reports page last.
-    HWND reportsCategory_ = nullptr;
     // The next group of the properties window to show.
     size_t nextGroup_ = 0;
 };
