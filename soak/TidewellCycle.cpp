@@ -345,8 +345,19 @@ bool TidewellDriver::OpenReport(HWND reports, std::string* error)
     }
     Click(open);
     HWND viewer = nullptr;
-    if (!WaitFor([&] { return (viewer = FindByClass(main_, "ZTViewerWindow")) != nullptr; }) || !Settle(main_)) {
-        *error = "the viewer did not show the report";
+    if (!WaitFor([&] { return (viewer = FindByClass(main_, "ZTViewerWindow")) != nullptr; })) {
+        // What the page and the screen looked like then, to tell a lost
+        // click from a lost selection or a page that went.
+        const HWND foreground = GetForegroundWindow();
+        *error = "the viewer did not show the report (page " +
+                 std::string(IsWindow(reports) && IsWindowVisible(reports) ? "shown" : "gone") + ", " +
+                 std::to_string(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0)) + " of " +
+                 std::to_string(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) + " entries selected, foreground " +
+                 (foreground ? ClassOf(foreground) + " \"" + TextOf(foreground) + "\"" : std::string("none")) + ")";
+        return false;
+    }
+    if (!Settle(main_)) {
+        *error = "the viewer showed, but the main window did not settle";
         return false;
     }
     if (!FindVisible(viewer, [](HWND w) { return !TextOf(w).empty(); })) {
