@@ -11,7 +11,8 @@
 // it decodes into the section and the reference does not. The reference
 // asks libpng for less than the engine gives: rows as the file holds them
 // (R, G, B order, no premultiplying, no alpha for RGB) in a buffer that the
-// heap hands back warm, and a section whose pages are never touched.
+// heap hands back warm (all but the largest image), and a section whose
+// pages are never touched.
 #include <windows.h>
 
 #include <png.h>
