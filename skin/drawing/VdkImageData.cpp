@@ -91,6 +91,25 @@ __m128i Abs16(__m128i v)
 }
 #endif
 
+// The Paeth filter byte by byte, without branches; false: nothing went to a
+// DIB.
+template <int Bpp>
+bool UnfilterPaethBytes(uint8_t* row, const uint8_t* prev, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; i += Bpp) {
+        for (int k = 0; k < Bpp; ++k) {
+            const int a = i ? row[i + k - Bpp] : 0, b = prev[i + k], c = i ? prev[i + k - Bpp] : 0;
+            const int pa = b - c, pb = a - c, pc = pa + pb;
+            const int absA = pa < 0 ? -pa : pa, absB = pb < 0 ? -pb : pb, absC = pc < 0 ? -pc : pc;
+            const int notA = -int((absA > absB) | (absA > absC));
+            const int notB = -int(absB > absC);
+            const int nearer = (b & ~notB) | (c & notB);
+            row[i + k] = uint8_t(row[i + k] + ((a & ~notA) | (nearer & notA)));
+        }
+    }
+    return false;
+}
+
 // The Paeth filter, a pixel at a time: each pixel depends on the one
 // before, but its Bpp bytes are worked out side by side, without branches
 // (with SSE2 in the lanes of one register). The predictor p = a + b - c
@@ -102,6 +121,8 @@ template <int Bpp>
 bool UnfilterPaeth(uint8_t* row, const uint8_t* prev, size_t bytes, uint8_t* dib)
 {
 #if defined(__SSE2__)
+    if (Bpp < 3)
+        return UnfilterPaethBytes<Bpp>(row, prev, bytes);
     const __m128i lowByte = _mm_set1_epi16(0xFF);
     const __m128i colour = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1);
     const __m128i opaque = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
@@ -135,24 +156,13 @@ bool UnfilterPaeth(uint8_t* row, const uint8_t* prev, size_t bytes, uint8_t* dib
     }
     return true;
 #else
-    for (size_t i = 0; i < bytes; i += Bpp) {
-        for (int k = 0; k < Bpp; ++k) {
-            const int a = i ? row[i + k - Bpp] : 0, b = prev[i + k], c = i ? prev[i + k - Bpp] : 0;
-            const int pa = b - c, pb = a - c, pc = pa + pb;
-            const int absA = pa < 0 ? -pa : pa, absB = pb < 0 ? -pb : pb, absC = pc < 0 ? -pc : pc;
-            const int notA = -int((absA > absB) | (absA > absC));
-            const int notB = -int(absB > absC);
-            const int nearer = (b & ~notB) | (c & notB);
-            row[i + k] = uint8_t(row[i + k] + ((a & ~notA) | (nearer & notA)));
-        }
-    }
     (void)dib;
-    return false;
+    return UnfilterPaethBytes<Bpp>(row, prev, bytes);
 #endif
 }
 
-// Rows of RGB or RGBA pixels with 8-bit samples (3 or 4 bytes a pixel)
-// unfiltered in place. `prev` is the row above, already unfiltered (zeros
+// Rows of RGB or RGBA pixels with 8-bit samples (3 or 4 bytes a pixel) or
+// of palette indices (1 byte for filtering) unfiltered in place. `prev` is the row above, already unfiltered (zeros
 // above the first row). A filter byte above 4 gives false. `converted` is
 // set when the row went to `dib` too (see UnfilterPaeth).
 template <int Bpp>
@@ -268,7 +278,25 @@ uint64_t IdatLimit(uint32_t width, uint32_t height, int channels)
     return std::min<uint64_t>(limit, 0x7FFFFFFFu);
 }
 
-// The image data and the chunks after it of an 8-bit RGB or RGBA image
+// Palette indices of `depth` bits (1, 2, 4 or 8, the leftmost pixel in the
+// high bits) to the DIB pixels of a table of 256.
+void PaletteToBgra(const uint8_t* in, uint8_t* out, uint32_t count, int depth, const uint32_t* table)
+{
+    if (depth == 8) {
+        for (uint32_t x = 0; x < count; ++x, out += 4)
+            memcpy(out, &table[in[x]], 4);
+        return;
+    }
+    const unsigned mask = (1u << depth) - 1;
+    for (uint32_t x = 0; x < count; ++x, out += 4) {
+        const uint32_t bit = x * uint32_t(depth);
+        const unsigned index = (in[bit >> 3] >> (8 - depth - (bit & 7))) & mask;
+        memcpy(out, &table[index], 4);
+    }
+}
+
+// The image data and the chunks after it of an 8-bit RGB or RGBA image or
+// a palette image (`channels` 1, `table` its premultiplied DIB pixels)
 // without interlacing, from `at` (the first IDAT chunk's length field) to
 // IEND, into bottom-up premultiplied B, G, R, A rows at `pixels`. libpng
 // inflates a row per call, which for rows of skin images' width keeps zlib
@@ -280,9 +308,10 @@ uint64_t IdatLimit(uint32_t width, uint32_t height, int channels)
 // too little image data, a zlib error while rows are still due, a bad
 // filter byte, a second IHDR; extra compressed data after the last row and
 // damage in it are let pass, as libpng does.
-bool ReadPlainRows(const uint8_t* at, size_t left, uint32_t width, uint32_t height, int channels, uint8_t* pixels)
+bool ReadPlainRows(const uint8_t* at, size_t left, uint32_t width, uint32_t height, int channels, int depth,
+                   const uint32_t* table, uint8_t* pixels)
 {
-    const size_t rowBytes = size_t(width) * channels;
+    const size_t rowBytes = (size_t(width) * channels * depth + 7) / 8;
     const size_t stride = rowBytes + 1;
     // About 64 KB of filtered rows per inflate call, whole rows; the row
     // above the first comes before them (zeros above the image's top), a
@@ -343,13 +372,16 @@ bool ReadPlainRows(const uint8_t* at, size_t left, uint32_t width, uint32_t heig
             const uint8_t* prev = i == 0 ? above : row - stride + 1;
             uint8_t* out = pixels + dibStride * (height - 1 - y);
             bool converted = false;
-            const bool ok = channels == 4 ? UnfilterRow<4>(row[0], row + 1, prev, rowBytes, out, &converted)
-                                          : UnfilterRow<3>(row[0], row + 1, prev, rowBytes, out, &converted);
+            const bool ok = channels == 4   ? UnfilterRow<4>(row[0], row + 1, prev, rowBytes, out, &converted)
+                            : channels == 3 ? UnfilterRow<3>(row[0], row + 1, prev, rowBytes, out, &converted)
+                                            : UnfilterRow<1>(row[0], row + 1, prev, rowBytes, out, &converted);
             if (!ok)
                 return false;
             if (converted)
                 continue;
-            if (channels == 4)
+            if (table)
+                PaletteToBgra(row + 1, out, width, depth, table);
+            else if (channels == 4)
                 VdkRgbaToPremultipliedBgra(row + 1, out, width);
             else
                 VdkRgbToBgra(row + 1, out, width);
@@ -605,22 +637,49 @@ struct VdkPngRun {
         int depth = 0, colorType = 0, interlace = 0, filter = 0;
         png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, &filter);
         // 8-bit RGB and RGBA without interlacing, transparency, background or
-        // gamma chunks (what skin images are): libpng has nothing to
-        // transform, and its reading of the image data is replaced by a
-        // faster one that checks the same.
-        if (depth == 8 && (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
+        // gamma chunks, and palette images without interlacing, background
+        // or gamma (what skin images are): libpng has nothing to do but
+        // expand the palette, and its reading of the image data is replaced
+        // by a faster one that checks the same.
+        const bool palette = colorType == PNG_COLOR_TYPE_PALETTE;
+        if ((palette || (depth == 8 && (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
+                         !png_get_valid(png, info, PNG_INFO_tRNS))) &&
             interlace == PNG_INTERLACE_NONE && filter == PNG_FILTER_TYPE_BASE &&
-            !png_get_valid(png, info, PNG_INFO_tRNS | PNG_INFO_bKGD | PNG_INFO_gAMA) &&
-            reader->data - reader->begin >= 8 && memcmp(reader->data - 4, "IDAT", 4) == 0) {
+            !png_get_valid(png, info, PNG_INFO_bKGD | PNG_INFO_gAMA) && reader->data - reader->begin >= 8 &&
+            memcmp(reader->data - 4, "IDAT", 4) == 0) {
             if (uint64_t(width) * height * 4 > kVdkMaxImageBytes)
                 png_error(png, "image too large");
             self.width_ = width;
             self.height_ = height;
-            self.channels_ = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
+            self.channels_ = colorType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+            // libpng's palette expansion: entries past the palette are
+            // black, entries past the transparency chunk opaque.
+            uint32_t table[256];
+            if (palette) {
+                png_colorp colours = nullptr;
+                int count = 0;
+                png_get_PLTE(png, info, &colours, &count);
+                png_bytep alpha = nullptr;
+                int alphaCount = 0;
+                png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
+                uint8_t rgba[256 * 4] = {};
+                for (int i = 0; i < 256; ++i) {
+                    if (i < count && colours) {
+                        rgba[i * 4] = colours[i].red;
+                        rgba[i * 4 + 1] = colours[i].green;
+                        rgba[i * 4 + 2] = colours[i].blue;
+                    }
+                    rgba[i * 4 + 3] = i < alphaCount && alpha ? alpha[i] : 255;
+                }
+                if (alphaCount == 0)
+                    self.channels_ = 3;
+                VdkRgbaToPremultipliedBgra(rgba, reinterpret_cast<uint8_t*>(table), 256);
+            }
             uint8_t* pixels = target(context, width, height);
             if (!pixels)
                 png_error(png, "out of memory");
-            if (!ReadPlainRows(reader->data - 8, reader->left + 8, width, height, self.channels_, pixels))
+            if (!ReadPlainRows(reader->data - 8, reader->left + 8, width, height, palette ? 1 : self.channels_, depth,
+                               palette ? table : nullptr, pixels))
                 png_error(png, "bad image data");
             return;
         }

@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "TestImages.h"
@@ -324,8 +325,8 @@ TEST(VdkPngPixels, EveryPixelLandsInItsPlace)
     }
 }
 
-// libpng's own row-by-row reading of a file to its IEND chunk, the way the
-// decoder used it for every image: the premultiplied bottom-up DIB, or
+// libpng's own row-by-row reading of a file to its IEND chunk (a palette
+// expanded to RGB or RGBA), the way the decoder used it for every image: the premultiplied bottom-up DIB, or
 // nothing when libpng refuses the file.
 struct LibpngSource {
     const uint8_t* data;
@@ -353,6 +354,11 @@ bool LibpngRows(png_structp png, png_infop info, uint8_t* rows, size_t capacity,
         return false;
     png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+        png_set_tRNS_to_alpha(png);
+    }
+    png_read_update_info(png, info);
     *width = png_get_image_width(png, info);
     *height = png_get_image_height(png, info);
     *channels = png_get_channels(png, info);
@@ -402,8 +408,8 @@ std::vector<uint8_t> EngineDib(const std::string& file)
     return dib;
 }
 
-// A PNG put together chunk by chunk: the signature, IHDR of an 8-bit
-// RGB(A) image, then the chunks given.
+// A PNG put together chunk by chunk: the signature, IHDR of an 8-bit image
+// of the colour type given, then the chunks given.
 std::string PngOf(uint32_t width, uint32_t height, int colorType, const std::string& chunks)
 {
     std::string ihdr(13, '\0');
@@ -448,21 +454,42 @@ TEST(VdkPngPixels, AcceptsAndRefusesWhatLibpngDoes)
     ASSERT_FALSE(good.empty());
     ASSERT_FALSE(LibpngDib(good).empty());
 
+    testimg::Png paletteSpec;
+    paletteSpec.width = 23;
+    paletteSpec.height = 7;
+    paletteSpec.colorType = 3;
+    paletteSpec.bitDepth = 4;
+    paletteSpec.palette = {10, 20, 30, 200, 100, 50, 0, 255, 0, 90, 90, 90};
+    paletteSpec.trnsAlpha = {0, 128};
+    paletteSpec.idatBytes = 20;
+    for (int y = 0; y < paletteSpec.height; ++y) {
+        for (int x = 0; x < (paletteSpec.width + 1) / 2; ++x)
+            paletteSpec.rows.push_back(uint8_t(((x + y) % 4) << 4 | ((x * 3 + y) % 4)));
+    }
+    const std::string paletteFile = testimg::EncodePng(paletteSpec);
+    ASSERT_FALSE(paletteFile.empty());
+    ASSERT_FALSE(LibpngDib(paletteFile).empty());
+
     std::vector<std::pair<std::string, std::string>> files;
-    for (size_t length = 8; length < good.size(); ++length)
-        files.push_back({"cut at " + std::to_string(length), good.substr(0, length)});
-    for (size_t at = 8; at + 12 <= good.size();) {
-        const uint32_t length = uint32_t(uint8_t(good[at])) << 24 | uint32_t(uint8_t(good[at + 1])) << 16 |
-                                uint32_t(uint8_t(good[at + 2])) << 8 | uint8_t(good[at + 3]);
-        for (size_t i = 0; i < length; ++i) {
-            for (uint8_t flip : {0x01, 0x80, 0xFF}) {
-                std::string png = good;
-                png[at + 8 + i] = static_cast<char>(png[at + 8 + i] ^ flip);
-                testimg::FixChunkCrc(png, at);
-                files.push_back({"byte " + std::to_string(at + 8 + i) + " ^ " + std::to_string(flip), png});
+    const std::pair<std::string, const std::string*> bases[] = {{"", &good}, {"palette ", &paletteFile}};
+    for (const auto& base : bases) {
+        const std::string& file = *base.second;
+        for (size_t length = 8; length < file.size(); ++length)
+            files.push_back({base.first + "cut at " + std::to_string(length), file.substr(0, length)});
+        for (size_t at = 8; at + 12 <= file.size();) {
+            const uint32_t length = uint32_t(uint8_t(file[at])) << 24 | uint32_t(uint8_t(file[at + 1])) << 16 |
+                                    uint32_t(uint8_t(file[at + 2])) << 8 | uint8_t(file[at + 3]);
+            for (size_t i = 0; i < length; ++i) {
+                for (uint8_t flip : {0x01, 0x80, 0xFF}) {
+                    std::string png = file;
+                    png[at + 8 + i] = static_cast<char>(png[at + 8 + i] ^ flip);
+                    testimg::FixChunkCrc(png, at);
+                    files.push_back(
+                        {base.first + "byte " + std::to_string(at + 8 + i) + " ^ " + std::to_string(flip), png});
+                }
             }
+            at += 12 + length;
         }
-        at += 12 + length;
     }
 
     // Image data made here: 3 rows of 5 RGB pixels, filter byte first.
@@ -544,6 +571,19 @@ TEST(VdkPngPixels, AcceptsAndRefusesWhatLibpngDoes)
         files.push_back({"made: wide image, stream ends after row " + std::to_string(rows),
                          PngOf(10000, 4, 2, idat(Deflate(wide)) + iend)});
     }
+    // Palette images: indices past the palette and past its transparency.
+    {
+        std::string indices;
+        for (int y = 0; y < 2; ++y) {
+            indices += '\0';
+            for (int x = 0; x < 6; ++x)
+                indices += char(x + y);
+        }
+        const std::string plte = testimg::PngChunk("PLTE", std::string("\x10\x20\x30\xC8\x64\x32\x01\x02\x03", 9));
+        files.push_back({"made: palette, indices past it", PngOf(6, 2, 3, plte + idat(Deflate(indices)) + iend)});
+        files.push_back({"made: palette, indices past its transparency",
+                         PngOf(6, 2, 3, plte + testimg::PngChunk("tRNS", "\x80") + idat(Deflate(indices)) + iend)});
+    }
     files.push_back({"made: rgba", PngOf(2, 2, 6, idat(Deflate(std::string("\0abcdefgh\2ijklmnop", 18))) + iend)});
 
     for (const auto& f : files) {
@@ -551,6 +591,65 @@ TEST(VdkPngPixels, AcceptsAndRefusesWhatLibpngDoes)
         const std::vector<uint8_t> got = EngineDib(f.second);
         EXPECT_EQ(got.empty(), expected.empty()) << f.first;
         EXPECT_EQ(got, expected) << f.first;
+    }
+}
+
+// Palette images at every index depth, with and without a transparency
+// chunk (shorter than the palette: the entries after it are opaque), and
+// with each row filter: every pixel premultiplied from its entry, in its
+// place.
+TEST(VdkPngPixels, EveryPalettePixelLandsInItsPlace)
+{
+    struct Case {
+        const char* name;
+        int depth;
+        bool transparency;
+        int filters;
+    } cases[] = {
+        {"8-bit", 8, true, 0},       {"8-bit opaque", 8, false, 0},  {"4-bit", 4, true, 0},
+        {"2-bit", 2, true, 0},       {"1-bit", 1, true, 0},          {"8-bit sub", 8, true, PNG_FILTER_SUB},
+        {"8-bit up", 8, true, PNG_FILTER_UP}, {"8-bit average", 8, true, PNG_FILTER_AVG},
+        {"8-bit paeth", 8, true, PNG_FILTER_PAETH}, {"4-bit paeth", 4, false, PNG_FILTER_PAETH},
+    };
+    for (const Case& c : cases) {
+        const int entries = 1 << std::min(c.depth, 5); // 32 entries at most, indices fill them
+        testimg::Png png;
+        png.colorType = 3;
+        png.bitDepth = c.depth;
+        png.width = 13;
+        png.height = 6;
+        png.filters = c.filters;
+        for (int i = 0; i < entries; ++i)
+            png.palette.insert(png.palette.end(), {uint8_t(i * 37 + 5), uint8_t(i * 11), uint8_t(255 - i * 7)});
+        if (c.transparency) {
+            for (int i = 0; i < entries - 1; ++i)
+                png.trnsAlpha.push_back(uint8_t(i * 53 + 1));
+        }
+        std::vector<uint8_t> expected(size_t(png.width) * png.height * 4);
+        for (int y = 0; y < png.height; ++y) {
+            std::vector<uint8_t> row((png.width * c.depth + 7) / 8);
+            for (int x = 0; x < png.width; ++x) {
+                const int index = (x * 7 + y * 3) % entries;
+                const int bit = x * c.depth;
+                row[bit / 8] = uint8_t(row[bit / 8] | index << (8 - c.depth - bit % 8));
+                const uint8_t* rgb = &png.palette[index * 3];
+                const int a = size_t(index) < png.trnsAlpha.size() ? png.trnsAlpha[index] : 255;
+                uint8_t* px = &expected[(size_t(png.height - 1 - y) * png.width + x) * 4];
+                px[0] = uint8_t(rgb[2] * a / 255);
+                px[1] = uint8_t(rgb[1] * a / 255);
+                px[2] = uint8_t(rgb[0] * a / 255);
+                px[3] = uint8_t(a);
+            }
+            png.rows.insert(png.rows.end(), row.begin(), row.end());
+        }
+        const std::string file = testimg::EncodePng(png);
+        ASSERT_FALSE(file.empty()) << c.name;
+        VdkPngPixels pixels;
+        ASSERT_TRUE(pixels.Decode(file.data(), file.size())) << c.name;
+        EXPECT_EQ(pixels.Channels(), c.transparency ? 4 : 3) << c.name;
+        std::vector<uint8_t> dib(expected.size());
+        pixels.ToPremultipliedDib(dib.data());
+        EXPECT_EQ(dib, expected) << c.name;
     }
 }
 
