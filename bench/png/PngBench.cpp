@@ -8,7 +8,11 @@
 // paths, and the best round of each counts. Goal: at most 1.1x the
 // reference for every image. A last column shows what writing a fresh DIB
 // section once costs (its pages are new memory), which the engine pays as
-// it decodes into the section and the reference does not.
+// it decodes into the section and the reference does not. The reference
+// asks libpng for less than the engine gives: rows as the file holds them
+// (R, G, B order, no premultiplying, no alpha for RGB) in a buffer that the
+// heap hands back warm (all but the largest image), and a section whose
+// pages are never touched.
 #include <windows.h>
 
 #include <png.h>

@@ -1,13 +1,20 @@
 #include "VdkImageData.h"
 
 #include <png.h>
+#include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "the pixel conversions assume a little-endian machine"
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "VdkText.h"
 #include "VdkValues.h"
@@ -31,6 +38,7 @@ int32_t ReadLeInt32(const uint8_t* p)
 
 // The PNG data after its signature, handed out to libpng piece by piece.
 struct MemoryReader {
+    const uint8_t* begin;
     const uint8_t* data;
     size_t left;
 };
@@ -46,6 +54,371 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length)
     memcpy(out, reader->data, length);
     reader->data += length;
     reader->left -= length;
+}
+
+uint32_t ReadBe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+#if defined(__SSE2__)
+// Loads and stores of one pixel's bytes, widened to 16-bit lanes.
+// A three-byte pixel is loaded with the byte after it (the rows lie in a
+// buffer with a byte to spare after the last), whose lane is never stored.
+__m128i LoadPixel(const uint8_t* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), _mm_setzero_si128());
+}
+
+template <int Bpp>
+void StorePixel(uint8_t* p, __m128i v)
+{
+    const uint32_t packed = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    if (Bpp == 4) {
+        memcpy(p, &packed, 4);
+    } else {
+        const uint16_t low = uint16_t(packed);
+        memcpy(p, &low, 2);
+        p[2] = uint8_t(packed >> 16);
+    }
+}
+
+__m128i Abs16(__m128i v)
+{
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+#endif
+
+// The Paeth filter byte by byte, without branches; false: nothing went to a
+// DIB.
+template <int Bpp>
+bool UnfilterPaethBytes(uint8_t* row, const uint8_t* prev, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; i += Bpp) {
+        for (int k = 0; k < Bpp; ++k) {
+            const int a = i ? row[i + k - Bpp] : 0, b = prev[i + k], c = i ? prev[i + k - Bpp] : 0;
+            const int pa = b - c, pb = a - c, pc = pa + pb;
+            const int absA = pa < 0 ? -pa : pa, absB = pb < 0 ? -pb : pb, absC = pc < 0 ? -pc : pc;
+            const int notA = -int((absA > absB) | (absA > absC));
+            const int notB = -int(absB > absC);
+            const int nearer = (b & ~notB) | (c & notB);
+            row[i + k] = uint8_t(row[i + k] + ((a & ~notA) | (nearer & notA)));
+        }
+    }
+    return false;
+}
+
+// The Paeth filter, a pixel at a time: each pixel depends on the one
+// before, but its Bpp bytes are worked out side by side, without branches
+// (with SSE2 in the lanes of one register). The predictor p = a + b - c
+// gives |p - a| = |b - c|, |p - b| = |a - c| and |p - c| = |b - c + a - c|.
+// With SSE2 each pixel also goes to `dib` as premultiplied B, G, R, A
+// while it is in the register (the filter of most rows of drawn images),
+// and the answer is true; otherwise `dib` is not written.
+template <int Bpp>
+bool UnfilterPaeth(uint8_t* row, const uint8_t* prev, size_t bytes, uint8_t* dib)
+{
+#if defined(__SSE2__)
+    if (Bpp < 3)
+        return UnfilterPaethBytes<Bpp>(row, prev, bytes);
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
+    const __m128i colour = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1);
+    const __m128i opaque = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    for (size_t i = 0; i < bytes; i += Bpp, dib += 4) {
+        const __m128i b = LoadPixel(prev + i);
+        const __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+        const __m128i absA = Abs16(pa), absB = Abs16(pb), absC = Abs16(_mm_add_epi16(pa, pb));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(absA, absB), _mm_cmpgt_epi16(absA, absC));
+        const __m128i notB = _mm_cmpgt_epi16(absB, absC);
+        const __m128i nearer = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+        const __m128i predictor = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, nearer));
+        a = _mm_and_si128(_mm_add_epi16(LoadPixel(row + i), predictor), lowByte);
+        StorePixel<Bpp>(row + i, a);
+        c = b;
+
+        __m128i pixel;
+        if (Bpp == 4) {
+            // x * alpha / 255 as in VdkRgbaToPremultipliedBgra: (x + 1 + (x >> 8)) >> 8
+            // stays below 65536 in a 16-bit lane.
+            const __m128i x = _mm_mullo_epi16(a, _mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)));
+            const __m128i scaled = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+            pixel = _mm_or_si128(_mm_and_si128(scaled, colour), _mm_andnot_si128(colour, a));
+        } else {
+            pixel = _mm_or_si128(_mm_and_si128(a, colour), opaque);
+        }
+        pixel = _mm_shufflelo_epi16(pixel, _MM_SHUFFLE(3, 0, 1, 2));
+        const uint32_t packed = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(pixel, pixel)));
+        memcpy(dib, &packed, 4);
+    }
+    return true;
+#else
+    (void)dib;
+    return UnfilterPaethBytes<Bpp>(row, prev, bytes);
+#endif
+}
+
+// Rows of RGB or RGBA pixels with 8-bit samples (3 or 4 bytes a pixel) or
+// of palette indices (1 byte for filtering) unfiltered in place. `prev` is the row above, already unfiltered (zeros
+// above the first row). A filter byte above 4 gives false. `converted` is
+// set when the row went to `dib` too (see UnfilterPaeth).
+template <int Bpp>
+bool UnfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prev, size_t bytes, uint8_t* dib, bool* converted)
+{
+    *converted = false;
+    switch (filter) {
+    case 0:
+        return true;
+    case 1: // left neighbour
+        for (size_t i = Bpp; i < bytes; ++i)
+            row[i] = uint8_t(row[i] + row[i - Bpp]);
+        return true;
+    case 2: // the byte above
+        for (size_t i = 0; i < bytes; ++i)
+            row[i] = uint8_t(row[i] + prev[i]);
+        return true;
+    case 3: // mean of left and above
+        for (size_t i = 0; i < Bpp; ++i)
+            row[i] = uint8_t(row[i] + (prev[i] >> 1));
+        for (size_t i = Bpp; i < bytes; ++i)
+            row[i] = uint8_t(row[i] + ((row[i - Bpp] + prev[i]) >> 1));
+        return true;
+    case 4: // whichever of left, above and above-left is nearest to left + above - above-left
+        *converted = UnfilterPaeth<Bpp>(row, prev, bytes, dib);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One chunk of a PNG held in memory, as libpng's reader checks it: a length
+// of at most 2^31 - 1 and within libpng's limit, a type of four letters,
+// the data and the CRC inside the file.
+struct PngChunk {
+    uint32_t type;
+    const uint8_t* data;
+    uint32_t length;
+    bool crcOk;
+};
+
+const uint32_t kPngIdat = 0x49444154, kPngIend = 0x49454E44, kPngIhdr = 0x49484452;
+
+class PngChunkWalk {
+public:
+    PngChunkWalk(const uint8_t* at, size_t left, uint64_t idatLimit) : at_(at), left_(left), idatLimit_(idatLimit) {}
+
+    bool Next(PngChunk& chunk)
+    {
+        if (left_ < 8)
+            return false;
+        const uint32_t length = ReadBe32(at_);
+        chunk.type = ReadBe32(at_ + 4);
+        if (length > 0x7FFFFFFFu)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t c = at_[4 + i];
+            if (c < 65 || c > 122 || (c > 90 && c < 97))
+                return false;
+        }
+        // libpng holds any chunk but the image data to 8,000,000 bytes;
+        // image data to what the image's rows could take, deflated.
+        const uint64_t limit = chunk.type == kPngIdat ? std::max<uint64_t>(8000000, idatLimit_) : 8000000;
+        if (length > limit || left_ - 8 < uint64_t(length) + 4)
+            return false;
+        chunk.data = at_ + 8;
+        chunk.length = length;
+        chunk.crcOk = crc32(crc32(0, nullptr, 0), at_ + 4, length + 4) == ReadBe32(at_ + 8 + length);
+        at_ += size_t(length) + 12;
+        left_ -= size_t(length) + 12;
+        return true;
+    }
+
+private:
+    const uint8_t* at_;
+    size_t left_;
+    uint64_t idatLimit_;
+};
+
+// The zlib stream of the image data; ended by its destructor.
+class Inflater {
+public:
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater()
+    {
+        if (open_)
+            inflateEnd(&z_);
+    }
+    bool Open()
+    {
+        // Window size from the stream's header, as libpng asks; the Adler-32
+        // at its end is not checked, as with libpng's PNG_IGNORE_ADLER32.
+        open_ = inflateInit2(&z_, 0) == Z_OK;
+        return open_ && inflateValidate(&z_, 0) == Z_OK;
+    }
+    z_stream& Stream() { return z_; }
+
+private:
+    z_stream z_ = {};
+    bool open_ = false;
+};
+
+// The largest image data chunk libpng accepts for these rows
+// (png_check_chunk_length: the rows' bytes and deflate's overhead).
+uint64_t IdatLimit(uint32_t width, uint32_t height, int channels)
+{
+    uint64_t rowFactor = uint64_t(width) * channels + 1;
+    uint64_t limit = height > 0xFFFFFFFFu / rowFactor ? 0x7FFFFFFFu : uint64_t(height) * rowFactor;
+    rowFactor = std::min<uint64_t>(rowFactor, 32566);
+    limit += 6 + 5 * (limit / rowFactor + 1);
+    return std::min<uint64_t>(limit, 0x7FFFFFFFu);
+}
+
+// Palette indices of `depth` bits (1, 2, 4 or 8, the leftmost pixel in the
+// high bits) to the DIB pixels of a table of 256.
+void PaletteToBgra(const uint8_t* in, uint8_t* out, uint32_t count, int depth, const uint32_t* table)
+{
+    if (depth == 8) {
+        for (uint32_t x = 0; x < count; ++x, out += 4)
+            memcpy(out, &table[in[x]], 4);
+        return;
+    }
+    const unsigned mask = (1u << depth) - 1;
+    for (uint32_t x = 0; x < count; ++x, out += 4) {
+        const uint32_t bit = x * uint32_t(depth);
+        const unsigned index = (in[bit >> 3] >> (8 - depth - (bit & 7))) & mask;
+        memcpy(out, &table[index], 4);
+    }
+}
+
+// The image data and the chunks after it of an 8-bit RGB or RGBA image or
+// a palette image (`channels` 1, `table` its premultiplied DIB pixels)
+// without interlacing, from `at` (the first IDAT chunk's length field) to
+// IEND, into bottom-up premultiplied B, G, R, A rows at `pixels`. libpng
+// inflates a row per call, which for rows of skin images' width keeps zlib
+// out of its fast loop most of the time and copies every row through its
+// window and its own row buffer; here the stream is inflated many rows at a
+// time. Accepts and refuses exactly what libpng's reading of the same data
+// with png_read_row and png_read_end accepts and refuses: every chunk's
+// length, type and CRC (a bad CRC in an ancillary chunk only discards it),
+// too little image data, a zlib error while rows are still due, a bad
+// filter byte, a second IHDR; extra compressed data after the last row and
+// damage in it are let pass, as libpng does.
+bool ReadPlainRows(const uint8_t* at, size_t left, uint32_t width, uint32_t height, int channels, int depth,
+                   const uint32_t* table, uint8_t* pixels)
+{
+    const size_t rowBytes = (size_t(width) * channels * depth + 7) / 8;
+    const size_t stride = rowBytes + 1;
+    // About 64 KB of filtered rows per inflate call, whole rows; the row
+    // above the first comes before them (zeros above the image's top), a
+    // spare byte after them.
+    const size_t rowsPerStrip = std::min<size_t>(height, std::max<size_t>(1, 65536 / stride));
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(rowBytes + rowsPerStrip * stride + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* const above = buffer.data();
+    uint8_t* const strip = above + rowBytes;
+
+    PngChunkWalk walk(at, left, IdatLimit(width, height, channels));
+    Inflater inflater;
+    if (!inflater.Open())
+        return false;
+    z_stream& z = inflater.Stream();
+    // The next IDAT chunk's data as input, empty ones skipped; false when
+    // the next chunk is no IDAT (libpng: "Not enough image data") or is
+    // damaged.
+    auto feed = [&]() {
+        PngChunk chunk;
+        do {
+            if (!walk.Next(chunk) || chunk.type != kPngIdat || !chunk.crcOk)
+                return false;
+        } while (chunk.length == 0);
+        z.next_in = const_cast<Bytef*>(chunk.data);
+        z.avail_in = chunk.length;
+        return true;
+    };
+
+    const size_t dibStride = size_t(width) * 4;
+    bool ended = false;
+    for (uint32_t y = 0; y < height;) {
+        if (ended)
+            return false; // the stream ended before the last row
+        const uint32_t rows = uint32_t(std::min<size_t>(rowsPerStrip, height - y));
+        z.next_out = strip;
+        z.avail_out = uInt(rows * stride);
+        while (z.avail_out > 0 && !ended) {
+            if (z.avail_in == 0 && !feed())
+                return false;
+            const uInt in = z.avail_in, out = z.avail_out;
+            // Z_FINISH: zlib keeps no window copy of a stream that it
+            // completes in this call (a small image's).
+            const int result = inflate(&z, Z_FINISH);
+            if (result == Z_STREAM_END)
+                ended = true;
+            else if (result != Z_OK && !(result == Z_BUF_ERROR && (z.avail_in != in || z.avail_out != out)))
+                return false;
+        }
+        if (z.avail_out > 0)
+            return false;
+        for (uint32_t i = 0; i < rows; ++i, ++y) {
+            uint8_t* row = strip + size_t(i) * stride;
+            const uint8_t* prev = i == 0 ? above : row - stride + 1;
+            uint8_t* out = pixels + dibStride * (height - 1 - y);
+            bool converted = false;
+            const bool ok = channels == 4   ? UnfilterRow<4>(row[0], row + 1, prev, rowBytes, out, &converted)
+                            : channels == 3 ? UnfilterRow<3>(row[0], row + 1, prev, rowBytes, out, &converted)
+                                            : UnfilterRow<1>(row[0], row + 1, prev, rowBytes, out, &converted);
+            if (!ok)
+                return false;
+            if (converted)
+                continue;
+            if (table)
+                PaletteToBgra(row + 1, out, width, depth, table);
+            else if (channels == 4)
+                VdkRgbaToPremultipliedBgra(row + 1, out, width);
+            else
+                VdkRgbToBgra(row + 1, out, width);
+        }
+        memcpy(above, strip + size_t(rows - 1) * stride + 1, rowBytes);
+    }
+
+    // Past the last row libpng reads the stream on to its end, throwing the
+    // output away: it needs more image data only while the stream still
+    // gives output, and takes a zlib error there as a warning.
+    if (!ended) {
+        uint8_t discard[1024];
+        size_t produced = 0;
+        do {
+            if (z.avail_in == 0 && !feed())
+                return false;
+            z.next_out = discard;
+            z.avail_out = sizeof discard;
+            const int result = inflate(&z, Z_NO_FLUSH);
+            produced += sizeof discard - z.avail_out;
+            if (result != Z_OK)
+                break;
+        } while (produced > 0);
+    }
+
+    // The chunks up to IEND, as png_read_end without an info struct takes
+    // them: only IHDR, IEND and damage matter.
+    PngChunk chunk;
+    for (;;) {
+        if (!walk.Next(chunk) || chunk.type == kPngIhdr)
+            return false;
+        const bool critical = (chunk.type & 0x20000000u) == 0;
+        if (!chunk.crcOk && critical)
+            return false;
+        if (chunk.type == kPngIend)
+            return true;
+    }
 }
 
 // Errors end the decoding quietly (no text on stderr); warnings are dropped.
@@ -211,9 +584,22 @@ void VdkRgbaToPremultipliedBgra(const uint8_t* in, uint8_t* out, size_t count)
 
 void VdkRgbToBgra(const uint8_t* in, uint8_t* out, size_t count)
 {
-    // Each pixel is read whole before it is written: `in` may lie ahead of
-    // `out` in the same row.
-    for (size_t i = 0; i < count; ++i, in += 3, out += 4) {
+    // Four pixels (three words) are read whole before they are written:
+    // `in` may lie ahead of `out` in the same row, as far as the pixels
+    // written so far leave room.
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4, in += 12, out += 16) {
+        uint32_t w[3];
+        memcpy(w, in, 12); // R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3, little-endian
+        const uint32_t px[4] = {
+            ((w[0] >> 16) & 0xFFu) | (w[0] & 0xFF00u) | ((w[0] & 0xFFu) << 16) | 0xFF000000u,
+            ((w[1] >> 8) & 0xFFu) | ((w[1] & 0xFFu) << 8) | ((w[0] >> 24) << 16) | 0xFF000000u,
+            (w[2] & 0xFFu) | ((w[1] >> 24) << 8) | (w[1] & 0xFF0000u) | 0xFF000000u,
+            (w[2] >> 24) | ((w[2] >> 8) & 0xFF00u) | ((w[2] << 8) & 0xFF0000u) | 0xFF000000u,
+        };
+        memcpy(out, px, 16);
+    }
+    for (; i < count; ++i, in += 3, out += 4) {
         const uint8_t r = in[0], g = in[1], b = in[2];
         out[0] = b;
         out[1] = g;
@@ -248,8 +634,55 @@ struct VdkPngRun {
         png_read_info(png, info);
 
         png_uint_32 width = 0, height = 0;
-        int depth = 0, colorType = 0;
-        png_get_IHDR(png, info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+        int depth = 0, colorType = 0, interlace = 0, filter = 0;
+        png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, &filter);
+        // 8-bit RGB and RGBA without interlacing, transparency, background or
+        // gamma chunks, and palette images without interlacing, background
+        // or gamma (what skin images are): libpng has nothing to do but
+        // expand the palette, and its reading of the image data is replaced
+        // by a faster one that checks the same.
+        const bool palette = colorType == PNG_COLOR_TYPE_PALETTE;
+        if ((palette || (depth == 8 && (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) &&
+                         !png_get_valid(png, info, PNG_INFO_tRNS))) &&
+            interlace == PNG_INTERLACE_NONE && filter == PNG_FILTER_TYPE_BASE &&
+            !png_get_valid(png, info, PNG_INFO_bKGD | PNG_INFO_gAMA) && reader->data - reader->begin >= 8 &&
+            memcmp(reader->data - 4, "IDAT", 4) == 0) {
+            if (uint64_t(width) * height * 4 > kVdkMaxImageBytes)
+                png_error(png, "image too large");
+            self.width_ = width;
+            self.height_ = height;
+            self.channels_ = colorType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+            // libpng's palette expansion: entries past the palette are
+            // black, entries past the transparency chunk opaque.
+            uint32_t table[256];
+            if (palette) {
+                png_colorp colours = nullptr;
+                int count = 0;
+                png_get_PLTE(png, info, &colours, &count);
+                png_bytep alpha = nullptr;
+                int alphaCount = 0;
+                png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
+                uint8_t rgba[256 * 4] = {};
+                for (int i = 0; i < 256; ++i) {
+                    if (i < count && colours) {
+                        rgba[i * 4] = colours[i].red;
+                        rgba[i * 4 + 1] = colours[i].green;
+                        rgba[i * 4 + 2] = colours[i].blue;
+                    }
+                    rgba[i * 4 + 3] = i < alphaCount && alpha ? alpha[i] : 255;
+                }
+                if (alphaCount == 0)
+                    self.channels_ = 3;
+                VdkRgbaToPremultipliedBgra(rgba, reinterpret_cast<uint8_t*>(table), 256);
+            }
+            uint8_t* pixels = target(context, width, height);
+            if (!pixels)
+                png_error(png, "out of memory");
+            if (!ReadPlainRows(reader->data - 8, reader->left + 8, width, height, palette ? 1 : self.channels_, depth,
+                               palette ? table : nullptr, pixels))
+                png_error(png, "bad image data");
+            return;
+        }
         if (depth == 16)
             png_set_strip_16(png);
         if (colorType == PNG_COLOR_TYPE_PALETTE)
@@ -341,7 +774,7 @@ bool VdkPngPixels::Decode(const void* data, size_t length, Target target, void* 
     Clear();
     if (!VdkIsPngData(data, length) || !target)
         return false;
-    MemoryReader reader{static_cast<const uint8_t*>(data) + 8, length - 8};
+    MemoryReader reader{static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + 8, length - 8};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!png)
         return false;

@@ -80,9 +80,12 @@ bool VdkReadPngSize(const void* data, size_t length, uint32_t* width, uint32_t* 
 // A PNG decoded straight into the pixels of a bottom-up 32-bit DIB: bytes
 // B, G, R, A per pixel with the colours premultiplied by alpha
 // (x * alpha / 255, truncating), alpha 255 for images without an alpha
-// channel. Each row is converted right after libpng wrote it, while it is
-// still in the cache, so the loader's path costs little more than plain
-// decoding.
+// channel. libpng reads the header and every chunk before the image data;
+// the image data of palette images and of 8-bit RGB and RGBA images, none
+// interlaced (the images skins are drawn with), is then inflated many rows
+// at a time and unfiltered here, with the checks libpng makes; other images
+// go through libpng's rows. Each row is converted while it is still in the cache, so
+// the loader's path costs less than plain libpng decoding.
 class VdkPngPixels {
 public:
     // Called once the size is known; answers width * height * 4 bytes for

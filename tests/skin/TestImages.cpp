@@ -58,6 +58,10 @@ std::string EncodePng(const Png& spec)
         background.gray = static_cast<png_uint_16>(spec.bkgdValue);
         png_set_bKGD(png, info, &background);
     }
+    if (spec.filters)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, spec.filters);
+    if (spec.idatBytes)
+        png_set_compression_buffer_size(png, static_cast<size_t>(spec.idatBytes));
     png_write_info(png, info);
     const size_t rowBytes = spec.rows.size() / spec.height;
     std::vector<png_bytep> rows(spec.height);

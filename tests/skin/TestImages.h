@@ -24,6 +24,8 @@ struct Png {
     int trnsGreyValue = 0;
     bool bkgd = false;              // background: a grey value or a palette index
     int bkgdValue = 0;
+    int filters = 0;                // PNG_FILTER_* flags the writer may use; 0: its own choice
+    int idatBytes = 0;              // most image data per IDAT chunk; 0: the writer's own
 };
 std::string EncodePng(const Png& png);
 
