@@ -63,6 +63,14 @@ size_t HeapBytesInUse()
     return bytes;
 }
 
+long HeapGrowthOver(int rounds, const std::function<void()>& round)
+{
+    const size_t before = HeapBytesInUse();
+    for (int i = 0; i < rounds && !::testing::Test::HasFatalFailure(); ++i)
+        round();
+    return static_cast<long>(HeapBytesInUse()) - static_cast<long>(before);
+}
+
 void MovePointer(POINT screen)
 {
     INPUT input = MoveInput(screen);

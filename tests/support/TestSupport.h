@@ -46,6 +46,10 @@ std::string ModuleFileName(HMODULE module);
 // critical sections and the like take theirs).
 size_t HeapBytesInUse();
 
+// Runs `round` `rounds` times, or until the test has a fatal failure, and
+// answers how many bytes all of this process's heaps grew meanwhile.
+long HeapGrowthOver(int rounds, const std::function<void()>& round);
+
 // Sets an environment variable for the lifetime of the object, then
 // restores its old value.
 class ScopedEnv {

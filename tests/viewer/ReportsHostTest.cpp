@@ -497,11 +497,9 @@ TEST_F(ReportsCategoryTest, ShowingThePageAgainAndAgainLeavesNothingInTheHeaps)
     // The first rounds fill the caches (layouts, images, the viewer).
     for (int i = 0; i < 5; ++i)
         ASSERT_NO_FATAL_FAILURE(round());
-    const size_t before = test::HeapBytesInUse();
     constexpr int kRounds = 40;
-    for (int i = 0; i < kRounds; ++i)
-        ASSERT_NO_FATAL_FAILURE(round());
-    const long growth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(before);
+    const long growth = test::HeapGrowthOver(kRounds, round);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_LT(growth, 4 * 1024) << "bytes kept after " << kRounds << " showings";
 }
 

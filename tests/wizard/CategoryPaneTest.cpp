@@ -1751,12 +1751,9 @@ TEST_F(CategoryPaneTest, ChangingCategoriesLeavesNothingBehind)
     // The first rounds fill the caches (images, fonts, layouts).
     for (int i = 0; i < 5; ++i)
         round();
-    const size_t heapBefore = test::HeapBytesInUse();
     const long handlesBefore = OwnHandleCount();
     constexpr int kRounds = 30;
-    for (int i = 0; i < kRounds; ++i)
-        round();
-    const long heapGrowth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(heapBefore);
+    const long heapGrowth = test::HeapGrowthOver(kRounds, round);
     EXPECT_LT(heapGrowth, 256 * 1024) << "bytes kept after " << kRounds << " rounds";
     EXPECT_LE(OwnHandleCount() - handlesBefore, 2) << "handles kept after " << kRounds << " rounds";
 }

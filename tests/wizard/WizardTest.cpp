@@ -874,14 +874,12 @@ TEST_F(WizardTest, OpeningAndClosingAWizardLeavesNothingInTheHeaps)
         };
         for (int i = 0; i < 5; ++i)
             ASSERT_NO_FATAL_FAILURE(round());
-        const size_t before = test::HeapBytesInUse();
         constexpr int kRounds = 40;
-        for (int i = 0; i < kRounds; ++i)
-            ASSERT_NO_FATAL_FAILURE(round());
+        const long growth = test::HeapGrowthOver(kRounds, round);
+        ASSERT_FALSE(HasFatalFailure());
         // Each wizard still leaves 80 bytes in the system's heap (two zeroed
         // 40-byte blocks that no heap block points to, not yet traced); the
         // link's subclass records made it 144.
-        const long growth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(before);
         EXPECT_LT(growth, kRounds * 100) << "bytes kept after " << kRounds << " wizards";
         DestroyWindow(main->Hwnd());
         Pump();
@@ -1018,19 +1016,14 @@ TEST_F(WizardTest, ToolLibraryFreedAfterARecordedRunLeavesNothingInTheHeaps)
             ASSERT_NO_FATAL_FAILURE(bareRound());
         }
         constexpr int kRounds = 20;
-        const size_t bareBefore = test::HeapBytesInUse();
-        for (int i = 0; i < kRounds; ++i)
-            ASSERT_NO_FATAL_FAILURE(bareRound());
-        const long bare = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(bareBefore);
-        const size_t before = test::HeapBytesInUse();
-        for (int i = 0; i < kRounds; ++i)
-            ASSERT_NO_FATAL_FAILURE(round());
+        const long bare = test::HeapGrowthOver(kRounds, bareRound);
+        const long growth = test::HeapGrowthOver(kRounds, round);
+        ASSERT_FALSE(HasFatalFailure());
         // Allowed for beyond that: the 80 bytes every wizard leaves in the
         // system's heap (see the test of opening and closing a wizard) and
         // about 430 bytes (x64) of the runtimes' data for what a run first
         // uses in each copy of the two libraries, not yet traced either.
         // The engines' locks, 576 bytes for each library, are above it.
-        const long growth = static_cast<long>(test::HeapBytesInUse()) - static_cast<long>(before);
         EXPECT_LT(growth - bare, kRounds * 600)
             << "bytes kept after " << kRounds << " recorded runs: " << growth << ", of which loading and freeing "
             << bare;
