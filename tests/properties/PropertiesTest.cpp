@@ -327,6 +327,10 @@ TEST_F(PropertiesTest, HelpButtonOpensTheTopicOfThePageShown)
 TEST_F(PropertiesTest, ClearingAStatusItemLeavesItOffTheOverviewAndTheProblems)
 {
     AddStandardModules();
+    // As installed: the health tool holds the problems category, so the
+    // problems page is a category of its own and stays shown when the main
+    // window is activated or deactivated.
+    AddModule("GaugewellUI", "12,1,1,1,1,Gaugewell.dll,Invisible");
     CPropertySet status(1, "QuickStatus");
     status.SetDword("AVAutoEmailScan Disable", 0);
     ASSERT_TRUE(MakeMain());
@@ -387,6 +391,12 @@ TEST_F(PropertiesTest, ClearingAStatusItemLeavesItOffTheOverviewAndTheProblems)
     Pump();
     CVdkObject* problems = quick.ShownPage();
     ASSERT_NE(problems, home);
+    // The user switches to another program and back (Wine may also deliver
+    // the activation that closing the properties window caused only now).
+    SendMessageA(main_->Hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageA(main_->Hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+    Pump();
+    ASSERT_EQ(problems, quick.ShownPage());
     ASSERT_NE(nullptr, problems->FindByName("QSITEM_AVAUTOFILESCAN"));
     EXPECT_TRUE(problems->FindByName("QSITEM_AVAUTOFILESCAN")->IsVisible());
     EXPECT_FALSE(problems->FindByName("QSITEM_AVAUTOEMAILSCAN")->IsVisible());
