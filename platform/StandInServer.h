@@ -27,6 +27,9 @@ inline std::atomic<long> g_instances{0};
 constexpr char kFactoryResultValue[] = "Factory Result";
 // Value that the stand-ins keep current: how many of their objects live.
 constexpr char kLiveObjectsValue[] = "Live Objects";
+// Value that the stand-ins count up at each DllGetClassObject for their
+// class, answered or failed: how often a caller tried to create one.
+constexpr char kFactoryCallsValue[] = "Factory Calls";
 
 // One property set of the component manager, opened in mode 1. Reads fall
 // back when the manager is not loaded or the value is missing.
@@ -126,7 +129,8 @@ protected:
 };
 
 // DllGetClassObject of a server of the one class `clsid` made by `T`; the
-// answer set's "Factory Result", when set, is returned instead.
+// answer set's "Factory Result", when set, is returned instead. Each call
+// is counted in "Factory Calls".
 template <typename T>
 HRESULT GetClassObject(REFCLSID wanted, REFCLSID clsid, const char* setName, REFIID iid, void** object)
 {
@@ -135,7 +139,9 @@ HRESULT GetClassObject(REFCLSID wanted, REFCLSID clsid, const char* setName, REF
     *object = nullptr;
     if (!IsEqualCLSID(wanted, clsid))
         return CLASS_E_CLASSNOTAVAILABLE;
-    const HRESULT forced = static_cast<HRESULT>(Answers(setName).Dword(kFactoryResultValue, S_OK));
+    const Answers answers(setName);
+    answers.SetDword(kFactoryCallsValue, answers.Dword(kFactoryCallsValue, 0) + 1);
+    const HRESULT forced = static_cast<HRESULT>(answers.Dword(kFactoryResultValue, S_OK));
     if (FAILED(forced))
         return forced;
     return HandOut(new Factory<T>, iid, object);

@@ -884,6 +884,12 @@ DWORD InitializeCalls()
     return test::ReadDword(test::kEngineSet, "Initialize Calls", 0);
 }
 
+// How often the engine's creation was tried (the stand-in counts each).
+DWORD CreationTries()
+{
+    return test::ReadDword(test::kEngineSet, "Factory Calls", 0);
+}
+
 TEST_F(MainWindowTest, QuickScanIsMadeOnlyWhenItsModuleIsListed)
 {
     CoInitialize(nullptr);
@@ -907,9 +913,8 @@ TEST_F(MainWindowTest, QuickScanRegistersItsLibraryAndRetriesWhenCreationFails)
 
     // regsvr32 cannot be started: no retries.
     seen.executeAnswer = 2;
-    DWORD start = GetTickCount();
     EXPECT_EQ(CMainWindow::CreateQuickScan(), nullptr);
-    EXPECT_LT(GetTickCount() - start, 400u);
+    EXPECT_EQ(CreationTries(), 1u);
     ASSERT_EQ(seen.executed.size(), 1u);
     const std::string folder = test::BinDir();
     std::string expectedFolder = folder;
@@ -922,9 +927,11 @@ TEST_F(MainWindowTest, QuickScanRegistersItsLibraryAndRetriesWhenCreationFails)
     // 500 ms apart, then nothing.
     seen.executed.clear();
     seen.executeAnswer = 42;
-    start = GetTickCount();
+    test::WriteDword(test::kEngineSet, "Factory Calls", 0);
+    const DWORD start = GetTickCount();
     EXPECT_EQ(CMainWindow::CreateQuickScan(), nullptr);
     EXPECT_GE(GetTickCount() - start, 2400u);
+    EXPECT_EQ(CreationTries(), 6u);
     EXPECT_EQ(seen.executed.size(), 1u);
 
     // The registration makes it available: the first retry succeeds.

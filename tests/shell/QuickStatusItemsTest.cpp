@@ -410,7 +410,10 @@ TEST_F(QuickStatusItemsTest, HugeStoredLimitIsEvaluatedAtOnce)
         const DWORD start = GetTickCount();
         QSItem item = Row(IDS_QS_DEFRAGMENTER);
         EvaluateQuickStatusItem(item);
-        EXPECT_LT(GetTickCount() - start, 2000u) << "no day-by-day stepping";
+        // Stepping day by day through four thousand million days would take
+        // minutes; one evaluation takes milliseconds, and the bound leaves
+        // room for a loaded machine that runs this seconds late.
+        EXPECT_LT(GetTickCount() - start, 30000u) << "no day-by-day stepping";
         EXPECT_EQ(item.state, c.state) << c.yellow << " " << c.red;
     }
 }

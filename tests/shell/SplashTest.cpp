@@ -94,7 +94,7 @@ TEST(SplashThread, MissingPackageShowsNothingAndStartUpGoesOn)
     const long started = SplashThreadsStarted();
     EXPECT_EQ(1, ShowSplash(TRUE, &record, ""));
     EXPECT_EQ(started + 1, SplashThreadsStarted());
-    ASSERT_TRUE(WaitForSplashThread(10000));
+    ASSERT_TRUE(WaitForSplashThread(test::kPatientWaitMs));
     EXPECT_EQ(nullptr, SplashWindow());
 }
 
@@ -122,16 +122,26 @@ protected:
     void TearDown() override
     {
         ShowSplash(FALSE, &record_, "");
-        WaitForSplashThread(10000);
+        WaitForSplashThread(test::kPatientWaitMs);
         test::DeletePropertySet("GlobalProperties");
     }
 
-    HWND WaitForSplashWindow(DWORD timeoutMs)
+    HWND WaitForSplashWindow()
+    {
+        WaitFor([] { return SplashWindow() || !IsSplashThreadRunning(); });
+        return SplashWindow();
+    }
+    // Waits until `done` answers true, for what the splash thread does on
+    // its own; a loaded machine may run that thread seconds late.
+    static bool WaitFor(const std::function<bool()>& done)
     {
         const DWORD start = GetTickCount();
-        while (!SplashWindow() && IsSplashThreadRunning() && GetTickCount() - start < timeoutMs)
+        while (!done()) {
+            if (GetTickCount() - start > test::kPatientWaitMs)
+                return false;
             Sleep(10);
-        return SplashWindow();
+        }
+        return true;
     }
 
     test::TempDir dir_;
@@ -142,12 +152,11 @@ TEST_F(SplashPackage, ShowsOnItsOwnThreadAtMostOnceAndGoesWhenHidden)
 {
     const long started = SplashThreadsStarted();
     ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
-    HWND splash = WaitForSplashWindow(10000);
+    HWND splash = WaitForSplashWindow();
     ASSERT_NE(nullptr, splash);
     EXPECT_NE(GetCurrentThreadId(), GetWindowThreadProcessId(splash, nullptr));
     // The handle is published just before the window is shown.
-    for (int wait = 0; wait < 500 && !IsWindowVisible(splash); ++wait)
-        Sleep(10);
+    WaitFor([splash] { return IsWindowVisible(splash) != FALSE; });
     EXPECT_TRUE(IsWindowVisible(splash));
     RECT client = {};
     GetClientRect(splash, &client);
@@ -162,7 +171,7 @@ TEST_F(SplashPackage, ShowsOnItsOwnThreadAtMostOnceAndGoesWhenHidden)
     EXPECT_EQ(started + 1, SplashThreadsStarted());
 
     EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
-    ASSERT_TRUE(WaitForSplashThread(10000));
+    ASSERT_TRUE(WaitForSplashThread(test::kPatientWaitMs));
     EXPECT_EQ(nullptr, SplashWindow());
     EXPECT_FALSE(IsWindow(splash));
     EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
@@ -239,29 +248,28 @@ TEST_F(SplashPackage, StartedAheadMakesNoWindowBeforeItIsShown)
         EXPECT_FALSE(WindowCreationWatch::Saw("ZTSplashOwner"));
 
         ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
-        HWND splash = WaitForSplashWindow(10000);
+        HWND splash = WaitForSplashWindow();
         ASSERT_NE(nullptr, splash);
-        for (int wait = 0; wait < 500 && !IsWindowVisible(splash); ++wait)
-            Sleep(10);
+        WaitFor([splash] { return IsWindowVisible(splash) != FALSE; });
         EXPECT_TRUE(IsWindowVisible(splash));
         EXPECT_EQ(started + 1, SplashThreadsStarted());
         WindowCreationWatch::Pump(100);
         EXPECT_TRUE(WindowCreationWatch::Saw("ZTSplashWindow")) << "the watch sees the splash's window";
         EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
-        ASSERT_TRUE(WaitForSplashThread(10000));
+        ASSERT_TRUE(WaitForSplashThread(test::kPatientWaitMs));
     }
     {
         WindowCreationWatch watch;
         ASSERT_TRUE(PrepareSplash(&record_, ""));
         EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
-        ASSERT_TRUE(WaitForSplashThread(10000));
+        ASSERT_TRUE(WaitForSplashThread(test::kPatientWaitMs));
         WindowCreationWatch::Pump(200);
         EXPECT_EQ(nullptr, SplashWindow());
         EXPECT_FALSE(WindowCreationWatch::Saw("ZTSplashWindow"));
         EXPECT_FALSE(WindowCreationWatch::Saw("ZTSplashOwner"));
         // A later splash starts anew.
         ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
-        EXPECT_NE(nullptr, WaitForSplashWindow(10000));
+        EXPECT_NE(nullptr, WaitForSplashWindow());
     }
 }
 
@@ -271,7 +279,7 @@ TEST_F(SplashPackage, HideAskedBeforeTheWindowIsReadyIsHonoured)
     // The main window shows at once, before the splash thread has made its
     // window: the splash must not stay up for the rest of the session.
     EXPECT_EQ(1, ShowSplash(FALSE, &record_, ""));
-    ASSERT_TRUE(WaitForSplashThread(10000));
+    ASSERT_TRUE(WaitForSplashThread(test::kPatientWaitMs));
     EXPECT_EQ(nullptr, SplashWindow());
 }
 
@@ -283,7 +291,7 @@ TEST_F(SplashPackage, LayoutWithoutSplashImageShowsNothing)
     ASSERT_EQ(S_OK, VdkPackFolder(layout.c_str(), (install + "\\splash.vdk").c_str()));
     test::WriteString("GlobalProperties", "InstallDir", install.c_str());
     ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
-    ASSERT_TRUE(WaitForSplashThread(10000));
+    ASSERT_TRUE(WaitForSplashThread(test::kPatientWaitMs));
     EXPECT_EQ(nullptr, SplashWindow());
 }
 
@@ -312,7 +320,7 @@ TEST_F(SplashPackage, BarSpansTheControlAndMovesWithTime)
     const VdkControlCreator previous = VdkSetControlCreator(VDK_CONTROL_PROGRESS, MakeStandardProgress);
 
     ASSERT_EQ(1, ShowSplash(TRUE, &record_, ""));
-    HWND splash = WaitForSplashWindow(10000);
+    HWND splash = WaitForSplashWindow();
     ASSERT_NE(nullptr, splash);
     HWND bar = GetDlgItem(splash, kSplashProgressId);
     ASSERT_NE(nullptr, bar);
@@ -323,13 +331,16 @@ TEST_F(SplashPackage, BarSpansTheControlAndMovesWithTime)
     EXPECT_EQ(0, range.iLow);
     EXPECT_EQ(client.right, range.iHigh);
     EXPECT_GT(range.iHigh, 0);
-    // 2 s of a nominal 120 s: a 200-pixel bar stands at 3 or more.
-    Sleep(2200);
-    EXPECT_GE(SendMessageA(bar, PBM_GETPOS, 0, 0), MulDiv(1500, range.iHigh, 120000));
-    EXPECT_LT(SendMessageA(bar, PBM_GETPOS, 0, 0), range.iHigh);
+    // The bar moves on with time: 1.5 s of a nominal 120 s puts a 200-pixel
+    // bar at 3 or more, and the end is still far ahead. Waited for rather
+    // than slept through: on a loaded machine the splash thread's timer may
+    // come seconds late.
+    const auto position = [bar] { return SendMessageA(bar, PBM_GETPOS, 0, 0); };
+    EXPECT_TRUE(WaitFor([&] { return position() >= MulDiv(1500, range.iHigh, 120000); })) << position();
+    EXPECT_LT(position(), range.iHigh);
 
     ShowSplash(FALSE, &record_, "");
-    EXPECT_TRUE(WaitForSplashThread(10000));
+    EXPECT_TRUE(WaitForSplashThread(test::kPatientWaitMs));
     VdkSetControlCreator(VDK_CONTROL_PROGRESS, previous);
 }
 

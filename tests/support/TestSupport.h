@@ -67,11 +67,17 @@ private:
 
 // Dispatches every message waiting for this thread.
 void Pump();
+// How long a test waits for something that must come: long enough for a
+// loaded two-core machine running four Wine test programs at once, where a
+// scan's timer ticks or a window's messages can come many times slower than
+// on an idle one. A wait that is met returns at once, so a passing test never
+// waits this long.
+constexpr DWORD kPatientWaitMs = 60000;
 // Dispatches messages one at a time until `done` answers true (true) or
 // `ms` milliseconds have passed (false). One at a time, so that a state
 // passed through on the way (a scan half done) is seen however slowly the
 // machine runs.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000);
+bool PumpUntil(const std::function<bool()>& done, DWORD ms = kPatientWaitMs);
 // Moves the real pointer to `screen` through the input queue (SendInput),
 // as a mouse would: the windows get what a user's move gives them.
 void MovePointer(POINT screen);

@@ -357,7 +357,7 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     auto* wizard = static_cast<CWizard*>(main_->Wizard());
     ASSERT_NE(wizard, nullptr);
     SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
-    ASSERT_TRUE(viewertest::PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_DONE) != 0; }, 15000));
+    ASSERT_TRUE(viewertest::PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_DONE) != 0; }));
     SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
     ASSERT_TRUE(viewertest::PumpUntil([&] { return main_->Wizard() == nullptr; }));
 

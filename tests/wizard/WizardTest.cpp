@@ -480,7 +480,7 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
 
     // The scan ends with Done and a summary; its report goes to the viewer
     // through the wizard.
-    ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }));
     EXPECT_FALSE(progress.IsActive());
     EXPECT_EQ(DlgText(page, kPageResultTitle), "The scan is complete");
     EXPECT_EQ(DlgText(page, kPageResultText), "412 files checked. 1 threat found and moved to quarantine.");
@@ -822,7 +822,7 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
         Pump();
         EXPECT_EQ(main->Wizard(), wizard);
 
-        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }));
         // The report opens in the file viewer below the wizard.
         SendMessageA(GetDlgItem(page, kPageReportLink), BM_CLICK, 0, 0);
         Pump();
@@ -986,7 +986,7 @@ TEST_F(WizardTest, ToolLibraryFreedAfterARecordedRunLeavesNothingInTheHeaps)
             ASSERT_NE(wizard, nullptr);
             Pump();
             SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
-            ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 15000));
+            ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }));
             ASSERT_EQ(DlgText(wizard->GetPageWindow(), kPageResultTitle), "The scan is complete");
             SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
             ASSERT_TRUE(PumpUntil([&] { return main->Wizard() == nullptr; }));
