@@ -140,8 +140,10 @@ endfunction()
 # only; the i686 build just compiles and links it):
 # tw_add_test(<target> SOURCES ... [LIBS ...] [DEPENDS <modules it loads>]).
 # POINTER: the program moves the real mouse pointer (SetCursorPos,
-# SendInput); such programs take turns, since the display's one pointer is
-# shared by the test programs that run at once.
+# SendInput) or opens a real menu at the pointer (always on top, where
+# another program's click would land and close it); such programs take
+# turns, since the display's one pointer is shared by the test programs
+# that run at once.
 function(tw_add_test name)
   cmake_parse_arguments(A "POINTER" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
