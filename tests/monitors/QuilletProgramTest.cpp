@@ -127,6 +127,10 @@ TEST_F(QuilletProgram, KilledWhileSavingLeavesEachFileOldOrNewAndWhole)
         SCOPED_TRACE("run " + std::to_string(run));
         dir_.WriteFile("Selvin.ini", oldCounters);
         dir_.WriteFile("SelvinAl.ini", oldAlarms);
+        // A temporary file that a killed run left would be taken for this
+        // run's save beginning.
+        DeleteFileA((counterPath_ + ".tmp").c_str());
+        DeleteFileA((alarmPath_ + ".tmp").c_str());
         QuilletProcess quillet;
         ASSERT_TRUE(quillet.Start());
         quillet.PostExit();
