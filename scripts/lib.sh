@@ -231,12 +231,21 @@ tw_prepare_prefix_locked() {
   # Xvfb has no window manager: Wine draws the window frames itself, and
   # unmanaged windows close without Wine waiting for a manager's answer
   # (about 2 s for each top-level window otherwise).
-  tw_wine reg add "$key" /v Decorated /d N /f >/dev/null 2>&1 {TW_LOCK_FD}>&- || true
-  tw_wine reg add "$key" /v Managed /d N /f >/dev/null 2>&1 {TW_LOCK_FD}>&- || true
-  tw_install_prefix_fonts
+  local ready=1
+  tw_wine reg add "$key" /v Decorated /d N /f >/dev/null 2>&1 {TW_LOCK_FD}>&- || ready=0
+  tw_wine reg add "$key" /v Managed /d N /f >/dev/null 2>&1 {TW_LOCK_FD}>&- || ready=0
+  tw_install_prefix_fonts || ready=0
   # Only a server this step started is waited for; another run's server on
   # the same prefix keeps running.
   [ $started -eq 1 ] && wineserver -w
+  # A set-up that failed part way (a full disk, a killed wineboot) is not
+  # marked as done, so the next run sets the prefix up again instead of
+  # running every program against a prefix without its system files.
+  [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] || ready=0
+  if [ $ready -eq 0 ]; then
+    echo "error: the Wine prefix $WINEPREFIX could not be set up (is the disk full?); the next run tries again" >&2
+    return 1
+  fi
   touch "$WINEPREFIX/$TW_PREFIX_MARKER"
 }
 
@@ -248,7 +257,7 @@ tw_install_prefix_fonts() {
   local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
   mkdir -p "$fonts"
   for f in /usr/share/wine/fonts/*.ttf; do
-    [ -f "$f" ] && cp -f "$f" "$fonts/"
+    if [ -f "$f" ]; then cp -f "$f" "$fonts/" || return 1; fi
   done
   return 0
 }

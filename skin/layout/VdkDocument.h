@@ -22,7 +22,7 @@ public:
     // section instead of one per value, and half the memory.
     typedef std::vector<std::pair<std::string, std::string>> ValueMap;
 
-    explicit CVdkSection(const std::string& name = std::string()) : name_(name) {}
+    explicit CVdkSection(std::string name = std::string()) : name_(std::move(name)) {}
 
     const std::string& GetName() const { return name_; }
     const ValueMap& GetValues() const { return values_; }
@@ -38,11 +38,9 @@ public:
     bool GetValue(const std::string& key, std::string& out) const;
 
 private:
+    // The parser gathers a section's values and stores them sorted, in one
+    // array of their exact number.
     friend class CVdkDocument;
-    // The parser appends values in text order and sorts once at the end of
-    // the section; a later value of a key replaces an earlier one.
-    void AppendParsed(std::string&& key, std::string&& value);
-    void FinishParsed();
 
     std::string name_;
     ValueMap values_;
@@ -73,19 +71,34 @@ public:
     const CVdkSection& GetSection(size_t i) const { return sections_[i]; }
 
 private:
+    class PendingValues;
+    // One line of the text (without its line feed) and the first '#', '['
+    // and '=' on it, or null.
+    struct LineMarks {
+        const char* begin;
+        const char* end;
+        const char* hash;
+        const char* open;
+        const char* equals;
+    };
     CVdkSection* AddSection(std::string name);
-    void ParseLine(const char* begin, const char* end, CVdkSection*& current);
+    void ParseLine(const LineMarks& line, CVdkSection*& current, PendingValues& pending);
 
     // A deque: sections stay where they are as more are added (the index
     // points at them), without an allocation for each.
     std::deque<CVdkSection> sections_;
     // The index: the lower-cased name of each section (VdkLowerCase:
     // multi-byte aware on Windows), and an open-addressing table of section
-    // numbers + 1 (0: free) hashed by it, at most half full. A lookup is one
-    // hash instead of a walk of case-folding comparisons, and the index
-    // costs no allocation per section.
-    void IndexSection(size_t number);
-    void RebuildIndex(size_t slots);
-    std::vector<std::string> keys_;
-    std::vector<uint32_t> slots_;
+    // numbers + 1 (0: free) with the hash of each name, at most half full. A
+    // lookup is one hash instead of a walk of case-folding comparisons, a
+    // probe compares names only where the hashes match, and the index costs
+    // no allocation per section.
+    struct IndexSlot {
+        uint32_t number; // section number + 1; 0: free
+        uint32_t hash;
+    };
+    void BuildIndex();
+    // A deque for the same reason as the sections: no copying as it grows.
+    std::deque<std::string> keys_;
+    std::vector<IndexSlot> slots_;
 };

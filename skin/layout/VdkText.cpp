@@ -29,15 +29,20 @@ int VdkCompareNoCase(const char* a, const char* b)
 
 void VdkLowerCase(std::string& text)
 {
-    if (text.empty())
-        return;
+    if (!text.empty())
+        VdkLowerCase(&text[0], text.size());
+}
+
+void VdkLowerCase(char* text, size_t length)
+{
 #ifdef _WIN32
     // _mbslwr stops at the first NUL; a key never holds one that matters.
-    _mbslwr(reinterpret_cast<unsigned char*>(&text[0]));
+    (void)length;
+    _mbslwr(reinterpret_cast<unsigned char*>(text));
 #else
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    for (char* end = text + length; text != end; ++text)
+        if (*text >= 'A' && *text <= 'Z')
+            *text = static_cast<char>(*text - 'A' + 'a');
 #endif
 }
 

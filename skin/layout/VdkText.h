@@ -3,6 +3,7 @@
 // the active code page. No windows.h, so the parser also builds natively.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Blank, tab, CR, LF, vertical tab and form feed: the C runtime's multi-byte
@@ -27,6 +28,9 @@ struct VdkNoCaseLess {
 
 // Lower-cases `text` in place (multi-byte aware on Windows).
 void VdkLowerCase(std::string& text);
+// The same for `length` bytes at `text`, followed by a NUL: on Windows the
+// bytes up to the first NUL, elsewhere all of them, as for a string.
+void VdkLowerCase(char* text, size_t length);
 
 // Removes white space at both ends; a text of white space becomes empty.
 void VdkTrim(std::string& text);

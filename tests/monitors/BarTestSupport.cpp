@@ -180,16 +180,18 @@ std::vector<HWND> ProgramMonitors(DWORD process)
 
 HWND WaitForDialogOf(DWORD process)
 {
-    for (int i = 0; i < 100; ++i) {
-        Sleep(50);
-        const std::vector<HWND> dialogs = TopWindowsOf(process, "#32770");
-        if (!dialogs.empty())
-            return dialogs.front();
-    }
-    return nullptr;
+    HWND dialog = nullptr;
+    test::PumpUntil(
+        [&] {
+            const std::vector<HWND> dialogs = TopWindowsOf(process, "#32770");
+            dialog = dialogs.empty() ? nullptr : dialogs.front();
+            return dialog != nullptr;
+        },
+        kProgramWaitMs);
+    return dialog;
 }
 
-bool QuilletProcess::Start()
+::testing::AssertionResult QuilletProcess::Start()
 {
     const std::string program = test::BinDir() + "\\Quillet.exe";
     std::string command = "\"" + program + "\"";
@@ -197,19 +199,37 @@ bool QuilletProcess::Start()
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
     if (!CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return false;
+        return ::testing::AssertionFailure() << "Quillet.exe did not start: error " << GetLastError();
     CloseHandle(info.hThread);
     process_.Reset(info.hProcess);
     id_ = info.dwProcessId;
-    WaitForInputIdle(process_.Get(), 10000);
-    for (int i = 0; i < 200 && !bar_; ++i) {
-        const std::vector<HWND> bars = TopWindowsOf(id_, kBarClass);
-        if (!bars.empty())
-            bar_ = bars.front();
-        else if (WaitForSingleObject(process_.Get(), 50) == WAIT_OBJECT_0)
-            return false;
+    // The start is done when the program waits in its message loop (under
+    // Wine: once the loop has taken its first timer message). The bar is
+    // shown earlier, before the engine has made the monitors. A loaded
+    // machine can take many seconds to start a Wine program.
+    const DWORD start = GetTickCount();
+    const DWORD idle = WaitForInputIdle(process_.Get(), kProgramWaitMs);
+    if (Ended(0)) {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.Get(), &code);
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "Quillet.exe ended after " << GetTickCount() - start << " ms with exit code 0x" << std::hex << code
+                << std::dec;
+        if (HWND other = FindWindowA(kBarClass, nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(other, &owner);
+            failure << "; a bar of process " << owner << " was there (this process is " << GetCurrentProcessId()
+                    << ")";
+        }
+        return failure;
     }
-    return bar_ != nullptr;
+    if (idle != 0)
+        return ::testing::AssertionFailure() << "Quillet.exe was not waiting for input after " << kProgramWaitMs << " ms";
+    const std::vector<HWND> bars = TopWindowsOf(id_, kBarClass);
+    if (bars.empty())
+        return ::testing::AssertionFailure() << "Quillet.exe waits for input without a bar";
+    bar_ = bars.front();
+    return ::testing::AssertionSuccess();
 }
 
 bool QuilletProcess::Ended(DWORD ms) const
@@ -227,7 +247,7 @@ void QuilletProcess::Kill()
     if (!process_.IsValid())
         return;
     TerminateProcess(process_.Get(), 1);
-    WaitForSingleObject(process_.Get(), 10000);
+    WaitForSingleObject(process_.Get(), kProgramWaitMs);
     process_.Reset();
 }
 

@@ -46,7 +46,12 @@ void DeleteMonitorThroughItsSettings(HWND monitor);
 std::vector<HWND> TopWindowsOf(DWORD process, const char* className);
 // The program's monitor windows, top row first.
 std::vector<HWND> ProgramMonitors(DWORD process);
-// The program's visible dialog, waited for up to five seconds (or null).
+// How long a test waits for another program to do what it was asked
+// (start, open a dialog, end): long enough for a loaded machine, where a
+// Wine program can take many seconds; the waits end as soon as it is done.
+constexpr DWORD kProgramWaitMs = 60000;
+
+// The program's visible dialog, waited for (null when none came).
 HWND WaitForDialogOf(DWORD process);
 
 // Quillet.exe started from the bin folder as a process of its own; killed
@@ -58,8 +63,10 @@ public:
     QuilletProcess& operator=(const QuilletProcess&) = delete;
     ~QuilletProcess() { Kill(); }
 
-    // Started, with its bar up and its start done.
-    bool Start();
+    // Started, with its bar up and its start done; otherwise the failure
+    // says what happened instead (the program ended, with its exit code, or
+    // its start did not end in time).
+    ::testing::AssertionResult Start();
     HWND BarWindow() const { return bar_; }
     DWORD Id() const { return id_; }
     bool Ended(DWORD ms) const;

@@ -77,24 +77,6 @@ void MovePointer(int x, int y)
     SendInput(1, &input, sizeof input);
 }
 
-// Pumps this thread's messages until `done` or `ms` have passed.
-template <typename Done> bool PumpUntil(Done done, DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done())
-            return true;
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(20);
-    }
-}
-
 } // namespace
 
 TEST(DialogSupport, TooltipShowsWhileThePointerRestsOnItsControlAndGoesWhenItLeaves)
@@ -107,18 +89,22 @@ TEST(DialogSupport, TooltipShowsWhileThePointerRestsOnItsControlAndGoesWhenItLea
     ASSERT_TRUE(ZTSetTooltip(instance, dialog, IDC_PANEL_NAME, "Name of the panel"));
     HWND tooltip = static_cast<HWND>(GetPropA(dialog, "ZT_TOOLTIP"));
     ASSERT_NE(nullptr, tooltip);
-    PumpUntil([] { return false; }, 200);
+    // A shown tip also goes by itself after a few seconds; here it may go
+    // only because the pointer left, however late a loaded machine runs
+    // the waits below.
+    SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(SHRT_MAX, 0));
+    test::PumpUntil([] { return false; }, 200);
 
     // The mouse over the control, still: the tip appears after its delay.
     RECT r;
     GetWindowRect(edit, &r);
     MovePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    EXPECT_TRUE(PumpUntil([tooltip] { return IsWindowVisible(tooltip) != FALSE; }, 5000));
+    EXPECT_TRUE(test::PumpUntil([tooltip] { return IsWindowVisible(tooltip) != FALSE; }, 20000));
 
     // Away from every tool (and from the dialog): the tip goes.
     RECT d;
     GetWindowRect(dialog, &d);
     MovePointer(d.right + 200, d.bottom + 200);
-    EXPECT_TRUE(PumpUntil([tooltip] { return !IsWindowVisible(tooltip); }, 5000));
+    EXPECT_TRUE(test::PumpUntil([tooltip] { return !IsWindowVisible(tooltip); }, 20000));
     DestroyWindow(dialog);
 }

@@ -163,8 +163,9 @@ TEST_F(BarFixture, SamplingTimerRunsOnlyWhileThereAreCounters)
     engine->AddBrowsedCounters(buffer.data(), buffer.size());
     CounterMonitor& record = engine->Record(0);
     source_.values[record.counter] = 42;
+    // The timer's period is a second; a loaded machine may run it late.
     const DWORD start = GetTickCount();
-    while (record.value != 42 && GetTickCount() - start < 3000)
+    while (record.value != 42 && GetTickCount() - start < 30000)
         Pump(50);
     EXPECT_EQ(42.0f, record.value);
     SendMessageA(reinterpret_cast<HWND>(record.window), WM_COMMAND, IDM_REMOVEMONITOR, 0);

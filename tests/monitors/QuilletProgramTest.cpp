@@ -75,17 +75,23 @@ TEST_F(QuilletProgram, DeleteMonitorClickedInItsSettingsLeavesItOutOfTheSave)
     HWND settings = WaitForDialogOf(quillet.Id());
     ASSERT_NE(nullptr, settings);
     PostMessageA(GetDlgItem(settings, IDC_SS_DELETEMONITOR), BM_CLICK, 0, 0);
-    for (int i = 0; i < 100 && (IsWindow(cpu) || IsWindow(settings)); ++i)
-        Sleep(50);
+    // The program destroys the monitor's window and then lays the panel
+    // out again: both are waited for, as another process sees them.
+    RECT after = before;
+    test::PumpUntil(
+        [&] {
+            GetWindowRect(panel, &after);
+            return !IsWindow(cpu) && !IsWindow(settings) &&
+                   after.bottom - after.top == before.bottom - before.top - kRowPitch;
+        },
+        kProgramWaitMs);
     EXPECT_FALSE(IsWindow(settings));
     EXPECT_FALSE(IsWindow(cpu)) << "the monitor's window went";
     EXPECT_EQ(1u, quillet.Monitors().size());
-    RECT after;
-    GetWindowRect(panel, &after);
     EXPECT_EQ(before.bottom - before.top - kRowPitch, after.bottom - after.top) << "the panel was laid out again";
 
     quillet.PostExit();
-    ASSERT_TRUE(quillet.Ended(20000));
+    ASSERT_TRUE(quillet.Ended(kProgramWaitMs));
     EXPECT_EQ("0,\\System\\System Up Time\r\n", ReadBytes(counterPath_)) << "the counter left the engine";
 }
 
@@ -121,13 +127,18 @@ TEST_F(QuilletProgram, KilledWhileSavingLeavesEachFileOldOrNewAndWhole)
         SCOPED_TRACE("run " + std::to_string(run));
         dir_.WriteFile("Selvin.ini", oldCounters);
         dir_.WriteFile("SelvinAl.ini", oldAlarms);
+        // A temporary file that a killed run left would be taken for this
+        // run's save beginning.
+        DeleteFileA((counterPath_ + ".tmp").c_str());
+        DeleteFileA((alarmPath_ + ".tmp").c_str());
         QuilletProcess quillet;
         ASSERT_TRUE(quillet.Start());
         quillet.PostExit();
         if (run % 2 == 0) {
             const std::string temporary = counterPath_ + ".tmp";
             WIN32_FILE_ATTRIBUTE_DATA data = {};
-            while (!quillet.Ended(0)) {
+            const DWORD waitStart = GetTickCount();
+            while (!quillet.Ended(0) && GetTickCount() - waitStart < kProgramWaitMs) {
                 const bool writing = GetFileAttributesA(temporary.c_str()) != INVALID_FILE_ATTRIBUTES;
                 const bool changed = GetFileAttributesExA(counterPath_.c_str(), GetFileExInfoStandard, &data) &&
                                      data.nFileSizeLow != oldCounters.size();
@@ -156,7 +167,7 @@ TEST_F(QuilletProgram, KilledWhileSavingLeavesEachFileOldOrNewAndWhole)
     QuilletProcess quillet;
     ASSERT_TRUE(quillet.Start());
     quillet.PostExit();
-    ASSERT_TRUE(quillet.Ended(20000));
+    ASSERT_TRUE(quillet.Ended(kProgramWaitMs));
     EXPECT_EQ(newCounters, ReadBytes(counterPath_));
     EXPECT_EQ(newAlarms, ReadBytes(alarmPath_));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((counterPath_ + ".tmp").c_str()));

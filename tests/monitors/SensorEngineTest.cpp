@@ -1287,63 +1287,57 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\Quillet.exe", 0, nullptr,
                                              0, KEY_SET_VALUE, nullptr, &key, nullptr));
     RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win98"), 6);
-    const std::string program = test::BinDir() + "\\Quillet.exe";
-    STARTUPINFOA startup = {sizeof startup};
-    PROCESS_INFORMATION process = {};
-    std::string command = "\"" + program + "\"";
-    const BOOL started = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                        &startup, &process);
-    HWND bar = nullptr;
-    for (int i = 0; started && i < 300 && !bar; ++i) {
-        Sleep(50);
-        bar = FindWindowA(kBarClass, nullptr);
-    }
-    // Its monitors: windows of class "SenWin" in the program's panels.
-    Sleep(2500);
-    const std::vector<HWND> monitors = ProgramMonitors(process.dwProcessId);
-    // Live: a monitor paints its meter only once a value came.
+    QuilletProcess quillet;
+    const ::testing::AssertionResult started = quillet.Start();
+    // Its monitors: windows of class "SenWin" in the program's panels, live
+    // once each has painted the meter of a first value.
+    std::vector<HWND> monitors;
     size_t painted = 0;
-    for (HWND monitor : monitors)
-        painted += ShowsSomething(monitor) ? 1 : 0;
+    if (started) {
+        test::PumpUntil(
+            [&] {
+                monitors = quillet.Monitors();
+                painted = 0;
+                for (HWND monitor : monitors)
+                    painted += ShowsSomething(monitor) ? 1 : 0;
+                return monitors.size() >= 4 && painted == monitors.size();
+            },
+            kProgramWaitMs);
+    }
     SaveScreen("bar");
     // Its monitor settings (dialog 107) and Pick a Monitor (109) open as
-    // the sensor engine's, with alarms and monitor types to show.
+    // the sensor engine's, with alarms and monitor types to show. Each is
+    // closed, and seen gone, before the next opens.
     HWND settings = nullptr, pick = nullptr;
     LRESULT types = 0, units = 0;
     if (!monitors.empty()) {
         PostMessageA(monitors.front(), WM_COMMAND, IDM_MONITORSETTINGS, 0);
-        settings = WaitForDialogOf(process.dwProcessId);
+        settings = WaitForDialogOf(quillet.Id());
         if (settings) {
             units = SendDlgItemMessageA(settings, IDC_SS_UNIT, CB_GETCOUNT, 0, 0);
             SaveScreen("settings");
             PostMessageA(settings, WM_COMMAND, IDCANCEL, 0);
-            for (int i = 0; i < 100 && IsWindowVisible(settings); ++i)
-                Sleep(50);
+            test::PumpUntil([&] { return !IsWindowVisible(settings); }, kProgramWaitMs);
         }
         PostMessageA(GetParent(monitors.front()), WM_COMMAND, IDM_ADDMONITOR, 0);
-        pick = WaitForDialogOf(process.dwProcessId);
+        pick = WaitForDialogOf(quillet.Id());
         if (pick) {
             types = SendDlgItemMessageA(pick, IDC_PICK_TYPES, LB_GETCOUNT, 0, 0);
             SaveScreen("pick");
             PostMessageA(pick, WM_COMMAND, IDCANCEL, 0);
-            for (int i = 0; i < 100 && IsWindow(pick); ++i)
-                Sleep(50);
+            test::PumpUntil([&] { return !IsWindow(pick); }, kProgramWaitMs);
         }
     }
-    if (bar)
-        PostMessageA(bar, WM_COMMAND, IDM_EXIT, 0);
-    const DWORD ended = started ? WaitForSingleObject(process.hProcess, 20000) : WAIT_FAILED;
-    if (ended != WAIT_OBJECT_0 && started)
-        TerminateProcess(process.hProcess, 1);
+    bool ended = false;
     if (started) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        quillet.PostExit();
+        ended = quillet.Ended(kProgramWaitMs);
     }
+    quillet.Kill();
     RegDeleteValueA(key, "Version");
     RegCloseKey(key);
     ASSERT_TRUE(started);
-    ASSERT_NE(nullptr, bar);
-    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ended);
+    EXPECT_TRUE(ended);
     EXPECT_GE(monitors.size(), 4u); // three on "Resources", a drive or more on "Hardware"
     EXPECT_EQ(monitors.size(), painted);
     EXPECT_NE(nullptr, settings);

@@ -174,6 +174,51 @@ TEST(VdkDocument, MalformedTextsNeverCrash)
     }
 }
 
+// The parser looks at the text in blocks of sixteen bytes and the rest byte
+// by byte: every line still reads the same wherever its marks fall, and a
+// last line without a line feed is read to its end.
+TEST(VdkDocument, LinesReadTheSameAtEveryPlaceInABlock)
+{
+    for (size_t pad = 0; pad < 40; ++pad) {
+        SCOPED_TRACE(pad);
+        const std::string lead(pad, pad % 3 ? ' ' : '\t');
+        const std::string text = lead + "[S]" + lead + "# note\r\n" + lead + "k" + lead + "=" + lead + "'v#w'" + lead +
+                                 "\r\n" + lead + "j = 1 #" + lead + "[X] = 2\r\n" + lead + "last = end";
+        for (size_t cut : {text.size(), text.size() - 1, text.size() - 3}) {
+            CVdkDocument doc;
+            doc.Parse(text.data(), cut);
+            const CVdkSection* s = doc.FindSection("s");
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->Get("k"), "v#w");
+            EXPECT_EQ(s->Get("j"), "1");
+            EXPECT_EQ(doc.GetSectionCount(), 1u);
+            EXPECT_EQ(s->Get("last"), std::string("end").substr(0, 3 - (text.size() - cut)));
+            EXPECT_EQ(s->GetValues().size(), 3u);
+        }
+    }
+}
+
+// A section of many keys, some written again in other letter case: one
+// entry per key in order, each holding the value written last.
+TEST(VdkDocument, ManyKeysInOneSectionKeepTheLastOfEach)
+{
+    std::string text = "[S]\n";
+    for (int i = 0; i < 40; ++i)
+        text += "Key" + std::to_string(i % 25) + (i < 25 ? " = first " : " = second ") + std::to_string(i) + "\n";
+    text += "KEY3 = third\n[T]\nkey3 = other section\n";
+    CVdkDocument doc;
+    ParseText(doc, text);
+    const CVdkSection* s = doc.FindSection("S");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->GetValues().size(), 25u);
+    for (size_t i = 1; i < s->GetValues().size(); ++i)
+        EXPECT_LT(s->GetValues()[i - 1].first, s->GetValues()[i].first);
+    EXPECT_EQ(s->Get("key3"), "third");
+    EXPECT_EQ(s->Get("KEY7"), "second 32");
+    EXPECT_EQ(s->Get("key20"), "first 20");
+    EXPECT_EQ(doc.FindSection("t")->Get("Key3"), "other section");
+}
+
 } // namespace
 
 // Enough sections to make the index grow several times; every name is found
