@@ -144,6 +144,19 @@ std::string List(std::initializer_list<const char*> items)
     return list;
 }
 
+// The main window made, shown and showing its category pane, as the program
+// starts it; null when it could not be made.
+std::unique_ptr<CMainWindow> ShowMainWindow()
+{
+    auto main = std::make_unique<CMainWindow>();
+    if (main->Create(GetModuleHandleA(nullptr)) != 0)
+        return nullptr;
+    ShowWindow(main->Hwnd(), SW_SHOW);
+    main->ActivatePane(main->GetWizButtons(), TRUE);
+    Pump();
+    return main;
+}
+
 class WizardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -772,11 +785,8 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
     g_helpTopics.clear();
     SetHtmlHelpFunction(RecordHelp);
     {
-        auto main = std::make_unique<CMainWindow>();
-        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
-        ShowWindow(main->Hwnd(), SW_SHOW);
-        main->ActivatePane(main->GetWizButtons(), TRUE);
-        Pump();
+        auto main = ShowMainWindow();
+        ASSERT_NE(main, nullptr);
         ASSERT_EQ(main->RunWizard("Sample Tool", "module=Quick Scan"), 0);
         auto* wizard = static_cast<CWizard*>(main->Wizard());
         ASSERT_NE(wizard, nullptr);
@@ -860,11 +870,8 @@ TEST_F(WizardTest, OpeningAndClosingAWizardLeavesNothingInTheHeaps)
     SetShellSeams(ShellSeams{AlwaysAdmin, nullptr, NoShellExecute, nullptr});
     RegisterWizardPane();
     {
-        auto main = std::make_unique<CMainWindow>();
-        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
-        ShowWindow(main->Hwnd(), SW_SHOW);
-        main->ActivatePane(main->GetWizButtons(), TRUE);
-        Pump();
+        auto main = ShowMainWindow();
+        ASSERT_NE(main, nullptr);
         auto round = [&] {
             ASSERT_EQ(main->RunWizard("Sample Tool", "module=Quick Scan"), 0);
             ASSERT_NE(main->Wizard(), nullptr);
@@ -975,11 +982,8 @@ TEST_F(WizardTest, ToolLibraryFreedAfterARecordedRunLeavesNothingInTheHeaps)
     SetShellSeams(ShellSeams{AlwaysAdmin, nullptr, NoShellExecute, TestClock});
     RegisterWizardPane();
     {
-        auto main = std::make_unique<CMainWindow>();
-        ASSERT_EQ(main->Create(GetModuleHandleA(nullptr)), 0);
-        ShowWindow(main->Hwnd(), SW_SHOW);
-        main->ActivatePane(main->GetWizButtons(), TRUE);
-        Pump();
+        auto main = ShowMainWindow();
+        ASSERT_NE(main, nullptr);
         auto round = [&] {
             ASSERT_EQ(main->RunWizard("Sample Tool", "tick=1", "module=Quick Scan"), 0);
             auto* wizard = static_cast<CWizard*>(main->Wizard());
