@@ -462,6 +462,20 @@ bool IsEmptyNonClientPaint(HWND window, UINT message);
 // which left hover states on for good, so then the message is posted here.
 BOOL TrackMouseLeave(HWND window);
 
+// CreateCompatibleBitmap(dc, width, height) without asking the display for
+// its format each time. For a window or screen DC the system makes a bitmap
+// of the display's planes and bits per pixel; those are read at the first
+// call and kept until ForgetScreenFormat, because under Wine every read of
+// them is three round trips to the server, and painting makes such a bitmap
+// for each window it buffers. A memory DC (whose compatible bitmap takes the
+// format of the bitmap selected into it) and any other DC go to
+// CreateCompatibleBitmap as before.
+HBITMAP CreateScreenBitmap(HDC dc, int width, int height);
+
+// Drops the kept format of CreateScreenBitmap, so the next call reads the
+// display again: for a display change (WM_DISPLAYCHANGE).
+void ForgetScreenFormat();
+
 // A memory device context over a rectangle of `target` for one paint:
 // drawing goes to a bitmap in the rectangle's own coordinates, copied to the
 // same place of the target when the object ends. When the memory context

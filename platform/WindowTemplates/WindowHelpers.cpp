@@ -3,8 +3,15 @@
 // notifications back to their controls.
 #include "WindowTemplates.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace win {
 namespace {
+
+// The display's bitmap format for CreateScreenBitmap: planes in the high
+// word, bits per pixel in the low one; 0 until read.
+std::atomic<uint32_t> g_screenBitmapFormat{0};
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -148,6 +155,29 @@ BOOL TrackMouseLeave(HWND window)
     return tracking;
 }
 
+HBITMAP CreateScreenBitmap(HDC dc, int width, int height)
+{
+    // Only a DC of the display is answered from the kept format: a window's
+    // or the screen's (WindowFromDC names the desktop for the screen's).
+    if (!dc || GetObjectType(dc) != OBJ_DC || !WindowFromDC(dc))
+        return CreateCompatibleBitmap(dc, width, height);
+    uint32_t format = g_screenBitmapFormat.load();
+    if (!format) {
+        const int planes = GetDeviceCaps(dc, PLANES);
+        const int bitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);
+        if (planes <= 0 || planes > 0xFFFF || bitsPerPixel <= 0 || bitsPerPixel > 0xFFFF)
+            return CreateCompatibleBitmap(dc, width, height);
+        format = static_cast<uint32_t>(planes) << 16 | static_cast<uint32_t>(bitsPerPixel);
+        g_screenBitmapFormat.store(format);
+    }
+    return CreateBitmap(width, height, format >> 16, format & 0xFFFF, nullptr);
+}
+
+void ForgetScreenFormat()
+{
+    g_screenBitmapFormat.store(0);
+}
+
 MemoryDC::MemoryDC(HDC target, const RECT& area) : target_(target), area_(area)
 {
     if (!target || Width(area) <= 0 || Height(area) <= 0)
@@ -155,7 +185,7 @@ MemoryDC::MemoryDC(HDC target, const RECT& area) : target_(target), area_(area)
     memory_ = CreateCompatibleDC(target);
     if (!memory_)
         return;
-    bitmap_ = CreateCompatibleBitmap(target, Width(area), Height(area));
+    bitmap_ = CreateScreenBitmap(target, Width(area), Height(area));
     if (!bitmap_) {
         DeleteDC(memory_);
         memory_ = nullptr;

@@ -228,7 +228,7 @@ LRESULT CModule::OnPaint(HWND window)
         RECT client = {};
         GetClientRect(window, &client);
         HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : nullptr;
+        HBITMAP bitmap = memory ? win::CreateScreenBitmap(dc, client.right, client.bottom) : nullptr;
         if (memory && bitmap) {
             HGDIOBJ previous = SelectObject(memory, bitmap);
             result = DefSubclassProc(window, WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);

@@ -16,7 +16,7 @@ CKeptBitmapDC::CKeptBitmapDC(HDC target, const RECT& rect, HBITMAP* slot) : targ
         return;
     if (*slot)
         DeleteObject(*slot);
-    *slot = CreateCompatibleBitmap(target, rect.right - rect.left, rect.bottom - rect.top);
+    *slot = win::CreateScreenBitmap(target, rect.right - rect.left, rect.bottom - rect.top);
     if (!*slot) {
         DeleteDC(memory_);
         memory_ = nullptr;

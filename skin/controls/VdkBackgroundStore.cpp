@@ -8,6 +8,7 @@
 #include "VdkGdiScope.h"
 #include "VdkPackage.h"
 #include "VdkValues.h"
+#include "WindowTemplates.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ void CVdkBackgroundStore::OnSaveBackground(HWND window, HWND paintedWindow, HDC 
     if (image_.handle && (image_.width != width || image_.height != height))
         Free();
     if (!image_.handle) {
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
+        HBITMAP bitmap = win::CreateScreenBitmap(dc, width, height);
         SIZE size = {0, 0};
         if (!bitmap)
             return;

@@ -8,6 +8,7 @@
 #include "VdkDocument.h"
 #include "VdkGdiScope.h"
 #include "VdkProperties.h"
+#include "WindowTemplates.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ void CVdkProgressCtrl::Draw()
         return;
     {
         MemoryDC memory(windowDc);
-        HBITMAP bitmap = memory.Get() ? CreateCompatibleBitmap(windowDc, rect.right, rect.bottom) : nullptr;
+        HBITMAP bitmap = memory.Get() ? win::CreateScreenBitmap(windowDc, rect.right, rect.bottom) : nullptr;
         if (bitmap) {
             HDC mdc = memory.Get();
             {

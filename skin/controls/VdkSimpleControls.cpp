@@ -5,6 +5,7 @@
 #include "ModulePaths.h"
 #include "VdkControlWindow.h"
 #include "VdkDocument.h"
+#include "WindowTemplates.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ LRESULT VdkPaintStatic(CVdkStaticWnd& object)
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     HDC dc = width > 0 && height > 0 ? CreateCompatibleDC(paintDc) : nullptr;
-    HBITMAP bitmap = dc ? CreateCompatibleBitmap(paintDc, width, height) : nullptr;
+    HBITMAP bitmap = dc ? win::CreateScreenBitmap(paintDc, width, height) : nullptr;
     if (dc && bitmap) {
         HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
         // A colour of its own replaces the skin: the parent is not asked.

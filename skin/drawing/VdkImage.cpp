@@ -12,6 +12,7 @@
 #include "VdkGdiScope.h"
 #include "VdkPackage.h"
 #include "VdkText.h"
+#include "WindowTemplates.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ bool VdkIsHiColorScreen()
 void VdkForgetScreenFormat()
 {
     g_hiColorScreen.store(-1);
+    win::ForgetScreenFormat();
 }
 
 HBITMAP Create32BitDib(SIZE size, void** bits, HDC dc)

@@ -75,8 +75,9 @@ HBITMAP VdkCreateBitmapFromDib(const BITMAPINFO* info, size_t length);
 // start-up).
 bool VdkIsHiColorScreen();
 
-// Drops the kept answer of VdkIsHiColorScreen, so the next call reads the
-// screen again: for a display change (WM_DISPLAYCHANGE).
+// Drops the kept answers of VdkIsHiColorScreen and win::CreateScreenBitmap,
+// so the next call reads the screen again: for a display change
+// (WM_DISPLAYCHANGE).
 void VdkForgetScreenFormat();
 
 // A bottom-up 32-bit DIB section of the given size made on `dc` (may be

@@ -145,6 +145,70 @@ TEST(MemoryDC, DrawsInTargetCoordinatesAndCopiesOnlyItsArea)
     EXPECT_EQ(empty.Get(), canvas.Dc());
 }
 
+// --- CreateScreenBitmap ------------------------------------------------------------
+
+BITMAP BitmapInfo(HBITMAP bitmap)
+{
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    return info;
+}
+
+// The kept format answers as the system does for each kind of DC: the
+// display's format for a window's DC and the screen's, the selected bitmap's
+// for a memory DC (a 32-bit DIB and a monochrome default), and a size of
+// zero gives the system's one-pixel bitmap. Each bitmap must also work as a
+// paint buffer: drawn into, then copied to the window.
+TEST(CreateScreenBitmap, MakesWhatCreateCompatibleBitmapMakes)
+{
+    test::ScopedWindow host(test::MakeHost());
+    HDC window = GetDC(host.Get());
+    HDC screen = GetDC(nullptr);
+    Canvas canvas;
+    HDC mono = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(window && screen && mono);
+
+    struct Case {
+        const char* name;
+        HDC dc;
+        int width, height;
+    } cases[] = {
+        {"window", window, 37, 21}, {"window again (kept format)", window, 5, 300},
+        {"screen", screen, 16, 16}, {"memory DC with a 32-bit DIB", canvas.Dc(), 12, 7},
+        {"memory DC with its default bitmap", mono, 9, 3}, {"no size", window, 0, 0},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (round ? " after ForgetScreenFormat" : ""));
+            HBITMAP made = win::CreateScreenBitmap(c.dc, c.width, c.height);
+            HBITMAP expected = CreateCompatibleBitmap(c.dc, c.width, c.height);
+            ASSERT_TRUE(made && expected);
+            const BITMAP a = BitmapInfo(made);
+            const BITMAP b = BitmapInfo(expected);
+            EXPECT_EQ(a.bmWidth, b.bmWidth);
+            EXPECT_EQ(a.bmHeight, b.bmHeight);
+            EXPECT_EQ(a.bmPlanes, b.bmPlanes);
+            EXPECT_EQ(a.bmBitsPixel, b.bmBitsPixel);
+            if (c.width > 0 && c.dc == window) {
+                HDC memory = CreateCompatibleDC(window);
+                HGDIOBJ old = SelectObject(memory, made);
+                Fill(memory, RECT{0, 0, c.width, c.height}, RGB(0, 128, 255));
+                EXPECT_EQ(GetPixel(memory, 1, 1), RGB(0, 128, 255));
+                EXPECT_TRUE(BitBlt(window, 0, 0, c.width, c.height, memory, 0, 0, SRCCOPY));
+                SelectObject(memory, old);
+                DeleteDC(memory);
+            }
+            if (made != expected)
+                DeleteObject(made);
+            DeleteObject(expected);
+        }
+        win::ForgetScreenFormat();
+    }
+    DeleteDC(mono);
+    ReleaseDC(nullptr, screen);
+    ReleaseDC(host.Get(), window);
+}
+
 // --- Non-client painting ------------------------------------------------------------
 
 class PlainWindow final : public win::WindowImpl<PlainWindow> {
