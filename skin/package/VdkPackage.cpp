@@ -23,12 +23,21 @@ public:
     static void CloseAll();
     static size_t Size();
 
+    // The file of an open package that was opened by the bare name `name`:
+    // the folders that a bare name is looked up in are not read again while
+    // that package stays open (every image and layout of a skin is opened
+    // by the package's bare name).
+    static bool FindOpenName(const char* name, std::string* path);
+    static void NoteOpenName(const char* name, const std::string& path);
+
 private:
     static std::map<std::string, CVdkPackage*, VdkNoCaseLess> s_packages;
+    static std::map<std::string, std::string, VdkNoCaseLess> s_openNames;
     static bool s_closed;
 };
 
 std::map<std::string, CVdkPackage*, VdkNoCaseLess> CVdkPackageCache::s_packages;
+std::map<std::string, std::string, VdkNoCaseLess> CVdkPackageCache::s_openNames;
 bool CVdkPackageCache::s_closed = false;
 
 namespace {
@@ -83,6 +92,9 @@ std::string VdkResolvePackagePath(const char* name)
 {
     if (std::strpbrk(name, "\\/"))
         return name;
+    std::string open;
+    if (CVdkPackageCache::FindOpenName(name, &open))
+        return open;
     CPropertySet global("GlobalProperties");
     char installDir[MAX_PATH] = "";
     char overridesDir[MAX_PATH] = "";
@@ -282,6 +294,29 @@ void CVdkPackageCache::Remove(CVdkPackage* package)
     if (it != s_packages.end() && it->second == package)
         s_packages.erase(it);
     package->cached_ = false;
+    for (auto name = s_openNames.begin(); name != s_openNames.end();) {
+        if (VdkNoCaseLess()(name->second, package->path_) || VdkNoCaseLess()(package->path_, name->second))
+            ++name;
+        else
+            name = s_openNames.erase(name);
+    }
+}
+
+bool CVdkPackageCache::FindOpenName(const char* name, std::string* path)
+{
+    CVdkPackageLock lock;
+    auto it = s_openNames.find(name);
+    if (it == s_openNames.end() || s_packages.find(it->second) == s_packages.end())
+        return false;
+    *path = it->second;
+    return true;
+}
+
+void CVdkPackageCache::NoteOpenName(const char* name, const std::string& path)
+{
+    CVdkPackageLock lock;
+    if (s_packages.find(path) != s_packages.end())
+        s_openNames[name] = path;
 }
 
 void CVdkPackageCache::CloseAll()
@@ -297,6 +332,7 @@ void CVdkPackageCache::CloseAll()
         entry.second->cached_ = false;
     }
     s_packages.clear();
+    s_openNames.clear();
 }
 
 size_t CVdkPackageCache::Size()
@@ -325,7 +361,10 @@ CVdkPackageRef VdkOpenPackage(const char* packageName, DWORD mode)
     // Resolved before the cache takes the package lock: the lookup of a
     // bare name reads the property store.
     const std::string path = VdkResolvePackagePath(packageName);
-    return CVdkPackageRef(CVdkPackageCache::Acquire(path, mode));
+    CVdkPackageRef package(CVdkPackageCache::Acquire(path, mode));
+    if (package && !std::strpbrk(packageName, "\\/"))
+        CVdkPackageCache::NoteOpenName(packageName, path);
+    return package;
 }
 
 bool VdkOpenPackageStream(CVdkStream& stream, const char* packageName, const char* streamPath,

@@ -118,7 +118,10 @@ std::string VdkGetPackageName();
 // bare name is looked up in "OverridesDir", else "InstallDir" of
 // "GlobalProperties". The lookup reads the property store, which may load
 // the component manager: call it before taking a CVdkPackageLock, never
-// under one, or two threads can deadlock on the lock and the loader.
+// under one, or two threads can deadlock on the lock and the loader. While
+// a package that VdkOpenPackage opened by that bare name is still open, its
+// file is the answer and the store is not read: a change of the folders
+// takes effect once the package is closed.
 std::string VdkResolvePackagePath(const char* name);
 
 // A name holding "\" or "/" is a path; a bare name is looked up in

@@ -71,6 +71,42 @@ TEST(VdkPackageLookup, OverridesDirThenInstallDir)
     SetGlobal("InstallDir", "");
 }
 
+// A bare name that an open package was opened by names that package until
+// it closes; the folders are read again after that. A package opened by its
+// full path does not stand for the bare name.
+TEST(VdkPackageLookup, AnOpenPackageKeepsItsBareNameUntilClosed)
+{
+    test::TempDir temp;
+    const std::string first = temp.MakeDir("first");
+    const std::string second = temp.MakeDir("second");
+    const std::string firstFile = MakePackage(temp, "first\\Skin.vdk", {{"who.txt", "first"}});
+    ASSERT_FALSE(firstFile.empty());
+    ASSERT_FALSE(MakePackage(temp, "second\\Skin.vdk", {{"who.txt", "second"}}).empty());
+    SetGlobal("OverridesDir", "");
+    SetGlobal("InstallDir", first);
+    std::vector<char> data;
+    {
+        CVdkPackageRef held = VdkOpenPackage("Skin.vdk", kVdkPackageMode);
+        ASSERT_TRUE(held);
+        SetGlobal("InstallDir", second);
+        EXPECT_TRUE(VdkReadPackageStream("skin.VDK", "/who.txt", data));
+        EXPECT_EQ(Text(data), "first");
+        CVdkPackageRef again = VdkOpenPackage("SKIN.vdk", kVdkPackageMode);
+        EXPECT_EQ(again.Get(), held.Get());
+        EXPECT_EQ(VdkResolvePackagePath("Skin.vdk"), first + "\\Skin.vdk");
+    }
+    EXPECT_EQ(VdkPackageCacheSize(), 0u);
+    EXPECT_TRUE(VdkReadPackageStream("Skin.vdk", "/who.txt", data));
+    EXPECT_EQ(Text(data), "second");
+
+    CVdkPackageRef byPath = VdkOpenPackage(firstFile.c_str(), kVdkPackageMode);
+    ASSERT_TRUE(byPath);
+    EXPECT_TRUE(VdkReadPackageStream("Skin.vdk", "/who.txt", data));
+    EXPECT_EQ(Text(data), "second");
+    byPath.Reset();
+    SetGlobal("InstallDir", "");
+}
+
 TEST(VdkPackageLookup, PackageNameIsReadOnce)
 {
     SetGlobal("ProductName", "Tidewell");
