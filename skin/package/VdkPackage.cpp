@@ -295,10 +295,10 @@ void CVdkPackageCache::Remove(CVdkPackage* package)
         s_packages.erase(it);
     package->cached_ = false;
     for (auto name = s_openNames.begin(); name != s_openNames.end();) {
-        if (VdkNoCaseLess()(name->second, package->path_) || VdkNoCaseLess()(package->path_, name->second))
-            ++name;
-        else
+        if (VdkCompareNoCase(name->second.c_str(), package->path_.c_str()) == 0)
             name = s_openNames.erase(name);
+        else
+            ++name;
     }
 }
 

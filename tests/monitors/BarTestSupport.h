@@ -47,9 +47,10 @@ std::vector<HWND> TopWindowsOf(DWORD process, const char* className);
 // The program's monitor windows, top row first.
 std::vector<HWND> ProgramMonitors(DWORD process);
 // How long a test waits for another program to do what it was asked
-// (start, open a dialog, end): long enough for a loaded machine, where a
-// Wine program can take many seconds; the waits end as soon as it is done.
-constexpr DWORD kProgramWaitMs = 60000;
+// (start, open a dialog, end): the suite's patient wait, since a loaded
+// machine can take many seconds to start a Wine program; the waits end as
+// soon as it is done.
+constexpr DWORD kProgramWaitMs = test::kPatientWaitMs;
 
 // The program's visible dialog, waited for (null when none came).
 HWND WaitForDialogOf(DWORD process);
