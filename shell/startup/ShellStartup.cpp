@@ -41,26 +41,21 @@ int DialogSupportMessageBox(HWND owner, const char* text, const char* caption, U
     return ZTMessageBox(owner, text, caption, flags);
 }
 
-// COM and the application module, first of all.
+// COM, the common controls and the application module, first of all.
 void StartupPrologue(HINSTANCE instance)
 {
     CoInitialize(nullptr);
     // Lets the system finish its per-thread set-up of the window manager
     // before the first window class is registered.
     DefWindowProcA(nullptr, WM_NULL, 0, 0);
-    win::AppModule::Instance().Init(instance);
-}
-
-// The common controls, once the splash is on its way. Loading them brings
-// up the display driver (and, under Wine, its theme) when no thread has
-// yet; the splash thread started at the entry does that while this thread
-// makes its checks, and this call then finds the library ready or loads it
-// beside the splash.
-void InitCommonControlClasses()
-{
+    // The common controls come first: the splash's progress bar is one of
+    // them, and under Wine the splash thread's connection to the display
+    // waits while this thread loads libraries, so a load made later holds
+    // the splash up instead of overlapping the driver's own loading.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&controls);
-    InitCommonControls();
+    TimelineMark("common controls initialised");
+    win::AppModule::Instance().Init(instance);
 }
 
 } // namespace
@@ -273,6 +268,7 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
     {
         CCrashHandlerHook crashHook(instance);
         OleInitialize(nullptr);
+        InitCommonControls();
         TimelineMark("OLE initialised");
         vdkInitGlobalSkin();
         TimelineMark("global skin initialised");
@@ -304,8 +300,6 @@ int RunShell(HINSTANCE instance, HINSTANCE previous, const char* commandLine, in
                 // they are made meanwhile, not before it.
                 ShowSplash(TRUE, &record, line);
                 TimelineMark("splash thread started");
-                InitCommonControlClasses();
-                TimelineMark("common controls initialised");
                 BW_InitKX(instance, previous, showCommand);
                 TimelineMark("start-up manager initialised");
                 RunMainWindow(instance, line, runUpdater, record, seams);
