@@ -325,7 +325,9 @@ bool Formatter::RenderItem(const Item& item, std::string& out)
                 // A first "0" is the zero-padding flag, not the width.
                 if (widthDigits || c != '0') {
                     widthDigits = true;
-                    if (width < 100000)
+                    // Digits after a negative width from "*" leave it as it
+                    // is (multiplying it up would only overflow).
+                    if (width >= 0 && width < 100000)
                         width = width * 10 + (c - '0');
                 }
             }

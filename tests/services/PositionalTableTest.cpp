@@ -104,6 +104,23 @@ TEST(PositionalTable, HugeWidthsFillTheCutAtOnce)
     }
 }
 
+// Behind an escape the renderer meets items the first pass did not check,
+// such as width digits after a width from "*". Those digits once multiplied
+// a negative width up until it overflowed; the width stays negative, and so
+// do the time item's choices.
+TEST(PositionalTable, DigitsAfterANegativeStarWidthKeepItNegative)
+{
+    for (const PositionalDialect* dialect : {&kStdStringDialect, &kCbstrDialect}) {
+        PositionalResult result = PositionalResult::Rejected;
+        // The first pass reads item 1 and its star, argument 2.
+        EXPECT_EQ(FromList(result, *dialect, "\\%%1!*%1!4444444444444444444*T", "p", -5),
+                  dialect == &kStdStringDialect ? "TIME-s" : "TIME-s-m");
+        EXPECT_EQ(result, PositionalResult::Complete);
+        FromList(result, *dialect, "\\%%1!*%1!4444444444444444444*d", 5, -2147483647 - 1);
+        EXPECT_EQ(result, PositionalResult::Complete);
+    }
+}
+
 // The first pass does not see escapes: after "\%" the renderer may meet an
 // item the first pass did not read an argument for. It renders nothing,
 // instead of reading a value that was never passed.
