@@ -84,13 +84,19 @@ bool PassesCompoundCheck(const std::wstring& path)
     return VdkCheckCompoundFile(static_cast<uint64_t>(size.QuadPart), read) == VdkCompoundFault::kNone;
 }
 
+// A name holding "\" or "/" is a path; any other is a bare package name.
+bool IsBarePackageName(const char* name)
+{
+    return !std::strpbrk(name, "\\/");
+}
+
 } // namespace
 
 // A bare package name is looked up in "OverridesDir", else "InstallDir";
 // the folder values are joined with one backslash as they are.
 std::string VdkResolvePackagePath(const char* name)
 {
-    if (std::strpbrk(name, "\\/"))
+    if (!IsBarePackageName(name))
         return name;
     std::string open;
     if (CVdkPackageCache::FindOpenName(name, &open))
@@ -362,7 +368,7 @@ CVdkPackageRef VdkOpenPackage(const char* packageName, DWORD mode)
     // bare name reads the property store.
     const std::string path = VdkResolvePackagePath(packageName);
     CVdkPackageRef package(CVdkPackageCache::Acquire(path, mode));
-    if (package && !std::strpbrk(packageName, "\\/"))
+    if (package && IsBarePackageName(packageName))
         CVdkPackageCache::NoteOpenName(packageName, path);
     return package;
 }
