@@ -141,9 +141,11 @@ endfunction()
 # tw_add_test(<target> SOURCES ... [LIBS ...] [DEPENDS <modules it loads>]).
 # POINTER: the program moves the real mouse pointer (SetCursorPos,
 # SendInput) or opens a real menu at the pointer (always on top, where
-# another program's click would land and close it); such programs take
-# turns, since the display's one pointer is shared by the test programs
-# that run at once.
+# another program's click would land and close it). Such a program runs
+# alone: the display's one pointer is shared by every program on it. Beside
+# other test programs, whose windows come and go under the pointer, Wine
+# was seen to leave the pointer on a link it had been moved away from, and
+# a link was never told that the pointer had left it.
 function(tw_add_test name)
   cmake_parse_arguments(A "POINTER" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -164,7 +166,7 @@ function(tw_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 600
       ENVIRONMENT "TW_TEST_BIN=${CMAKE_BINARY_DIR}/bin")
     if(A_POINTER)
-      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK pointer)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
     endif()
   endif()
 endfunction()
