@@ -4,9 +4,11 @@
 //   tool is installed, each the inverse of the item's "... Disable" switch in
 //   the set "QuickStatus" (the switch the home page reads: a switched-off
 //   item is neither rated nor listed);
-// - "module=<name>": the settings of that tool, kept in the property set of
-//   the module's name; its second page (a module listing two pages) holds
-//   what the tool leaves out.
+// - "module=<name>": the settings of that tool (ToolProfiles.cpp), kept in
+//   the property set of the module's name, or where the component they
+//   switch reads them (a protection of the security engine, a task of the
+//   scheduler); its second page (a module listing two pages) holds what the
+//   tool leaves out. A tool without settings says so.
 // A page of the properties window announces itself, shows Help, OK, Cancel
 // and Apply, saves on OK and Apply, keeps the window open on Apply
 // ("KeepPropertiesWindow"), drops its edits on Cancel, refuses to close
@@ -47,6 +49,7 @@ constexpr char kNotesSet[] = "SampleTool";
 struct Switch {
     const char* label;
     const char* valueName;
+    std::string setName; // the property set that keeps it
     const char* tool; // "Modules" name whose presence makes the item count; null: always
     bool inverse;     // checked means the stored switch is 0
     DWORD missing;    // the stored value taken while it is missing
@@ -57,17 +60,17 @@ struct Switch {
 // is the item's title in the program's string table (the name the home
 // page shows), this text only where the program has none.
 const Switch kGlobalSwitches[] = {
-    {"E-mail protection", "AVAutoEmailScan Disable", "Custom Scan", true, 0, 535},
-    {"Real-time protection", "AVAutoFileScan Disable", "Custom Scan", true, 0, 531},
-    {"Malware scan", "MalwareScan Disable", "Fathomer", true, 0, 529},
-    {"Pattern files", "AV Pattern File Disable", "Fetchwise", true, 0, 533},
-    {"Automatic update", "Automatic Update Disable", "Brisklane", true, 0, 530},
-    {"Disk space", "Disk Space Disable", "Sweepfold", true, 0, 526},
-    {"Defragmenter", "Spindal Disable", "Spindal", true, 0, 534},
-    {"Disk health check", "Platewatch Disable", "Platewatch", true, 0, 528},
-    {"System file backup", "Vaultmere Disable", "Vaultmere", true, 0, 532},
-    {"Windows updates", "System Updates Disable", "System Updates", true, 0, 527},
-    {"Clean-up", "Cleanup Disable", "Wizard2", true, 0, 592},
+    {"E-mail protection", "AVAutoEmailScan Disable", kQuickStatusSet, "Custom Scan", true, 0, 535},
+    {"Real-time protection", "AVAutoFileScan Disable", kQuickStatusSet, "Custom Scan", true, 0, 531},
+    {"Malware scan", "MalwareScan Disable", kQuickStatusSet, "Fathomer", true, 0, 529},
+    {"Pattern files", "AV Pattern File Disable", kQuickStatusSet, "Fetchwise", true, 0, 533},
+    {"Automatic update", "Automatic Update Disable", kQuickStatusSet, "Brisklane", true, 0, 530},
+    {"Disk space", "Disk Space Disable", kQuickStatusSet, "Sweepfold", true, 0, 526},
+    {"Defragmenter", "Spindal Disable", kQuickStatusSet, "Spindal", true, 0, 534},
+    {"Disk health check", "Platewatch Disable", kQuickStatusSet, "Platewatch", true, 0, 528},
+    {"System file backup", "Vaultmere Disable", kQuickStatusSet, "Vaultmere", true, 0, 532},
+    {"Windows updates", "System Updates Disable", kQuickStatusSet, "System Updates", true, 0, 527},
+    {"Clean-up", "Cleanup Disable", kQuickStatusSet, "Wizard2", true, 0, 592},
 };
 
 std::string SwitchLabel(const Switch& s)
@@ -80,7 +83,6 @@ std::string SwitchLabel(const Switch& s)
 
 struct SettingsPage {
     int index = 0;
-    std::string setName = kNotesSet;
     std::vector<Switch> switches;
     unsigned long helpContext = kHelpToolSettings;
     bool embedded = false; // under a tab of the wizard's settings window
@@ -91,10 +93,9 @@ std::map<HWND, SettingsPage> g_pages;
 
 void Load(HWND window, const SettingsPage& page)
 {
-    standin::Answers store(page.setName.c_str());
     for (size_t i = 0; i < page.switches.size(); ++i) {
         const Switch& s = page.switches[i];
-        const DWORD value = store.Dword(s.valueName, s.missing);
+        const DWORD value = standin::Answers(s.setName.c_str()).Dword(s.valueName, s.missing);
         const bool checked = s.inverse ? value == 0 : value != 0;
         CheckDlgButton(window, kFirstSwitchId + static_cast<int>(i), checked ? BST_CHECKED : BST_UNCHECKED);
     }
@@ -102,11 +103,11 @@ void Load(HWND window, const SettingsPage& page)
 
 void Save(HWND window, SettingsPage& page)
 {
-    standin::Answers store(page.setName.c_str());
     for (size_t i = 0; i < page.switches.size(); ++i) {
+        const Switch& s = page.switches[i];
         const bool checked = IsDlgButtonChecked(window, kFirstSwitchId + static_cast<int>(i)) == BST_CHECKED;
-        const bool on = page.switches[i].inverse ? !checked : checked;
-        store.SetDword(page.switches[i].valueName, on ? 1 : 0);
+        const bool on = s.inverse ? !checked : checked;
+        standin::Answers(s.setName.c_str()).SetDword(s.valueName, on ? 1 : 0);
     }
     page.dirty = false;
 }
@@ -237,7 +238,6 @@ HWND CreateSettingsPage(HWND parent, const RECT& rect, const PageRequest& reques
     page.embedded = request.embedded;
     std::string heading, intro;
     if (request.global) {
-        page.setName = kQuickStatusSet;
         page.helpContext = kHelpStatusSettings;
         standin::Answers modules("Modules");
         for (const Switch& s : kGlobalSwitches)
@@ -248,29 +248,33 @@ HWND CreateSettingsPage(HWND parent, const RECT& rect, const PageRequest& reques
                 "and the problems list.";
     } else {
         const ToolProfile& profile = FindToolProfile(request.module.c_str());
-        const int options = request.index > 0 && profile.kind->options[1][0].label ? 1 : 0;
-        for (const ToolOption& option : profile.kind->options[options])
-            if (option.label)
-                page.switches.push_back(
-                    {option.label, option.valueName, nullptr, false, option.defaultOn ? 1u : 0u, 0});
-        if (!request.module.empty())
-            page.setName = request.module;
+        const std::vector<ToolOption> options = ToolPageOptions(profile, request.index);
+        for (const ToolOption& option : options)
+            page.switches.push_back({option.label, option.valueName, OptionSet(request.module, option), nullptr,
+                                     false, option.defaultOn ? 1u : 0u, 0});
         heading = request.pageName.empty() || request.pageName == request.module ? request.title + " settings"
                                                                                  : PageTitle(request.pageName);
-        intro = options ? "Choose what the " + std::string(profile.kind->runNoun) + " leaves out."
-                        : "Choose how " + request.title + " works.";
+        if (options.empty())
+            intro = request.title + " has no settings to choose here.";
+        else if (request.index > 0)
+            intro = "Choose what the " + std::string(profile.kind->runNoun) + " leaves out.";
+        else
+            intro = "Choose how " + request.title + " works.";
     }
     SetWindowPos(window, nullptr, rect.left, rect.top, rect.right, rect.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowTextA(window, heading.c_str());
     const HFONT body = ToolFont(9, false);
     AddControl(window, "STATIC", heading.c_str(), SS_NOPREFIX, kHeadingId, 16, 12, 440, 20, ToolFont(11, true));
     AddControl(window, "STATIC", intro.c_str(), SS_NOPREFIX, kIntroId, 16, 36, 500, 32, body);
+    // Up to six switches in one column as wide as the introduction; the
+    // home page's items in two.
     const int rows = 6;
+    const int width = page.switches.size() > rows ? 250 : 500;
     for (size_t i = 0; i < page.switches.size(); ++i) {
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;
         AddControl(window, "BUTTON", SwitchLabel(page.switches[i]).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP,
-                   kFirstSwitchId + static_cast<int>(i), 16 + column * 260, 76 + row * 26, 250, 20, body);
+                   kFirstSwitchId + static_cast<int>(i), 16 + column * 260, 76 + row * 26, width, 20, body);
     }
     g_pages[window] = page;
     Load(window, page);
@@ -343,6 +347,9 @@ INT_PTR CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LP
         }
         for (HWND page : it->second.pages)
             SendMessageA(page, WM_COMMAND, id, 0);
+        if (id == ID_WIZ_OK)
+            SendMessageA(reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_USERDATA)), WM_SAMPLE_SETTINGSCHANGED,
+                         0, 0);
         if (id == ID_WIZ_OK || id == ID_WIZ_CANCEL)
             ReturnToPage(window);
         return TRUE;

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// Sent to a tool's wizard page when its settings window saved the settings
+// (OK): the page shows what the next run will go through.
+constexpr UINT WM_SAMPLE_SETTINGSCHANGED = WM_APP + 40;
+
 // Whether `page` is one of the settings pages this module made for the
 // properties window.
 bool IsSampleSettingsPage(HWND page);
@@ -18,4 +22,5 @@ BOOL DestroySampleSettingsPage(HWND page, int force);
 // dialog of the wizard that hosts `page`: one tab per settings page that the
 // module's "Modules" value lists, each the same page as in the properties
 // window. Reuses `existing` when it is still a window; answers the window.
+// OK saves every page and tells `page` (WM_SAMPLE_SETTINGSCHANGED).
 HWND ShowToolSettingsWindow(HWND page, HWND existing, const std::string& module, const std::string& title);

@@ -6,8 +6,10 @@
 // progress area with labels, a result summary), runs a simulated run with
 // both progress ranges and both text lines of the wizard bar, records the
 // finished run as a real tool would (ToolRecords.cpp) and opens its report
-// in the shell's file viewer. Settings open in the wizard's model dialog;
-// the settings pages for the properties window are in SampleSettings.cpp.
+// in the shell's file viewer. What a run goes through and finds follows the
+// tool's settings and the simulated computer (ToolRuns.cpp). A tool with
+// settings offers them in the wizard's model dialog, the same pages as in
+// the properties window (SampleSettings.cpp).
 // Test builds leave parts out (see tests/wizard/CMakeLists.txt).
 #include <windows.h>
 #include <commctrl.h>
@@ -28,6 +30,7 @@
 #include "ToolSkin.h"
 #include "VdkGdiScope.h"
 #include "WizBarLogic.h"
+#include "ZTDlgSup.h"
 
 #ifdef SAMPLE_DEPENDENCY
 // A library that lies only in this module's own folder.
@@ -37,6 +40,9 @@ TW_EXTERN_C __declspec(dllimport) int TW_CALL ToolFixtureDependencyValue();
 namespace {
 
 constexpr UINT_PTR kRunTimer = 7;
+// Posted when a run is done: what the finished run does after the page
+// shows its result (a message, the report in the viewer).
+constexpr UINT WM_SAMPLE_RUNDONE = WM_APP + 41;
 constexpr int kFolders = 10;
 constexpr int kFilesPerFolder = 8;
 constexpr int kSteps = kFolders * kFilesPerFolder;
@@ -72,9 +78,11 @@ struct PageState {
     std::string module;
     ToolTexts texts;
     const ToolProfile* profile = nullptr;
+    RunPlan plan; // what the next or the current run goes through
     bool running = false;
     bool finished = false;
     bool stopped = false;
+    bool attention = false; // the finished run left something as it was
     int step = 0;
     UINT tickMs = 40;
     std::string report;
@@ -176,7 +184,8 @@ void Paint(HWND window)
     if (g_state.finished || g_state.stopped) {
         FrameCard(dc, RECT{kPad, kResultTop, client.right - kPad, kResultTop + kResultHeight}, colours.tint,
                   colours.border);
-        const VdkImageHandle icon = LoadToolImage(g_state.finished ? "checkIcon.png" : "warnIcon.png");
+        const VdkImageHandle icon =
+            LoadToolImage(g_state.finished && !g_state.attention ? "checkIcon.png" : "warnIcon.png");
         if (icon.handle)
             icon.AlphaBlend(dc, kPad + 12, kResultTop + 12, icon.width, icon.height, 0, 0);
     }
@@ -199,10 +208,33 @@ std::string CurrentItem()
     return line;
 }
 
+std::string Items(long long count)
+{
+    return ItemCount(Kind(), count);
+}
+
 std::string CheckedText(int step)
 {
-    const long long checked = static_cast<long long>(g_state.profile->items) * step / kSteps;
-    return std::to_string(checked) + " of " + std::to_string(g_state.profile->items) + " " + Kind().itemNoun;
+    const long long checked = static_cast<long long>(g_state.plan.items) * step / kSteps;
+    return std::to_string(checked) + " of " + Items(g_state.plan.items);
+}
+
+// The Settings button of a tool that offers settings: only a tool whose
+// "Modules" value gives it pages, so that its wizard shows the same pages as
+// the properties window, and only with options of its own.
+DWORD SettingsButton()
+{
+    if (!HasToolOptions(*g_state.profile))
+        return 0;
+    const std::string value = standin::Answers("Modules").String(g_state.module.c_str());
+    return ModulePageNames(g_state.module, value).empty() ? 0 : static_cast<DWORD>(WIZ_BTN_SETTINGS);
+}
+
+// The run as the settings now stand, shown before it starts.
+void PlanNextRun()
+{
+    g_state.plan = PlanRunNow(g_state.module);
+    SetText(kCheckedId, CheckedText(0));
 }
 
 void ShowProgress()
@@ -229,7 +261,9 @@ void StartRun()
     g_state.finished = false;
     g_state.stopped = false;
     g_state.step = 0;
+    g_state.attention = false;
     g_state.report.clear();
+    g_state.plan = PlanRunNow(g_state.module);
     ShowResult(false);
     // While the run goes the left of the bar shows its progress: Stop alone.
     SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_STOP);
@@ -238,6 +272,13 @@ void StartRun()
     SetText(kStatusId, std::string(Kind().runningStatus) + "... You can stop at any time.");
     ShowProgress();
     SetTimer(page, kRunTimer, g_state.tickMs, nullptr);
+}
+
+// The finished run's summary: how much it went through, and what it found
+// and did.
+std::string ResultText()
+{
+    return Items(g_state.plan.items) + " " + Kind().itemVerb + ". " + g_state.plan.result;
 }
 
 void EndRun(bool finished)
@@ -255,23 +296,42 @@ void EndRun(bool finished)
         run.title = g_state.texts.title;
         run.profile = &profile;
         GetLocalTime(&run.finished);
+        // Planned again for the moment it ends, so that what it writes is
+        // what it reports.
+        run.plan = PlanRun(g_state.module, AnswersRunState(), RunDayOf(run.finished));
+        g_state.plan = run.plan;
+        g_state.attention = run.plan.attention;
         g_state.report = RecordFinishedRun(run);
         SetText(kStatusId, "Finished");
         SetText(kCheckedId, CheckedText(kSteps));
         SetText(kCurrentId, "-");
         SetText(kResultTitleId, "The " + std::string(Kind().runNoun) + " is complete");
-        std::string summary = std::to_string(profile.items) + " " + Kind().itemNoun + " checked. ";
-        summary += profile.findings ? FillNumber(profile.findingText, profile.findings) : Kind().cleanResult;
-        SetText(kResultTextId, summary);
+        SetText(kResultTextId, ResultText());
         SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_DONE);
+        PostMessageA(page, WM_SAMPLE_RUNDONE, 0, 0);
     } else {
         SetText(kStatusId, "Stopped");
         SetText(kResultTitleId, "The " + std::string(Kind().runNoun) + " was stopped");
         SetText(kResultTextId, CheckedText(g_state.step) + " were checked before it stopped. Nothing was changed. "
                                "Click Next to start again.");
-        SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_SETTINGS | WIZ_BTN_CANCEL | WIZ_BTN_NEXT);
+        SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | SettingsButton() | WIZ_BTN_CANCEL | WIZ_BTN_NEXT);
     }
     ShowResult(true);
+}
+
+// After the page shows the finished run: the message that its settings ask
+// for, and its report in the viewer.
+void OnRunDone(HWND page)
+{
+    if (!g_state.finished)
+        return;
+    if (g_state.plan.notify) {
+        const std::string text = "The " + std::string(Kind().runNoun) + " is complete.\n\n" + ResultText();
+        ZTMessageBox(GetAncestor(page, GA_ROOT), text.c_str(), g_state.texts.title.c_str(),
+                     MB_OK | (g_state.attention ? MB_ICONWARNING : MB_ICONINFORMATION));
+    }
+    if (g_state.plan.openReport && !g_state.report.empty())
+        SendToHost(page, WM_SHELL_VIEWFILE, 0, reinterpret_cast<LPARAM>(g_state.report.c_str()));
 }
 
 void OnRunTick()
@@ -381,6 +441,13 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         if (wParam == kRunTimer && g_state.running)
             OnRunTick();
         return TRUE;
+    case WM_SAMPLE_RUNDONE:
+        OnRunDone(window);
+        return TRUE;
+    case WM_SAMPLE_SETTINGSCHANGED:
+        if (!g_state.running && !g_state.finished && !g_state.stopped)
+            PlanNextRun();
+        return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kReportLinkId:
@@ -399,7 +466,9 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             SendToHost(window, WM_SHELL_CLOSEPAGE, 0, 0);
             return TRUE;
         case ID_WIZ_SETTINGS:
-            g_state.settings = ShowToolSettingsWindow(window, g_state.settings, g_state.module, g_state.texts.title);
+            if (SettingsButton())
+                g_state.settings =
+                    ShowToolSettingsWindow(window, g_state.settings, g_state.module, g_state.texts.title);
             return TRUE;
         case ID_WIZ_HELP:
             SendToHost(window, WM_SHELL_HELP, 0, static_cast<LPARAM>(Kind().helpContext));
@@ -433,6 +502,7 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     if (!tick.empty())
         g_state.tickMs = static_cast<UINT>(std::strtoul(tick.c_str(), nullptr, 10));
     g_state.profile = &FindToolProfile(g_state.module.c_str());
+    g_state.plan = PlanRunNow(g_state.module);
     g_state.texts = LoadToolTexts(g_state.module.empty() ? "System Check" : g_state.module);
     HWND page = CreateEmptyDialog(parent, PageProc, WS_CHILD | WS_VISIBLE | DS_CONTROL | WS_CLIPSIBLINGS |
                                                         WS_CLIPCHILDREN);
@@ -470,8 +540,7 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
 #ifndef SAMPLE_NO_SHOW
     SendMessageA(parent, WM_SHELL_SHOWPAGE, 0, reinterpret_cast<LPARAM>(page));
 #endif
-    SendMessageA(parent, WM_SHELL_SETBUTTONS, 0,
-                 WIZ_BTN_HELP | WIZ_BTN_SETTINGS | WIZ_BTN_CANCEL | WIZ_BTN_NEXT);
+    SendMessageA(parent, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | SettingsButton() | WIZ_BTN_CANCEL | WIZ_BTN_NEXT);
     return page;
 }
 

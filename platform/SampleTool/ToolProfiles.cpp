@@ -5,152 +5,191 @@
 
 #include "ConfigPageList.h"
 #include "HelpContexts.h"
-#include "ToolEvents.h"
 
 namespace {
 
-// Units of the log statistics.
-constexpr int kBytes = 2;
-constexpr int kMB = 4;
-
 const ToolKind kScan = {
-    "scan", "Scanning", "files",
+    "scan", "Scanning", "files", "checked",
     "The scan looks through memory, the programs that start with Windows and your documents for "
-    "threats. Anything it finds is moved to quarantine, where you can restore it. You can stop the scan "
+    "threats. Anything it finds is moved to quarantine, where it can do no harm. You can stop the scan "
     "at any time.",
-    "No threats were found.", kHelpSecurityTools,
-    {{{"Look inside compressed files", "Scan Archives", true},
-      {"Scan the programs that start with Windows", "Scan Startup", true},
-      {"Show a message when the scan is done", "Notify When Done", false}},
-     {{"Skip files larger than 100 MB", "Skip Large Files", true},
-      {"Skip removable drives", "Skip Removable", false},
-      {"Skip the quarantine folder", "Skip Quarantine", true}}}};
+    kHelpSecurityTools};
 
 const ToolKind kGuard = {
-    "check", "Checking", "settings",
+    "check", "Checking", "settings", "checked",
     "The check makes sure the protection is switched on and set up as it should be: it tests its "
     "settings, the folders it watches and its rules, and puts right what it can.",
-    "The protection is set up correctly.", kHelpSecurityTools,
-    {{{"Start the protection with Windows", "Start With Windows", true},
-      {"Ask before blocking a program", "Ask Before Blocking", false},
-      {"Keep a record of what was blocked", "Keep Record", true}},
-     {}}};
+    kHelpSecurityTools};
+
+const ToolKind kPatterns = {
+    "update", "Updating", "components", "checked",
+    "The update fetches the newest pattern files, which describe the threats the security engine "
+    "knows, and installs them. An Internet connection is needed.",
+    kHelpSecurityTools};
+
+const ToolKind kQuarantine = {
+    "review", "Reviewing", "files", "reviewed",
+    "The review lists the files that the scans moved to quarantine. A file in quarantine cannot run "
+    "and can do no harm.",
+    kHelpSecurityTools};
 
 const ToolKind kClean = {
-    "clean-up", "Cleaning", "files",
+    "clean-up", "Cleaning", "files", "checked",
     "The clean-up finds temporary files, caches and other files that are no longer needed and removes "
     "them to free disk space. Your documents are never touched.",
-    "There was nothing to clean.", kHelpCleanupTools,
-    {{{"Empty the Recycle Bin", "Empty Recycle Bin", true},
-      {"Remove temporary Internet files", "Internet Files", true},
-      {"Remove old log files", "Old Logs", false}},
-     {}}};
+    kHelpCleanupTools};
+
+const ToolKind kOneClick = {
+    "clean-up", "Cleaning", "items", "checked",
+    "The clean-up removes temporary files, empties the Recycle Bin, repairs broken registry entries and "
+    "erases the traces of your Internet and document use, in one go. Your documents are never touched.",
+    kHelpCleanupTools};
+
+const ToolKind kTraces = {
+    "clean-up", "Erasing", "traces", "checked",
+    "The clean-up erases the history of the web pages you visited and the lists of documents you "
+    "opened. Your documents themselves are never touched.",
+    kHelpCleanupTools};
 
 const ToolKind kDisk = {
-    "check", "Checking", "disk areas",
-    "The check reads the file system of each drive and the drives' own health records, and repairs "
-    "the errors it finds. Close other programs first for the best result.",
-    "The drives are in good health.", kHelpDiskTools,
-    {{{"Check every fixed drive", "All Drives", true},
-      {"Repair errors without asking", "Repair Silently", false},
-      {"Warn me when a drive reports a fault", "Warn On Fault", true}},
-     {}}};
+    "check", "Checking", "disk areas", "checked",
+    "The check reads the file system of each drive and repairs the errors it finds. Close other "
+    "programs first for the best result.",
+    kHelpDiskTools};
 
 const ToolKind kDefrag = {
-    "defragmentation", "Defragmenting", "files",
+    "defragmentation", "Defragmenting", "files", "checked",
     "Defragmentation puts the parts of each file together again, so that files open faster. It can "
     "take a while on a large drive; you can stop it at any time without harm.",
-    "The drives were already in good order.", kHelpDiskTools,
-    {{{"Defragment every fixed drive", "All Drives", true},
-      {"Move programs to the start of the drive", "Programs First", true},
-      {"Pause while the computer is in use", "Pause When Busy", false}},
-     {}}};
+    kHelpDiskTools};
+
+const ToolKind kHealth = {
+    "check", "Checking", "disk areas", "checked",
+    "The check reads the drives' own health records and warns when a drive reports a fault, before it "
+    "fails and costs you files.",
+    kHelpDiskTools};
 
 const ToolKind kUpdate = {
-    "update check", "Checking for updates", "components",
+    "update check", "Checking for updates", "components", "checked",
     "The update check compares the installed components with the newest versions and installs the "
     "updates that are ready. An Internet connection is needed.",
-    "Everything is up to date.", kHelpUpdateTools,
-    {{{"Check for updates every day", "Daily Check", true},
-      {"Install updates without asking", "Install Silently", false},
-      {"Include optional updates", "Optional Updates", false}},
-     {}}};
+    kHelpUpdateTools};
 
 const ToolKind kBackup = {
-    "backup", "Backing up", "files",
-    "The backup copies the system files and your settings to the backup folder, so that the system "
-    "can be restored if something goes wrong.",
-    "The backup is complete.", kHelpBackupTools,
-    {{{"Keep the last three backups", "Keep Three", true},
-      {"Compress the backup", "Compress", true},
-      {"Check the backup after copying", "Verify", false}},
-     {}}};
+    "backup", "Backing up", "files", "copied",
+    "The backup copies the files to the backup folder, so that they can be restored if something goes "
+    "wrong.",
+    kHelpBackupTools};
 
 const ToolKind kSpeed = {
-    "tune-up", "Tuning", "settings",
+    "tune-up", "Tuning", "settings", "checked",
     "The tune-up looks at the programs that start with Windows and at the settings that slow this "
-    "computer down, and changes the ones that are safe to change. Every change can be undone.",
-    "This computer is already well tuned.", kHelpSpeedTools,
-    {{{"Review start-up programs", "Startup Programs", true},
-      {"Tune the memory settings", "Memory Settings", true},
-      {"Keep a record of every change", "Keep Record", true}},
-     {}}};
+    "computer down, and changes the ones that are safe to change.",
+    kHelpSpeedTools};
 
-const ToolKind kUtility = {
-    "check", "Checking", "items",
-    "The tool looks at this part of the system and reports what it finds. It changes nothing unless "
-    "you ask it to.",
-    "Everything is working as it should.", kHelpUtilityTools,
-    {{{"Show details in the report", "Detailed Report", true},
-      {"Open the report when done", "Open Report", false},
-      {"Keep the last ten reports", "Keep Reports", true}},
-     {}}};
+const ToolKind kStartup = {
+    "check", "Checking", "programs", "checked",
+    "The check looks at every program that starts with Windows and switches off the ones that are not "
+    "needed. Revoca can switch them on again.",
+    kHelpSpeedTools};
+
+const ToolKind kUndo = {
+    "undo", "Undoing", "changes", "checked",
+    "Revoca puts back what the Speed-up Wizard and Bootwarden changed, as far as they kept a record of "
+    "it. Click Next to undo every recorded change.",
+    kHelpSpeedTools};
+
+const ToolKind kRepair = {
+    "check", "Checking", "settings", "checked",
+    "The check reads the settings of the network adapters and of the connection, and repairs the ones "
+    "that are damaged.",
+    kHelpUtilityTools};
+
+const ToolKind kInfo = {
+    "check", "Reading", "items", "read",
+    "The tool looks at this part of the system and writes what it finds into a report. It changes "
+    "nothing.",
+    kHelpUtilityTools};
+
+// The settings pages. Each tool keeps its values in its own set, so the
+// scans share the words of their first page but not its values.
+const ToolOption kScanOptions[] = {{"Look inside compressed files", "Scan Archives", true},
+                                   {"Scan the programs that start with Windows", "Scan Startup", true},
+                                   {"Show a message when the scan is done", "Notify When Done", false},
+                                   {}};
+const ToolOption kScanExclusions[] = {{"Skip files larger than 100 MB", "Skip Large Files", true},
+                                      {"Skip removable drives", "Skip Removable", false},
+                                      {}};
+const ToolOption kActiveDefenseOptions[] = {
+    {"Check files as they are opened, copied or saved", "Realtime Protection", false, "SecurityEngine"}, {}};
+const ToolOption kEmailDefenseOptions[] = {
+    {"Check the e-mail you receive and send", "Email Protection", false, "SecurityEngine"}, {}};
+const ToolOption kSweepfoldOptions[] = {{"Empty the Recycle Bin", "Empty Recycle Bin", true},
+                                        {"Remove temporary Internet files", "Internet Files", true},
+                                        {"Remove old log files", "Old Logs", false},
+                                        {}};
+const ToolOption kOneClickOptions[] = {{"Empty the Recycle Bin", "Empty Recycle Bin", true},
+                                       {"Repair broken registry entries", "Registry", true},
+                                       {"Erase Internet history and traces", "Traces", true},
+                                       {}};
+const ToolOption kPlatterlyOptions[] = {
+    {"Check every fixed drive", "All Drives", true}, {"Repair the errors it finds", "Repair", true}, {}};
+const ToolOption kSpindalOptions[] = {{"Defragment every fixed drive", "All Drives", true},
+                                      {"Move programs to the start of the drive", "Programs First", true},
+                                      {}};
+const ToolOption kPlatewatchOptions[] = {{"Test the whole surface of each drive", "Surface Test", false}, {}};
+const ToolOption kUpdateCheckOptions[] = {
+    {"Include optional updates", "Optional Updates", false}, {"Install the updates it finds", "Install", true}, {}};
+// The automatic update is the scheduler's task that the home page's item
+// reads.
+const ToolOption kBrisklaneOptions[] = {
+    {"Check for updates automatically every day", "Task AutoUpdate", false, "Scheduler"}, {}};
+const ToolOption kVaultmereOptions[] = {
+    {"Compress the backup", "Compress", true}, {"Check the backup after copying", "Verify", false}, {}};
+const ToolOption kBackupWizardOptions[] = {
+    {"Include the files on the Desktop", "Desktop", true}, {"Compress the backup", "Compress", true}, {}};
+const ToolOption kSpeedUpOptions[] = {{"Delay start-up programs", "Startup Programs", true},
+                                      {"Tune the memory settings", "Memory Settings", true},
+                                      {"Keep a record so that Revoca can undo the changes", "Keep Record", true},
+                                      {}};
+const ToolOption kBootwardenOptions[] = {
+    {"Switch off the start-up programs that are not needed", "Switch Off", true}, {}};
+const ToolOption kSockmendOptions[] = {{"Repair the settings it finds damaged", "Repair", true}, {}};
+const ToolOption kSystemInfoOptions[] = {
+    {"List the installed programs", "Programs", true}, {"Open the report when done", "Open Report", false}, {}};
+const ToolOption kProcessViewerOptions[] = {
+    {"Include Windows services", "Services", true}, {"Open the report when done", "Open Report", false}, {}};
 
 const ToolProfile kProfiles[] = {
-    {"Quick Scan", &kScan, nullptr, 412, 1, "%d threat found and moved to quarantine.",
-     {{kEventThreatsRemoved, kReportCategoryReports, 1, 0}, {kEventProblemsFixed, kReportCategoryQuickStatus, 1, 0}},
-     "Malware Treated"},
-    {"Custom Scan", &kScan, nullptr, 1280, 0, nullptr, {}, nullptr},
-    {"Fathomer", &kScan, "MalwareScan Last Run", 2560, 2, "%d threats found and moved to quarantine.",
-     {{kEventThreatsRemoved, kReportCategoryReports, 2, 0}, {kEventProblemsFixed, kReportCategoryQuickStatus, 2, 0}},
-     "Malware Treated"},
-    {"Active Defense", &kGuard, nullptr, 36, 0, nullptr, {}, nullptr},
-    {"Email Defense", &kGuard, nullptr, 24, 0, nullptr, {}, nullptr},
-    {"Traffic Guard", &kGuard, nullptr, 48, 5, "%d connection attempts blocked.", {}, "Traffic Blocked"},
-    {"Privacy Shield", &kGuard, nullptr, 30, 0, nullptr, {}, nullptr},
-    {"Fetchwise", &kUpdate, nullptr, 12, 0, nullptr, {}, nullptr},
-    {"Quarantine", &kUtility, nullptr, 3, 0, nullptr, {}, nullptr},
-    {"Sweepfold", &kClean, nullptr, 1840, 1214, "%d files removed, 148.6 MB freed.",
-     {{kEventFilesDeleted, kReportCategoryReports, 1214, 0},
-      {kEventDiskSpace, kReportCategoryReports, 155817574, kBytes}},
-     nullptr},
-    {"Wizard2", &kClean, "Cleanup Last Run", 2400, 1530, "%d files removed, 212 MB freed, 38 registry entries repaired.",
-     {{kEventFilesDeleted, kReportCategoryReports, 1530, 0}, {kEventDiskSpace, kReportCategoryReports, 212, kMB},
-      {kEventRegistryRepairs, kReportCategoryReports, 38, 0}},
-     nullptr},
-    {"Trace Eraser", &kClean, nullptr, 640, 312, "%d traces erased.",
-     {{kEventFilesDeleted, kReportCategoryReports, 312, 0}}, nullptr},
-    {"Platterly", &kDisk, nullptr, 96, 2, "%d file-system errors repaired.",
-     {{kEventProblemsFixed, kReportCategoryQuickStatus, 2, 0}}, nullptr},
-    {"Spindal", &kDefrag, "Spindal Last Run", 4800, 0, nullptr, {}, nullptr},
-    {"Platewatch", &kDisk, "Platewatch Last Run", 64, 0, nullptr, {}, nullptr},
-    {"Wizard1", &kUpdate, nullptr, 48, 3, "%d updates installed.", {}, nullptr},
-    {"Brisklane", &kUpdate, nullptr, 8, 0, nullptr, {}, nullptr},
-    {"System Updates", &kUpdate, "System Updates Last Run", 120, 4, "%d updates installed.", {}, nullptr},
-    {"Vaultmere", &kBackup, "Vaultmere Last Run", 3200, 0, nullptr, {}, nullptr},
-    {"Wizard3", &kBackup, nullptr, 860, 0, nullptr, {}, nullptr},
-    {"Wizard4", &kSpeed, nullptr, 72, 6, "%d settings tuned, 4 start-up programs delayed.",
-     {{kEventStartupItems, kReportCategoryReports, 4, 0}}, nullptr},
-    {"Bootwarden", &kSpeed, nullptr, 28, 3, "%d start-up programs switched off.",
-     {{kEventStartupItems, kReportCategoryReports, 3, 0}}, nullptr},
-    {"Revoca", &kSpeed, nullptr, 16, 0, nullptr, {}, nullptr},
-    {"Sockmend", &kUtility, nullptr, 14, 1, "%d network setting repaired.",
-     {{kEventProblemsFixed, kReportCategoryQuickStatus, 1, 0}}, nullptr},
-    {"System Info", &kUtility, nullptr, 220, 0, nullptr, {}, nullptr},
-    {"Process Viewer", &kUtility, nullptr, 64, 0, nullptr, {}, nullptr},
+    {"Quick Scan", &kScan, "MalwareScan Last Run", {kScanOptions, nullptr}},
+    {"Custom Scan", &kScan, "MalwareScan Last Run", {kScanOptions, kScanExclusions}},
+    {"Fathomer", &kScan, "MalwareScan Last Run", {kScanOptions, nullptr}},
+    {"Active Defense", &kGuard, nullptr, {kActiveDefenseOptions, nullptr}},
+    {"Email Defense", &kGuard, nullptr, {kEmailDefenseOptions, nullptr}},
+    {"Traffic Guard", &kGuard, nullptr, {}},
+    {"Privacy Shield", &kGuard, nullptr, {}},
+    {"Fetchwise", &kPatterns, nullptr, {}},
+    {"Quarantine", &kQuarantine, nullptr, {}},
+    {"Sweepfold", &kClean, nullptr, {kSweepfoldOptions, nullptr}},
+    {"Wizard2", &kOneClick, "Cleanup Last Run", {kOneClickOptions, nullptr}},
+    {"Trace Eraser", &kTraces, nullptr, {}},
+    {"Platterly", &kDisk, nullptr, {kPlatterlyOptions, nullptr}},
+    {"Spindal", &kDefrag, "Spindal Last Run", {kSpindalOptions, nullptr}},
+    {"Platewatch", &kHealth, "Platewatch Last Run", {kPlatewatchOptions, nullptr}},
+    {"Wizard1", &kUpdate, nullptr, {kUpdateCheckOptions, nullptr}},
+    {"Brisklane", &kUpdate, nullptr, {kBrisklaneOptions, nullptr}},
+    {"System Updates", &kUpdate, "System Updates Last Run", {}},
+    {"Vaultmere", &kBackup, "Vaultmere Last Run", {kVaultmereOptions, nullptr}},
+    {"Wizard3", &kBackup, nullptr, {kBackupWizardOptions, nullptr}},
+    {"Wizard4", &kSpeed, nullptr, {kSpeedUpOptions, nullptr}},
+    {"Bootwarden", &kStartup, nullptr, {kBootwardenOptions, nullptr}},
+    {"Revoca", &kUndo, nullptr, {}},
+    {"Sockmend", &kRepair, nullptr, {kSockmendOptions, nullptr}},
+    {"System Info", &kInfo, nullptr, {kSystemInfoOptions, nullptr}},
+    {"Process Viewer", &kInfo, nullptr, {kProcessViewerOptions, nullptr}},
 };
 
-const ToolProfile kGeneral = {"", &kUtility, nullptr, 80, 0, nullptr, {}, nullptr};
+const ToolProfile kGeneral = {"", &kInfo, nullptr, {}};
 
 bool SameText(const char* a, const char* b)
 {
@@ -169,6 +208,34 @@ const ToolProfile& FindToolProfile(const char* module)
             if (SameText(profile.module, module))
                 return profile;
     return kGeneral;
+}
+
+std::string ItemCount(const ToolKind& kind, long long count)
+{
+    std::string noun = kind.itemNoun;
+    if (count == 1 && !noun.empty() && noun.back() == 's')
+        noun.pop_back();
+    return std::to_string(count) + " " + noun;
+}
+
+bool HasToolOptions(const ToolProfile& profile)
+{
+    return profile.pages[0] && profile.pages[0][0].label;
+}
+
+std::vector<ToolOption> ToolPageOptions(const ToolProfile& profile, int index)
+{
+    std::vector<ToolOption> options;
+    if (index < 0 || index > 1 || !profile.pages[index])
+        return options;
+    for (const ToolOption* option = profile.pages[index]; option->label; ++option)
+        options.push_back(*option);
+    return options;
+}
+
+std::string OptionSet(const std::string& module, const ToolOption& option)
+{
+    return option.setName ? option.setName : module;
 }
 
 std::string ToolParameter(const char* list, const char* key)

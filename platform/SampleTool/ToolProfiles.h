@@ -1,8 +1,8 @@
-// What the stand-in tool module does for each module of the suite that it
-// stands in for: the kind of run (its words, its explanation, its settings
-// and its help topic), the figures a finished run reports, what it records
-// in the log database and in "QuickStatus", and the date value it stamps.
-// Plain data, without windows.h.
+// What the stand-in tool module presents for each module of the suite that
+// it stands in for: the words of its kind of run, its explanation and help
+// topic, the settings it offers and where each is kept. What a run finds
+// and leaves behind is worked out in ToolRuns.cpp. Plain data, without
+// windows.h.
 #pragma once
 
 #include <cstdint>
@@ -18,38 +18,53 @@ struct ToolRecord {
     int unit;
 };
 
-// A settings switch of a tool: a check box stored as a DWORD (1 ticked).
+// A settings switch of a tool: a check box kept as a DWORD (1 ticked). Most
+// live in the tool's own property set (named after its module); a switch of
+// another component lives where that component reads it (the security
+// engine's protections, the scheduler's tasks), so that the box and what
+// the home page shows are one value.
 struct ToolOption {
     const char* label;
     const char* valueName;
-    bool defaultOn;
+    bool defaultOn;                // taken while the value is missing
+    const char* setName = nullptr; // null: the tool's own set
 };
 
-constexpr int kToolOptionsPerPage = 3;
-
 struct ToolKind {
-    const char* runNoun;        // "scan": "Start the scan", "The scan is complete."
-    const char* runningStatus;  // status line while running
-    const char* itemNoun;       // what the run counts, plural ("files")
-    const char* explanation;    // the page's short explanation before a run
-    const char* cleanResult;    // the summary of a run that found nothing
-    unsigned long helpContext;  // topic of the help file
-    ToolOption options[2][kToolOptionsPerPage]; // settings pages 0 and 1
+    const char* runNoun;       // "scan": "Start the scan", "The scan is complete."
+    const char* runningStatus; // status line while running
+    const char* itemNoun;      // what the run counts, plural ("files")
+    const char* itemVerb;      // what it does to them: "12 files checked"
+    const char* explanation;   // the page's short explanation before a run
+    unsigned long helpContext; // topic of the help file
 };
 
 struct ToolProfile {
-    const char* module;          // the "Modules" value name, compared without case
+    const char* module;       // the "Modules" value name, compared without case
     const ToolKind* kind;
-    const char* lastRunValue;    // "QuickStatus" date value stamped by a finished run, or null
-    int items;                   // items a run checks
-    int findings;                // problems a run finds and fixes
-    const char* findingText;     // summary of the findings, "%d" for the number
-    ToolRecord records[3];       // events besides the items checked; eventId 0 ends
-    const char* counterName;     // "QuickStatus" counter raised by the findings, or null
+    const char* lastRunValue; // "QuickStatus" date value stamped by a finished run, or null
+    // The options of settings pages 0 and 1, each list ended by an option
+    // without a label; null for a page the tool does not have.
+    const ToolOption* pages[2];
 };
 
-// The profile of `module`; a general one for a name the table lacks.
+// `count` of the kind's items: "1 file", "2 files" (the nouns are plurals
+// ending in "s").
+std::string ItemCount(const ToolKind& kind, long long count);
+
+// The profile of `module`; a general one, without settings, for a name the
+// table lacks.
 const ToolProfile& FindToolProfile(const char* module);
+
+// Whether the tool has any setting to offer.
+bool HasToolOptions(const ToolProfile& profile);
+
+// The options of settings page `index` (0 or 1) of `profile`; none for a
+// page the tool does not have.
+std::vector<ToolOption> ToolPageOptions(const ToolProfile& profile, int index);
+
+// The property set that holds `option` of the tool `module`.
+std::string OptionSet(const std::string& module, const ToolOption& option);
 
 // The value of `key` in a parameter list (texts each ended by a zero byte,
 // the list by one more), written "key=value"; empty when missing.

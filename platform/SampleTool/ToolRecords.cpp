@@ -63,20 +63,28 @@ std::string RtfText(const std::string& text)
 
 std::string ReportDocument(const RunSummary& run)
 {
-    const ToolProfile& p = *run.profile;
-    const std::string findings = p.findings ? FillNumber(p.findingText, p.findings) : p.kind->cleanResult;
+    const RunPlan& plan = run.plan;
+    const ToolKind& kind = *run.profile->kind;
     std::string rtf =
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
         "{\\colortbl;\\red30\\green42\\blue51;\\red91\\green107\\blue119;\\red15\\green92\\blue122;}\n"
         "\\f0\\fs28\\cf3\\b ";
     rtf += RtfText(run.title + " report") + "\\b0\\par\n\\fs18\\cf2 ";
     rtf += RtfText("Finished on " + DateText(run.finished, true) + " at " + TimeText(run.finished)) + "\\par\\par\n";
-    rtf += "\\fs20\\cf1\\b Result\\b0\\par\n" + RtfText(findings) + "\\par\\par\n";
+    rtf += "\\fs20\\cf1\\b Result\\b0\\par\n" + RtfText(plan.result) + "\\par\\par\n";
+    if (!plan.found.empty()) {
+        rtf += "\\b What was found and done\\b0\\par\n";
+        for (const std::string& line : plan.found)
+            rtf += RtfText(line) + "\\par\n";
+        rtf += "\\par\n";
+    }
     rtf += "\\b Details\\b0\\par\n";
-    rtf += RtfText(std::to_string(p.items) + " " + p.kind->itemNoun + " checked.") + "\\par\n";
-    for (const ToolRecord& record : p.records) {
-        if (!record.eventId)
-            break;
+    rtf += RtfText(ItemCount(kind, plan.items) + " " + kind.itemVerb + ".") + "\\par\n";
+    for (const RunPart& part : plan.parts)
+        rtf += RtfText(part.label + ": " +
+                       (part.leftOut ? std::string("left out in the settings") : ItemCount(kind, part.items)) + ".") +
+               "\\par\n";
+    for (const ToolRecord& record : plan.records) {
         if (const char* name = ToolEventName(record.eventId)) {
             std::string amount = std::to_string(record.amount);
             if (record.unit == 4)
@@ -123,10 +131,8 @@ void RecordEvents(const RunSummary& run, const std::string& report)
     const StdString path = LogFolderFilePath("Log.db");
     if (path.empty())
         return;
-    std::vector<ToolRecord> records = {{kEventItemsChecked, kReportCategoryReports, run.profile->items, 0}};
-    for (const ToolRecord& record : run.profile->records)
-        if (record.eventId)
-            records.push_back(record);
+    std::vector<ToolRecord> records = {{kEventItemsChecked, kReportCategoryReports, run.plan.items, 0}};
+    records.insert(records.end(), run.plan.records.begin(), run.plan.records.end());
     char date[16], time[16];
     const SYSTEMTIME& t = run.finished;
     std::snprintf(date, sizeof date, "%04u-%02u-%02u", t.wYear, t.wMonth, t.wDay);
@@ -154,16 +160,21 @@ void RecordEvents(const RunSummary& run, const std::string& report)
     }
 }
 
-void RecordQuickStatus(const RunSummary& run)
+// What the run changed, where the home page and the other tools read it:
+// its counters, its last-run date, the security engine's and the
+// simulated computer's values.
+void ApplyRun(const RunPlan& plan)
 {
     standin::Answers status(kQuickStatusSet);
-    const ToolProfile& p = *run.profile;
-    if (p.counterName && p.findings) {
-        const DWORD before = status.Dword(p.counterName, 0);
-        status.SetDword(p.counterName, before + static_cast<DWORD>(p.findings));
+    for (const RunCounter& counter : plan.counters)
+        status.SetDword(counter.name.c_str(), status.Dword(counter.name.c_str(), 0) + counter.amount);
+    for (const RunWrite& write : plan.writes) {
+        standin::Answers set(write.set.c_str());
+        if (write.isText)
+            set.SetString(write.name.c_str(), write.text.c_str());
+        else
+            set.SetDword(write.name.c_str(), write.number);
     }
-    if (p.lastRunValue)
-        status.SetDword(p.lastRunValue, PackedDate(run.finished));
 }
 
 } // namespace
@@ -174,12 +185,40 @@ DWORD PackedDate(const SYSTEMTIME& date)
            (static_cast<DWORD>(date.wDay) << 25);
 }
 
+uint32_t AnswersRunState::Number(const std::string& set, const std::string& name, uint32_t fallback) const
+{
+    return standin::Answers(set.c_str()).Dword(name.c_str(), fallback);
+}
+
+std::string AnswersRunState::Text(const std::string& set, const std::string& name) const
+{
+    return standin::Answers(set.c_str()).String(name.c_str());
+}
+
+RunDay RunDayOf(const SYSTEMTIME& date)
+{
+    RunDay day;
+    day.packed = PackedDate(date);
+    char iso[16];
+    std::snprintf(iso, sizeof iso, "%04u-%02u-%02u", date.wYear, date.wMonth, date.wDay);
+    day.iso = iso;
+    day.text = DateText(date, false);
+    return day;
+}
+
+RunPlan PlanRunNow(const std::string& module)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return PlanRun(module, AnswersRunState(), RunDayOf(now));
+}
+
 std::string RecordFinishedRun(const RunSummary& run)
 {
     if (!run.profile)
         return std::string();
     const std::string report = WriteReport(run);
     RecordEvents(run, report);
-    RecordQuickStatus(run);
+    ApplyRun(run.plan);
     return report;
 }

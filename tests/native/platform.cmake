@@ -10,9 +10,10 @@ tw_native_library(tw_native_markup
   SOURCES ${TW_SOURCE_ROOT}/platform/MarkupRenderer/MarkupText.cpp
   INCLUDES ${TW_SOURCE_ROOT}/platform/MarkupRenderer)
 
-# The tool stand-in's profiles, with the shell's reader of "Modules" values.
+# The tool stand-in's profiles and runs, with the shell's reader of
+# "Modules" values.
 tw_native_library(tw_native_sample_tool
-  SOURCES ${TW_SOURCE_ROOT}/platform/SampleTool/ToolProfiles.cpp
+  SOURCES ${TW_SOURCE_ROOT}/platform/SampleTool/ToolProfiles.cpp ${TW_SOURCE_ROOT}/platform/SampleTool/ToolRuns.cpp
   INCLUDES ${TW_SOURCE_ROOT}/platform/SampleTool ${TW_SOURCE_ROOT}/platform
   LIBS tw_native_shell)
 

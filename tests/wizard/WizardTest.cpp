@@ -382,7 +382,12 @@ TEST_F(WizardTest, ProgressDrawsStepsAndTexts)
 TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
 {
     std::unique_ptr<CWizard> wizard = MakeWizard();
+    // A computer with both threats that a quick scan reaches, and the tool
+    // listed with a settings page.
     CPropertySet(1, "QuickStatus").DeleteValue("Malware Treated");
+    CPropertySet(1, "QuickStatus").DeleteValue("MalwareScan Last Run");
+    CPropertySet(1, "SampleTool").DeleteValue("Threats Held");
+    CPropertySet(1, "Modules").SetString("Quick Scan", "0,1,1,10,1,x.dll;module=Quick Scan,");
     DeleteFileA((temp_->Path() + "\\logs\\WizTest-Log.db").c_str());
     ASSERT_EQ(wizard->LoadLibraryComponent("Quick Scan", Bin("SampleTool.dll").c_str(),
                                            List({"tick=30", "module=Quick Scan"})),
@@ -496,7 +501,7 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }));
     EXPECT_FALSE(progress.IsActive());
     EXPECT_EQ(DlgText(page, kPageResultTitle), "The scan is complete");
-    EXPECT_EQ(DlgText(page, kPageResultText), "412 files checked. 1 threat found and moved to quarantine.");
+    EXPECT_EQ(DlgText(page, kPageResultText), "412 files checked. 2 threats found and moved to quarantine.");
     HWND link = GetDlgItem(page, kPageReportLink);
     ASSERT_TRUE(IsWindowVisible(link));
     g_hostLog.clear();
@@ -506,17 +511,22 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     const std::string report = reinterpret_cast<const char*>(g_hostLog[0].lParam);
     EXPECT_NE(report.find("\\logs\\Reports\\Quick Scan "), std::string::npos) << report;
     EXPECT_NE(GetFileAttributesA(report.c_str()), INVALID_FILE_ATTRIBUTES) << report;
-    // The run is recorded as the home page reads it: the threat in
-    // "Malware Treated", the fixed problem in the log's category 7.
-    DWORD treated = 0;
+    // The run is recorded as the home page reads it: the threats in
+    // "Malware Treated", the fixed problems in the log's category 7, the
+    // day of the scan in "MalwareScan Last Run".
+    DWORD treated = 0, lastRun = 0;
     EXPECT_TRUE(CPropertySet(1, "QuickStatus").GetDword("Malware Treated", &treated));
-    EXPECT_EQ(treated, 1u);
+    EXPECT_EQ(treated, 2u);
+    SYSTEMTIME today = {};
+    GetLocalTime(&today);
+    EXPECT_TRUE(CPropertySet(1, "QuickStatus").GetDword("MalwareScan Last Run", &lastRun));
+    EXPECT_EQ(lastRun, static_cast<DWORD>(today.wYear | today.wMonth << 20 | today.wDay << 25));
     {
         CLogMasterGeneric log;
         StdString fixed, checked;
         log.SumEventAmount(nullptr, nullptr, 0x0B420000, 7, fixed);
         log.SumEventAmount(nullptr, nullptr, 0x0B000000, 5, checked);
-        EXPECT_STREQ(fixed.c_str(), "1");
+        EXPECT_STREQ(fixed.c_str(), "2");
         EXPECT_STREQ(checked.c_str(), "412");
     }
     g_hostLog.clear();
