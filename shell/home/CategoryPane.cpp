@@ -618,6 +618,9 @@ void CWizButtons::SelectCategory(int category)
     DestroyModuleButtons();
     if (category < 0) {
         ShowCategoryArea(-1);
+        // The items are evaluated again: a tool run or a setting changed
+        // since the overview was last shown shows at once.
+        ShowOverview();
         postSize();
         if (mainWindow) {
             PostMessageA(mainWindow, WM_SHELL_NAVSTATE, 0, 0);
