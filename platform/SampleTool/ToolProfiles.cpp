@@ -94,7 +94,7 @@ const ToolKind kStartup = {
     kHelpSpeedTools};
 
 const ToolKind kUndo = {
-    "undo", "Undoing", "changes", "checked",
+    "undo", "Undoing", "changes", "undone",
     "Revoca puts back what the Speed-up Wizard and Bootwarden changed, as far as they kept a record of "
     "it. Click Next to undo every recorded change.",
     kHelpSpeedTools};

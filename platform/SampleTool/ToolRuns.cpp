@@ -48,15 +48,17 @@ std::string Counted(int count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Tenths of a megabyte as "148.6 MB"; from a thousand megabytes on, in
-// gigabytes.
+// Tenths of a megabyte as "148.6 MB" ("420 MB" without tenths); from a
+// thousand megabytes on, in gigabytes.
 std::string Megabytes(int tenths)
 {
     char text[32];
     if (tenths >= 10000)
         std::snprintf(text, sizeof text, "%d.%d GB", tenths / 10240, tenths % 10240 * 10 / 10240);
-    else
+    else if (tenths % 10)
         std::snprintf(text, sizeof text, "%d.%d MB", tenths / 10, tenths % 10);
+    else
+        std::snprintf(text, sizeof text, "%d MB", tenths / 10);
     return text;
 }
 
@@ -453,8 +455,8 @@ void PlanSpindal(Planner& p)
     std::string result = fragmented ? Counted(fragmented, "fragmented file", "fragmented files") + " put together."
                                     : std::string("The drives were already in good order.");
     if (p.Option("Programs First")) {
-        result += " Programs were placed at the start of drive C:, where they load fastest.";
-        p.Found("Drive C: 212 programs placed at the start of the drive.");
+        result += " Programs were moved to the start of drive C:.";
+        p.Found("Drive C: 212 programs moved to the start of the drive, where they load fastest.");
     }
     p.Result(result);
 }
@@ -518,7 +520,7 @@ void PlanBrisklane(Planner& p)
     p.Part("Tidewell components", 8);
     std::string result = "Tidewell is up to date.";
     if (!p.Number(kSchedulerSet, "Task AutoUpdate"))
-        result += " Automatic update is off: switch it on in the settings to get updates without asking.";
+        result += " Automatic update is off; switch it on in the settings.";
     p.Result(result);
 }
 
@@ -547,7 +549,7 @@ std::string BackupSize(int tenthsMB, bool compress)
 void PlanVaultmere(Planner& p)
 {
     p.Part("System files", 3200);
-    std::string result = "The system files were copied to the backup folder (" +
+    std::string result = "A copy of the system files is in the backup folder (" +
                          BackupSize(12288, p.Option("Compress")) + ").";
     if (p.Option("Verify")) {
         result += " The copy was checked against the originals: no differences.";
@@ -561,7 +563,7 @@ void PlanBackupWizard(Planner& p)
     const bool desktop = p.Option("Desktop");
     p.Part("Documents", 774);
     p.Part("Desktop", 86, desktop, "the files on the Desktop");
-    p.Result("Your documents were copied to the backup folder (" +
+    p.Result("A copy of your documents is in the backup folder (" +
              BackupSize(3800 + (desktop ? 400 : 0), p.Option("Compress")) + ").");
 }
 
@@ -657,7 +659,7 @@ void PlanRevoca(Planner& p)
         pieces.push_back(Counted(switchedOff, "start-up program", "start-up programs") + " switched on again");
     for (const std::string& piece : pieces)
         p.Found(Capitalised(piece) + ".");
-    p.Result(Counted(settings + delayed + switchedOff, "change", "changes") + " undone: " + JoinedList(pieces) + ".");
+    p.Result(Capitalised(JoinedList(pieces)) + ".");
     p.SetMachine("Speed-up Tuned", p.Machine("Speed-up Tuned") & ~recorded);
     p.SetMachine("Speed-up Recorded", 0);
     if (bootwarden) {

@@ -24,6 +24,8 @@ tw_native_tests(platform
     ${TW_SOURCE_ROOT}/tests/platform/HtmlParserTest.cpp
     ${TW_SOURCE_ROOT}/tests/platform/HtmlLayoutTest.cpp
   LIBS tw_native_htmlkit tw_native_markup tw_native_sample_tool)
+# The tool profiles' test also reads the demo installation's list of tools.
+target_compile_definitions(native_tests_platform PRIVATE TW_DEMO_SCRIPT="${TW_SOURCE_ROOT}/scripts/make-demo")
 
 tw_native_fuzz(html SOURCES FuzzHtml.cpp LIBS tw_native_htmlkit)
 tw_native_fuzz(markup SOURCES FuzzMarkup.cpp LIBS tw_native_markup tw_native_monitors)

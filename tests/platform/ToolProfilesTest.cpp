@@ -3,9 +3,12 @@
 // the product reads it, and the texts it reads. Also built natively.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,6 +172,38 @@ TEST(ToolProfilesTest, EachToolOffersSettingsOfItsOwn)
     EXPECT_FALSE(HasToolOptions(FindToolProfile("Nobody")));
 }
 
+#ifdef TW_DEMO_SCRIPT
+// Built natively only, where the sources are at hand.
+TEST(ToolProfilesTest, TheDemoGivesSettingsPagesToExactlyTheToolsWithSettings)
+{
+    std::ifstream script(TW_DEMO_SCRIPT);
+    ASSERT_TRUE(script) << TW_DEMO_SCRIPT;
+    // add_tool "NAME" CATEGORY PAGES FLAGS [STATE], PAGES a count or a
+    // quoted list "name:n/...".
+    const std::regex tool(R"re(^add_tool\s+"([^"]+)"\s+\d+\s+("[^"]*"|\S+)\s+\d+)re");
+    std::set<std::string> listed;
+    std::string line;
+    while (std::getline(script, line)) {
+        std::smatch match;
+        if (!std::regex_search(line, match, tool))
+            continue;
+        const std::string name = match[1];
+        std::string pages = match[2];
+        listed.insert(name);
+        const ToolProfile& profile = FindToolProfile(name.c_str());
+        EXPECT_EQ(name, profile.module) << "the sample tool does not know " << name;
+        int count = 0;
+        if (pages.front() == '"')
+            count = static_cast<int>(std::count(pages.begin(), pages.end(), ':'));
+        else
+            count = pages == "0" ? 0 : 1;
+        const int own = (ToolPageOptions(profile, 0).empty() ? 0 : 1) + (ToolPageOptions(profile, 1).empty() ? 0 : 1);
+        EXPECT_EQ(own, count) << name << ": pages " << pages;
+    }
+    EXPECT_EQ(listed, std::set<std::string>(std::begin(kDemoTools), std::end(kDemoTools)));
+}
+#endif
+
 TEST(ToolRunsTest, EveryOptionChangesWhatTheRunDoesOrReports)
 {
     // On a fresh computer, each setting flipped from its default changes
@@ -212,7 +247,7 @@ TEST(ToolRunsTest, ARunWritesWhatItsHomePageItemReads)
         {"Wizard2", "QuickStatus", "Cleanup Last Run", "registry entries repaired"},
         {"Spindal", "QuickStatus", "Spindal Last Run", "fragmented files put together"},
         {"Platewatch", "QuickStatus", "Platewatch Last Run", "Both drives are healthy"},
-        {"Vaultmere", "QuickStatus", "Vaultmere Last Run", "copied to the backup folder"},
+        {"Vaultmere", "QuickStatus", "Vaultmere Last Run", "is in the backup folder"},
         {"System Updates", "QuickStatus", "System Updates Last Run", "4 updates installed."},
         {"Active Defense", "SecurityEngine", "Realtime Protection", "was off and has been switched on."},
         {"Email Defense", "SecurityEngine", "Email Protection", "was off and has been switched on."},
@@ -336,8 +371,8 @@ TEST(ToolRunsTest, WhatOneToolCleanedOrChangedIsWhatTheNextFinds)
               "3 start-up programs switched off. Revoca can switch them on again.");
     const RunPlan undo = state.Run("Revoca", kToday);
     EXPECT_EQ(undo.items, 13);
-    EXPECT_EQ(undo.result, "13 changes undone: 6 settings put back, 4 start-up programs no longer delayed and 3 "
-                           "start-up programs switched on again.");
+    EXPECT_EQ(undo.result, "6 settings put back, 4 start-up programs no longer delayed and 3 start-up programs "
+                           "switched on again.");
     EXPECT_EQ(Recorded(undo, kEventStartupItems), 7);
     EXPECT_EQ(state.Run("Revoca", kToday).result, "There are no recorded changes to undo.");
     EXPECT_EQ(state.Run("Bootwarden", kToday).result,
@@ -346,7 +381,7 @@ TEST(ToolRunsTest, WhatOneToolCleanedOrChangedIsWhatTheNextFinds)
     state.Set("Wizard4", "Keep Record", 0);
     EXPECT_EQ(state.Run("Wizard4", kToday).result, "6 settings tuned and 4 start-up programs delayed. No record "
                                                    "was kept, so Revoca cannot undo these changes.");
-    EXPECT_EQ(state.Run("Revoca", kToday).result, "3 changes undone: 3 start-up programs switched on again.");
+    EXPECT_EQ(state.Run("Revoca", kToday).result, "3 start-up programs switched on again.");
 }
 
 TEST(ToolProfilesTest, ParametersAndNumbers)

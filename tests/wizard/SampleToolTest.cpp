@@ -329,8 +329,7 @@ TEST_F(SampleToolTest, ARunLeavesWhatItReportsWhereItsItemReadsIt)
          "erased.",
          "Last Time Run " + today},
         {"Disks", "Spindal", IDS_QS_DEFRAGMENTER, "Never Been Run",
-         "4800 files checked. 400 fragmented files put together. Programs were placed at the start of drive C:, "
-         "where they load fastest.",
+         "4800 files checked. 400 fragmented files put together. Programs were moved to the start of drive C:.",
          "Last Time Run " + today},
     };
     for (const Case& c : cases) {
