@@ -433,11 +433,18 @@ void CounterEngine::ReadAlarmLines(LineSource& lines)
             fields[field] = line.substr(at, comma - at);
             at = comma + 1;
         }
-        // Fewer than five fields before the program: not an alarm line.
-        if (field < 5)
+        // Fewer than four commas: not an alarm line. With four the limit runs
+        // to the end of the line and there is no program (the writer always
+        // ends the limit with a comma, but a line edited by hand may not).
+        if (field < 4)
             continue;
-        const size_t end = line.find_first_of(",\r", at);
-        fields[5] = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (field == 4) {
+            const size_t end = line.find('\r', at);
+            fields[4] = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        } else {
+            const size_t end = line.find_first_of(",\r", at);
+            fields[5] = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
         const long index = ToInt(fields[0]);
         // Lines naming no record that was read, and a sixth alarm of a
         // record, are dropped.

@@ -242,6 +242,23 @@ TEST_F(BarFixture, DiodeIsRedWhileAnyCounterOfItsPanelIsInAlarm)
     }
 }
 
+// An alarm line that ends right after its limit (no comma, no program) is
+// read, shown in the monitor's settings and written back in full.
+TEST_F(BarFixture, AlarmLineEndingAtItsLimitIsShownAndSavedBack)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\A\\One\n0,\\B\\Two\n");
+    dir_.WriteFile("SelvinAl.ini", "1,0,1,0,10.0\n");
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    ASSERT_EQ(2, engine->Count());
+    std::vector<std::string> lines;
+    WithItsSettings(reinterpret_cast<HWND>(engine->Record(1).window),
+                    [&](HWND dialog) { lines = ListLines(GetDlgItem(dialog, IDC_SS_ALARMS)); });
+    EXPECT_EQ((std::vector<std::string>{"If over 10.000000: Diode alert only"}), lines);
+    Stop();
+    EXPECT_EQ("1,0,1,0,10.000000,\n", ReadText(dir_.Path() + "\\SelvinAl.ini"));
+}
+
 TEST_F(BarFixture, EndOfSessionSavesOnceAndACancelledOneNothing)
 {
     ASSERT_NE(nullptr, Start());
