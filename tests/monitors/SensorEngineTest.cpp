@@ -1171,6 +1171,38 @@ TEST_F(Win98BarTest, DeleteMonitorInItsSettingsRemovesTheMonitorAndItsAlarms)
     EXPECT_FALSE(RecordExists("0.2"));
 }
 
+// Alarm lines wider than the list can be scrolled into view: the list of
+// the settings shows a horizontal scroll bar over the widest line.
+TEST_F(Win98BarTest, LongAlarmLinesScrollSideways)
+{
+    ASSERT_NE(nullptr, Start());
+    Pump(300);
+    ASSERT_NE(nullptr, FirstMonitorInAlarm(2, 0));
+    LONG_PTR style = 0;
+    LRESULT extent = 0;
+    RECT client = {};
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_RANGE | SIF_PAGE;
+    std::vector<std::string> lines;
+    WithItsSettings(reinterpret_cast<HWND>(Bar().panels[0].monitors.front()), [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_SS_ALARMS);
+        lines = ListLines(list);
+        style = GetWindowLongPtrA(list, GWL_STYLE);
+        extent = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
+        GetClientRect(list, &client);
+        if (!GetScrollInfo(list, SB_HORZ, &bar))
+            bar.nMax = -1;
+        test::SaveWindowShot(dialog, "TW_SHOTS_DIR", "settings-long-alarms");
+    });
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("If over -1 units, change the diode and monitor colours to  Medium Priority", lines[0]);
+    EXPECT_GT(extent, client.right) << "the lines are wider than the list";
+    EXPECT_NE(0, style & WS_HSCROLL) << "the scroll bar shows";
+    EXPECT_EQ(extent - 1, bar.nMax) << "it scrolls over the widest line";
+    EXPECT_EQ(static_cast<UINT>(client.right), bar.nPage);
+}
+
 TEST_F(Win98BarTest, TheEndReleasesEveryEngineObjectWhileComIsThere)
 {
     ASSERT_NE(nullptr, Start());
