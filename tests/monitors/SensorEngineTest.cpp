@@ -214,8 +214,10 @@ protected:
         ASSERT_EQ(1, CreateSensorModel(monitor_, name_));
         model_ = SensorModelOf(monitor_);
         ASSERT_NE(nullptr, model_);
-        // The first value (UpdateNow) arrives; then the tests feed their own.
+        // The first value (UpdateNow) arrives; then the tests feed their own,
+        // with the engine's clock for this sensor stopped.
         Pump(200);
+        model_->sensor->SetUpdateRate(0);
         model_->haveValue = 0;
         model_->value = 0;
         std::fill(std::begin(model_->history), std::end(model_->history), 0);
@@ -382,7 +384,11 @@ TEST(SensorEngineStandIn, TypesSensorsAlarmsAndRefusals)
     SysFreeString(title);
     SysFreeString(name);
 
-    // Rates: 0 and the maximum are taken; longer periods are refused.
+    // Rates: a new sensor reports every five seconds; 0 and the maximum are
+    // taken; longer periods are refused.
+    DWORD first = 0;
+    ASSERT_HRESULT_SUCCEEDED(sensor->GetUpdateRate(&first));
+    EXPECT_EQ(5u, first);
     EXPECT_HRESULT_SUCCEEDED(sensor->SetUpdateRate(0));
     EXPECT_HRESULT_SUCCEEDED(sensor->SetUpdateRate(kSensorMaxRateSeconds));
     EXPECT_HRESULT_FAILED(sensor->SetUpdateRate(kSensorMaxRateSeconds + 1));
@@ -1252,6 +1258,15 @@ TEST_F(Win98BarTest, PickAMonitorListsDrivesCreatesChosenRowsAndReleasesTypes)
     SelectRow("Memory Load");
     SendMessageA(pick_, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(2u, Bar().panels[0].monitors.size());
+    // The new monitors report on their own, at the rate of the first run's.
+    for (uintptr_t monitor : Bar().panels[0].monitors) {
+        SensorSettings* model = SensorModelOf(reinterpret_cast<HWND>(monitor));
+        ASSERT_NE(nullptr, model);
+        uint32_t rate = 0;
+        EXPECT_TRUE(model->GetUpdateRate(&rate));
+        EXPECT_EQ(5u, rate);
+        EXPECT_EQ(0u, model->unit);
+    }
     int messages = 0;
     for (const std::string& line : MessageBoxLog(logPath_))
         messages += line.find("Could not create a specified Monitor") != std::string::npos;
