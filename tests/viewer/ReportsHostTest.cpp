@@ -352,6 +352,8 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
 {
     CPropertySet(1, "QuickStatus").DeleteValue("Malware Treated");
     CPropertySet(1, "Virus Scanner").DeleteValue("ScanHistoryQueryStart");
+    // No threat is in quarantine yet: the scan finds the two it reaches.
+    CPropertySet(1, "SampleTool").DeleteValue("Threats Held");
     // The user runs Quick Scan to its end.
     ASSERT_EQ(0, pane_->LaunchModule("Quick Scan", ""));
     auto* wizard = static_cast<CWizard*>(main_->Wizard());
@@ -361,14 +363,14 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
     ASSERT_TRUE(viewertest::PumpUntil([&] { return main_->Wizard() == nullptr; }));
 
-    // "Since the last reset" counts the treated threat, and the status
-    // monitor's item the fixed problem.
+    // "Since the last reset" counts the treated threats, and the status
+    // monitor's item the fixed problems.
     pane_->SelectCategory(-1);
     Pump();
     CVdkObject* home = pane_->QuickStatus().ShownPage();
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ("1", ElementText(home, "Reports.Threats.Data"));
-    EXPECT_EQ("1 problem has been fixed", ElementText(home, "QSITEM_BRIGHTMESH.ProblemsFixedText"));
+    EXPECT_EQ("2", ElementText(home, "Reports.Threats.Data"));
+    EXPECT_EQ("2 problems have been fixed", ElementText(home, "QSITEM_BRIGHTMESH.ProblemsFixedText"));
 
     // The reports page lists the run, newest first, by tool and event.
     pane_->SelectCategory(kReportsCategory);
