@@ -332,13 +332,16 @@ struct Clutter {
     int found;
     int tenthsMB; // 0: not files on a disk
 };
-const Clutter kTemporaryFiles = {ClutterKind::Files, "Temporary files", "temporary files", "Temporary Files Cleaned", 820, 640, 584};
-const Clutter kInternetFiles = {ClutterKind::Files, "Temporary Internet files", "temporary Internet files", "Internet Files Cleaned",
-                                412, 412, 520};
+const Clutter kTemporaryFiles = {ClutterKind::Files, "Temporary files", "temporary files",
+                                 "Temporary Files Cleaned", 820, 640, 584};
+const Clutter kInternetFiles = {ClutterKind::Files, "Temporary Internet files", "temporary Internet files",
+                                "Internet Files Cleaned", 412, 412, 520};
 const Clutter kRecycleBin = {ClutterKind::Files, "Recycle Bin", "the Recycle Bin", "Recycle Bin Emptied", 162, 162, 382};
 const Clutter kOldLogs = {ClutterKind::Files, "Old log files", "old log files", "Old Logs Cleaned", 240, 96, 120};
-const Clutter kRegistry = {ClutterKind::RegistryEntries, "Registry entries", "the registry", "Registry Repaired", 2400, 38, 0};
-const Clutter kTraces = {ClutterKind::Traces, "Internet history and document traces", "history and traces", "Traces Erased", 640, 312, 0};
+const Clutter kRegistry = {ClutterKind::RegistryEntries, "Registry entries", "the registry", "Registry Repaired",
+                           2400, 38, 0};
+const Clutter kTraces = {ClutterKind::Traces, "Internet history and document traces", "history and traces",
+                         "Traces Erased", 640, 312, 0};
 
 struct Cleaning {
     int files = 0;
