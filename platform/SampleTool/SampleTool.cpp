@@ -3,10 +3,11 @@
 // in its parameter text ("module=<value name>"). The wizard page presents
 // that tool as the home page presents its items (heading, icon and
 // description from the tool's button texts, a short explanation, a
-// progress area with labels, a result summary), runs a simulated run with
-// both progress ranges and both text lines of the wizard bar, records the
-// finished run as a real tool would (ToolRecords.cpp) and opens its report
-// in the shell's file viewer. Settings open in the wizard's model dialog;
+// progress area with labels, a result summary), runs a simulated run whose
+// progress the page shows in that area alone (the wizard bar's own display
+// stays off, so the run is not told twice), records the finished run as a
+// real tool would (ToolRecords.cpp) and opens its report in the shell's
+// file viewer. Settings open in the wizard's model dialog;
 // the settings pages for the properties window are in SampleSettings.cpp.
 // Test builds leave parts out (see tests/wizard/CMakeLists.txt).
 #include <windows.h>
@@ -207,19 +208,11 @@ std::string CheckedText(int step)
 
 void ShowProgress()
 {
-    HWND page = g_state.page;
-    const std::string item = CurrentItem();
-    const std::string folder = "Folder " + std::to_string(g_state.step / kFilesPerFolder + 1) + " of " +
-                               std::to_string(kFolders) + ": " + CheckedText(g_state.step);
-    SendToHost(page, WM_SHELL_PROGRESSPOS, 0, g_state.step);
-    SendToHost(page, WM_SHELL_PROGRESSPOS, 1, g_state.step % kFilesPerFolder);
-    SendToHost(page, WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
-    SendToHost(page, WM_SHELL_PROGRESSTEXT, 1, reinterpret_cast<LPARAM>(item.c_str()));
     SetText(kCheckedId, CheckedText(g_state.step));
-    SetText(kCurrentId, item);
+    SetText(kCurrentId, CurrentItem());
     const RECT bar = ProgressBarRect(0x7FFF);
     RECT dirty = {0, bar.top, 0x7FFF, bar.bottom};
-    InvalidateRect(page, &dirty, FALSE);
+    InvalidateRect(g_state.page, &dirty, FALSE);
 }
 
 void StartRun()
@@ -231,10 +224,8 @@ void StartRun()
     g_state.step = 0;
     g_state.report.clear();
     ShowResult(false);
-    // While the run goes the left of the bar shows its progress: Stop alone.
+    // While the run goes the bar offers Stop alone.
     SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_STOP);
-    SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, MAKELPARAM(0, kSteps));
-    SendToHost(page, WM_SHELL_PROGRESSRANGE, 1, MAKELPARAM(0, kFilesPerFolder));
     SetText(kStatusId, std::string(Kind().runningStatus) + "... You can stop at any time.");
     ShowProgress();
     SetTimer(page, kRunTimer, g_state.tickMs, nullptr);
@@ -247,7 +238,8 @@ void EndRun(bool finished)
     g_state.running = false;
     g_state.finished = finished;
     g_state.stopped = !finished;
-    SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, 0);
+    // Nothing is being checked any more, whether the run ended or stopped.
+    SetText(kCurrentId, "-");
     const ToolProfile& profile = *g_state.profile;
     if (finished) {
         RunSummary run;
@@ -258,7 +250,6 @@ void EndRun(bool finished)
         g_state.report = RecordFinishedRun(run);
         SetText(kStatusId, "Finished");
         SetText(kCheckedId, CheckedText(kSteps));
-        SetText(kCurrentId, "-");
         SetText(kResultTitleId, "The " + std::string(Kind().runNoun) + " is complete");
         std::string summary = std::to_string(profile.items) + " " + Kind().itemNoun + " checked. ";
         summary += profile.findings ? FillNumber(profile.findingText, profile.findings) : Kind().cleanResult;

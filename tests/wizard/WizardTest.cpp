@@ -451,14 +451,16 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     EXPECT_EQ(g_pageLog[0].lParam, 0);
     EXPECT_EQ(wizard->Bar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_STOP));
 
-    // Mid-scan: the bars and both texts.
+    // Mid-scan: the page's own progress area follows the run, and the bar's
+    // display stays off, so the run is shown once.
     CWizProgress& progress = wizard->Bar()->Progress();
-    ASSERT_TRUE(PumpUntil([&] { return progress.Range(0).position >= 40; }));
-    EXPECT_TRUE(progress.IsActive());
-    EXPECT_NE(progress.Text(0).find("Folder"), std::string::npos);
-    EXPECT_NE(progress.Text(0).find(" of 412 files"), std::string::npos);
-    EXPECT_NE(progress.Text(1).find("Report"), std::string::npos);
-    EXPECT_EQ(DlgText(page, kPageCurrent), progress.Text(1)) << "the page's labels follow the run";
+    ASSERT_TRUE(PumpUntil([&] { return std::atoi(DlgText(page, kPageChecked).c_str()) >= 206; }));
+    EXPECT_NE(DlgText(page, kPageChecked).find(" of 412 files"), std::string::npos);
+    EXPECT_EQ(DlgText(page, kPageCurrent).find("C:\\Users\\Public\\Documents\\Folder "), 0u)
+        << DlgText(page, kPageCurrent);
+    EXPECT_FALSE(progress.IsActive());
+    EXPECT_EQ(progress.Text(0), "");
+    EXPECT_EQ(progress.Text(1), "");
     PumpUntil([] { return false; }, 200);
     test::SaveWindowShot(host_, "TW_WIZARD_SHOTS", "wizard-mid-scan");
 
@@ -533,6 +535,49 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     const HMODULE cached = GetModuleHandleA("SampleTool.dll");
     ASSERT_NE(FindCachedToolModule(cached), nullptr);
     EXPECT_NE(FindCachedToolModule(cached)->unloadTick, 0u) << "released to the cache";
+}
+
+// Stop ends the run where it is: nothing is being checked any more, and the
+// page says so, as it does when a run finishes; the bar's display is never
+// used.
+TEST_F(WizardTest, StoppedAndFinishedRunsCheckNothingMore)
+{
+    std::unique_ptr<CWizard> wizard = MakeWizard();
+    ASSERT_EQ(wizard->LoadLibraryComponent("Quick Scan", Bin("SampleTool.dll").c_str(),
+                                           List({"tick=30", "module=Quick Scan"})),
+              0);
+    HWND page = wizard->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+    CWizBar* bar = wizard->Bar();
+    HWND next = bar->Button(8);
+    HWND stop = bar->Button(3);
+    auto checking = [&] { return DlgText(page, kPageCurrent).find("C:\\") == 0; };
+
+    SendMessageA(next, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil(checking));
+    EXPECT_FALSE(bar->Progress().IsActive());
+    SendMessageA(stop, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return (bar->ShownMask() & WIZ_BTN_NEXT) != 0; }));
+    EXPECT_EQ(DlgText(page, kPageStatus), "Stopped");
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+    EXPECT_EQ(DlgText(page, kPageResultTitle), "The scan was stopped");
+    EXPECT_FALSE(bar->Progress().IsActive());
+    // Nothing moves on after the stop.
+    const std::string checked = DlgText(page, kPageChecked);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(DlgText(page, kPageChecked), checked);
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+
+    // Started again, the run goes to its end and leaves the same.
+    SendMessageA(next, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil(checking));
+    ASSERT_TRUE(PumpUntil([&] { return (bar->ShownMask() & WIZ_BTN_DONE) != 0; }));
+    EXPECT_EQ(DlgText(page, kPageStatus), "Finished");
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+    EXPECT_FALSE(bar->Progress().IsActive());
+    EXPECT_EQ(bar->Progress().Text(0), "");
+    EXPECT_EQ(bar->Progress().Text(1), "");
 }
 
 TEST_F(WizardTest, ModuleBuildsThatLackSomething)
@@ -821,10 +866,9 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
         EXPECT_EQ(g_helpTopics, (std::vector<DWORD_PTR>{kHelpSecurityTools, kHelpSecurityTools}));
         LogPage(page);
         SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
-        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->Progress().Range(0).position >= 30; }))
-            << g_pageLog.size() << " mask " << wizard->Bar()->ShownMask() << " pos "
-            << wizard->Bar()->Progress().Range(0).position << " active " << wizard->Bar()->Progress().IsActive()
-            << " parent " << (GetParent(page) == wizard->GetHwnd());
+        ASSERT_TRUE(PumpUntil([&] { return std::atoi(DlgText(page, kPageChecked).c_str()) >= 154; }))
+            << g_pageLog.size() << " mask " << wizard->Bar()->ShownMask() << " checked "
+            << DlgText(page, kPageChecked) << " parent " << (GetParent(page) == wizard->GetHwnd());
         PumpUntil([] { return false; }, 200);
         test::SaveWindowShot(main->Hwnd(), "TW_WIZARD_SHOTS", "main-wizard-mid-scan");
         // Refused while scanning: the main window keeps the wizard.
