@@ -107,8 +107,13 @@ void SetText(int id, const std::string& text)
 
 void Place(int id, int x, int y, int width, int height)
 {
-    if (HWND control = GetDlgItem(g_state.page, id))
-        SetWindowPos(control, nullptr, x, y, width > 0 ? width : 0, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND control = GetDlgItem(g_state.page, id);
+    if (!control)
+        return;
+    SetWindowPos(control, nullptr, x, y, width > 0 ? width : 0, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A label made wider or narrower repaints only the part it gained; its
+    // lines break anew only when it is drawn whole.
+    InvalidateRect(control, nullptr, TRUE);
 }
 
 void LayOut(int width)
@@ -333,17 +338,48 @@ LRESULT CALLBACK LinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-INT_PTR OnColour(HWND control, HDC dc)
+COLORREF TextColour(int id)
 {
     const ToolColours& colours = GetToolColours();
-    const int id = GetDlgCtrlID(control);
     const bool secondary = id == kDescriptionId || id == kStatusLabelId || id == kCheckedLabelId ||
                            id == kCurrentLabelId;
-    const bool inResult = id == kResultTitleId || id == kResultTextId;
-    SetTextColor(dc, secondary ? colours.text2 : colours.text);
-    SetBkColor(dc, inResult ? colours.tint : colours.background);
-    SetDCBrushColor(dc, inResult ? colours.tint : colours.background);
+    return secondary ? colours.text2 : colours.text;
+}
+
+COLORREF BackgroundColour(int id)
+{
+    const ToolColours& colours = GetToolColours();
+    return id == kResultTitleId || id == kResultTextId ? colours.tint : colours.background;
+}
+
+INT_PTR OnColour(HWND control, HDC dc)
+{
+    const int id = GetDlgCtrlID(control);
+    SetTextColor(dc, TextColour(id));
+    SetBkColor(dc, BackgroundColour(id));
+    SetDCBrushColor(dc, BackgroundColour(id));
     return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
+}
+
+// The labels that can reach the page's right edge (the description and the
+// texts over several lines) are drawn by the page, so that no word runs
+// past that edge (see DrawFittedText).
+bool IsFittedLabel(UINT id)
+{
+    return id == kDescriptionId || id == kExplanationId || id == kResultTextId;
+}
+
+void DrawFittedLabel(const DRAWITEMSTRUCT& item)
+{
+    const int id = static_cast<int>(item.CtlID);
+    FillColour(item.hDC, item.rcItem, BackgroundColour(id));
+    const int length = GetWindowTextLengthA(item.hwndItem);
+    std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(item.hwndItem, &text[0], length + 1)));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, TextColour(id));
+    const VdkSelectObject font(item.hDC, ToolFont(9, false));
+    DrawFittedText(item.hDC, text, item.rcItem, id != kDescriptionId);
 }
 
 INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -365,6 +401,10 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DRAWITEM:
         if (wParam == kReportLinkId) {
             DrawLink(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        if (IsFittedLabel(static_cast<UINT>(wParam))) {
+            DrawFittedLabel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         }
         return FALSE;
@@ -436,8 +476,8 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     const HFONT title = ToolFont(11, true);
     const DWORD label = SS_NOPREFIX;
     AddControl(page, "STATIC", g_state.texts.title.c_str(), label, kHeadingId, title);
-    AddControl(page, "STATIC", g_state.texts.description.c_str(), label | SS_ENDELLIPSIS, kDescriptionId, body);
-    AddControl(page, "STATIC", Kind().explanation, label, kExplanationId, body);
+    AddControl(page, "STATIC", g_state.texts.description.c_str(), SS_OWNERDRAW, kDescriptionId, body);
+    AddControl(page, "STATIC", Kind().explanation, SS_OWNERDRAW, kExplanationId, body);
     AddControl(page, "STATIC", "Progress", label, kProgressHeadingId, bold);
     AddControl(page, "STATIC", "Status", label, kStatusLabelId, body);
     AddControl(page, "STATIC", ("Ready. Click Next to start the " + std::string(Kind().runNoun) + ".").c_str(), label,
@@ -447,7 +487,7 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     AddControl(page, "STATIC", "Now checking", label, kCurrentLabelId, body);
     AddControl(page, "STATIC", "-", label | SS_PATHELLIPSIS, kCurrentId, body);
     AddControl(page, "STATIC", "", label, kResultTitleId, title);
-    AddControl(page, "STATIC", "", label, kResultTextId, body);
+    AddControl(page, "STATIC", "", SS_OWNERDRAW, kResultTextId, body);
     HWND link = AddControl(page, "BUTTON", "View the report", BS_OWNERDRAW | WS_TABSTOP, kReportLinkId, body);
     SetWindowSubclass(link, LinkProc, 1, 0);
     ShowResult(false);

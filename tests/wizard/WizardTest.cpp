@@ -114,6 +114,7 @@ void LogPage(HWND page)
 enum {
     kPageHeading = 100,
     kPageDescription = 101,
+    kPageExplanation = 102,
     kPageStatus = 105,
     kPageChecked = 107,
     kPageCurrent = 109,
@@ -578,6 +579,59 @@ TEST_F(WizardTest, StoppedAndFinishedRunsCheckNothingMore)
     EXPECT_FALSE(bar->Progress().IsActive());
     EXPECT_EQ(bar->Progress().Text(0), "");
     EXPECT_EQ(bar->Progress().Text(1), "");
+}
+
+// The page's texts stay inside their labels, in Wine's "Arial" at 9 points:
+// a word cut at a label's right edge leaves ink in its last column. The
+// tools and widths where words were cut: the checks of the security tools
+// at the wizard's usual size, and the update check's in a main window 884
+// pixels wide (876 inside its frame).
+TEST_F(WizardTest, PageTextsEndInsideTheirLabels)
+{
+    struct Case {
+        const char* module;
+        int width;
+    } cases[] = {
+        {"Active Defense", 776}, {"Email Defense", 776}, {"Privacy Shield", 776},
+        {"Traffic Guard", 776},  {"Brisklane", 876},
+    };
+    for (const Case& c : cases) {
+        SetWindowPos(host_, nullptr, 0, 0, c.width, 532, SWP_NOMOVE | SWP_NOZORDER);
+        std::unique_ptr<CWizard> wizard = MakeWizard();
+        const std::string module = std::string("module=") + c.module;
+        ASSERT_EQ(wizard->LoadLibraryComponent(c.module, Bin("SampleTool.dll").c_str(),
+                                               List({"tick=5", module.c_str()})),
+                  0);
+        HWND page = wizard->GetPageWindow();
+        ASSERT_NE(page, nullptr);
+        // Finished, so that the result's text is shown too.
+        SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+        ASSERT_TRUE(PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_DONE) != 0; })) << c.module;
+        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        for (int id : {kPageExplanation, kPageResultText}) {
+            HWND label = GetDlgItem(page, id);
+            RECT client;
+            GetClientRect(label, &client);
+            const std::vector<COLORREF> pixels = test::ClientPixels(label);
+            ASSERT_EQ(pixels.size(), static_cast<size_t>(client.right * client.bottom));
+            const COLORREF fill = pixels[0];
+            int inkRows = 0;
+            int lastColumnInk = 0;
+            for (int y = 0; y < client.bottom; ++y) {
+                bool ink = false;
+                for (int x = 0; x < client.right; ++x)
+                    ink = ink || pixels[static_cast<size_t>(y * client.right + x)] != fill;
+                inkRows += ink ? 1 : 0;
+                lastColumnInk += pixels[static_cast<size_t>(y * client.right + client.right - 1)] != fill ? 1 : 0;
+            }
+            EXPECT_GT(inkRows, 6) << c.module << " " << id << ": the text is drawn";
+            EXPECT_EQ(lastColumnInk, 0) << c.module << " at " << c.width << ", label " << id;
+        }
+        test::SaveWindowShot(host_, "TW_WIZARD_SHOTS", (std::string("texts-") + c.module).c_str());
+        wizard->UnloadComponent(TRUE);
+    }
+    SetWindowPos(host_, nullptr, 0, 0, 776, 532, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 TEST_F(WizardTest, ModuleBuildsThatLackSomething)
