@@ -27,10 +27,11 @@ void EnsureLogTables()
         create();
 }
 
-std::string DateText(const SYSTEMTIME& t, bool longForm)
+// The user's short date, as the home page writes the dates of its items.
+std::string DateText(const SYSTEMTIME& t)
 {
     char text[64] = {};
-    GetDateFormatA(LOCALE_USER_DEFAULT, longForm ? DATE_LONGDATE : DATE_SHORTDATE, &t, nullptr, text, sizeof text);
+    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, text, sizeof text);
     return text;
 }
 
@@ -70,7 +71,7 @@ std::string ReportDocument(const RunSummary& run)
         "{\\colortbl;\\red30\\green42\\blue51;\\red91\\green107\\blue119;\\red15\\green92\\blue122;}\n"
         "\\f0\\fs28\\cf3\\b ";
     rtf += RtfText(run.title + " report") + "\\b0\\par\n\\fs18\\cf2 ";
-    rtf += RtfText("Finished on " + DateText(run.finished, true) + " at " + TimeText(run.finished)) + "\\par\\par\n";
+    rtf += RtfText("Finished on " + DateText(run.finished) + " at " + TimeText(run.finished)) + "\\par\\par\n";
     rtf += "\\fs20\\cf1\\b Result\\b0\\par\n" + RtfText(findings) + "\\par\\par\n";
     rtf += "\\b Details\\b0\\par\n";
     rtf += RtfText(std::to_string(p.items) + " " + p.kind->itemNoun + " checked.") + "\\par\n";
