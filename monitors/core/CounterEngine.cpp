@@ -132,6 +132,16 @@ void CounterEngine::Start(const std::string& installDir)
     updateRate_ = kDefaultUpdateRate;
     repaintCounter_ = 0;
     popupOpen_ = false;
+    // The panels' stored alarm flags are those of the last run's end: a
+    // counter since removed or no longer readable could never clear them.
+    // Every diode starts off; the first tick lights those whose counters
+    // are still in alarm.
+    for (int panel = 0; panel < host_.PanelCount(); ++panel) {
+        if (host_.PanelAlarm(panel) != 0) {
+            host_.SetPanelAlarm(panel, 0);
+            host_.RepaintBar();
+        }
+    }
     queryOpen_ = source_.OpenQuery();
     if (installDir.empty())
         return;
@@ -220,27 +230,17 @@ void CounterEngine::SampleCounters()
                 record.average = ToFloat((static_cast<double>(n) * a + d) / (n + 1.0));
                 const int any = TestCounterAlarms(i);
                 record.anyTriggered = static_cast<uint32_t>(any);
-                const bool hasPanel = PanelExists(record.panel);
-                if (any) {
-                    if (hasPanel) {
-                        host_.SetPanelAlarm(record.panel, 1);
-                        host_.RepaintBar();
-                    }
-                    for (uint32_t s = 0; s < record.alarmCount && s < kMaxCounterAlarms; ++s) {
-                        const CounterAlarm& alarm = record.alarms[s];
-                        if (!alarm.triggered || popupOpen_)
-                            continue;
-                        // "Diode alert only" (0) and unknown actions only
-                        // light the diode.
-                        if (alarm.action == 2)
-                            popupOpen_ = host_.OpenAlarmList();
-                        else if (alarm.action == 1)
-                            popupOpen_ = host_.OpenLaunchPrompt(alarm.program, static_cast<int>(alarm.priority),
-                                                                record.name);
-                    }
-                } else if (hasPanel && host_.PanelAlarm(record.panel) == 1) {
-                    host_.SetPanelAlarm(record.panel, 0);
-                    host_.RepaintBar();
+                for (uint32_t s = 0; any && s < record.alarmCount && s < kMaxCounterAlarms; ++s) {
+                    const CounterAlarm& alarm = record.alarms[s];
+                    if (!alarm.triggered || popupOpen_)
+                        continue;
+                    // "Diode alert only" (0) and unknown actions only light
+                    // the diode.
+                    if (alarm.action == 2)
+                        popupOpen_ = host_.OpenAlarmList();
+                    else if (alarm.action == 1)
+                        popupOpen_ = host_.OpenLaunchPrompt(alarm.program, static_cast<int>(alarm.priority),
+                                                            record.name);
                 }
                 previousValue_[i] = ToFloat(d);
                 previousAverage_[i] = record.average;
@@ -248,6 +248,7 @@ void CounterEngine::SampleCounters()
                     host_.RepaintMonitor(record.window);
             }
         }
+        UpdatePanelAlarms();
         for (int i = 0; i < count_; ++i) {
             if (records_[i].historyLength == 0)
                 records_[i].historyLength = kHistoryLength;
@@ -257,6 +258,24 @@ void CounterEngine::SampleCounters()
     if (updateRate_ <= 0)
         updateRate_ = kDefaultUpdateRate;
     repaintCounter_ = (repaintCounter_ + 1) % updateRate_;
+}
+
+void CounterEngine::UpdatePanelAlarms()
+{
+    // A panel's diode is lit while any of its counters is in alarm, whatever
+    // their order: letting each counter set or clear it in turn would leave
+    // the last one sampled to decide. A counter whose value could not be
+    // read keeps the alarm state of its last reading.
+    const int panels = host_.PanelCount();
+    for (int panel = 0; panel < panels; ++panel) {
+        int lit = 0;
+        for (int i = 0; i < count_ && !lit; ++i)
+            lit = records_[i].panel == panel && records_[i].anyTriggered ? 1 : 0;
+        if (host_.PanelAlarm(panel) != lit) {
+            host_.SetPanelAlarm(panel, lit);
+            host_.RepaintBar();
+        }
+    }
 }
 
 int CounterEngine::FindByWindow(uintptr_t window) const
@@ -414,11 +433,18 @@ void CounterEngine::ReadAlarmLines(LineSource& lines)
             fields[field] = line.substr(at, comma - at);
             at = comma + 1;
         }
-        // Fewer than five fields before the program: not an alarm line.
-        if (field < 5)
+        // Fewer than four commas: not an alarm line. With four the limit runs
+        // to the end of the line and there is no program (the writer always
+        // ends the limit with a comma, but a line edited by hand may not).
+        if (field < 4)
             continue;
-        const size_t end = line.find_first_of(",\r", at);
-        fields[5] = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (field == 4) {
+            const size_t end = line.find('\r', at);
+            fields[4] = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        } else {
+            const size_t end = line.find_first_of(",\r", at);
+            fields[5] = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
         const long index = ToInt(fields[0]);
         // Lines naming no record that was read, and a sixth alarm of a
         // record, are dropped.

@@ -111,13 +111,16 @@ public:
     CounterEngine(const CounterEngine&) = delete;
     CounterEngine& operator=(const CounterEngine&) = delete;
 
-    // Clears the table, opens the query and reads both files from
-    // `installDir` (nothing is read when it is empty).
+    // Clears the table, turns every panel's alarm flag off, opens the query
+    // and reads both files from `installDir` (nothing is read when it is
+    // empty).
     void Start(const std::string& installDir);
     // Closes the query and unloads the library; the program writes the
     // files first (CounterFiles.h), replacing them whole.
     void Stop();
 
+    // One tick: every counter read and tested, then each panel's alarm flag
+    // set while any of its counters is in alarm and cleared otherwise.
     void SampleCounters();
     int TestCounterAlarms(int index);
     // The counter of `window` leaves the engine. A counter in alarm takes
@@ -165,6 +168,7 @@ private:
     void AddCounterToRecord(int index);
     bool PanelExists(int panel);
     void RemoveAt(int index);
+    void UpdatePanelAlarms();
 
     CounterSource& source_;
     CounterEngineHost& host_;

@@ -329,9 +329,11 @@ void Store(HWND dialog, CounterDialogState& state)
     if (style >= 0) {
         record.style = static_cast<uint32_t>(style);
     }
+    // The list shows the stored values. No line stays selected: Apply turns
+    // the alarm controls off, and a highlighted line beside greyed fields
+    // would look editable.
     if (selected >= 0) {
         FillCounterAlarmList(dialog, state.count, state.alarms);
-        SendDlgItemMessageA(dialog, IDC_SS_ALARMS, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
     }
 }
 

@@ -1,13 +1,14 @@
-// Stand-in of the status-monitor library "Gaugewell.dll". Its monitor is
-// the shell's own quick status: the home page stores the score of each of
-// its two item groups (0 to 8, 8 = every counting item good) as the DWORD
-// "update.<group>.value" of the property set "Gaugewell", and this library
-// turns those scores into ratings and problems.
-//   GetSystemHealthRating  group 0 (security) or 1 (maintenance): score of
-//                          group g + 1 * 100 / 8; 0xFFFF while unwritten.
-//   GetProblemTotal        how many written groups score below 8; "!"
-//                          while neither is written.
-//   GetSmartProblemInfo    names the groups below 8; no text when none.
+// Stand-in of the status-monitor library "Gaugewell.dll". Its monitor
+// judges the home page's eleven items from what they read (HealthWatch.cpp),
+// each time it is asked, so that its answers follow the tools' results and
+// the user's settings at once, whatever page the shell showed last:
+//   GetSystemHealthRating  group 0 (security) or 1 (maintenance): the
+//                          group's score (0 to 8, as the home page's meter
+//                          of the group shows it) * 100 / 8.
+//   GetProblemTotal        how many items need attention: the rows of the
+//                          problems page that are not good.
+//   GetSmartProblemInfo    names the groups with such an item; no text when
+//                          none has one.
 //   IsActivelyFixing       the 4-byte block "Mode" is 0 (scan and fix).
 //   GetProblemVdkFileName  the problems page of the default skin package.
 // The settings page of the module "GaugewellUI" chooses "Mode" (0 scan and
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "HealthWatch.h"
 #include "HelpContexts.h"
 #include "ShellMessages.h"
 #include "StandInServer.h"
@@ -32,23 +34,9 @@
 namespace {
 
 constexpr char kSetName[] = "Gaugewell";
-constexpr DWORD kNoRating = 0xFFFF;
-constexpr DWORD kFullScore = 8;
 constexpr DWORD kDefaultMode = 1;
 
 HINSTANCE g_instance = nullptr;
-
-// The score of group 1 or 2; false while it was never written.
-bool GroupScore(int group, DWORD* score)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "update.%d.value", group);
-    if (!standin::Answers(kSetName).HasDword(name, score))
-        return false;
-    if (*score > kFullScore)
-        *score = kFullScore;
-    return true;
-}
 
 DWORD Mode()
 {
@@ -84,8 +72,7 @@ TW_EXPORT int TW_CALL GetSystemHealthRating(VdkCallArgs* args)
     const DWORD group = *reinterpret_cast<const DWORD*>(args->extra);
     if (group > 1)
         return 0;
-    DWORD score = 0;
-    args->result = GroupScore(static_cast<int>(group) + 1, &score) ? score * 100 / kFullScore : kNoRating;
+    args->result = GroupRating(WatchHealth(), static_cast<int>(group) + 1);
     return 1;
 }
 
@@ -103,13 +90,7 @@ TW_EXPORT int TW_CALL GetProblemTotal(VdkCallArgs* args)
 {
     if (!args)
         return 0;
-    DWORD first = 0, second = 0;
-    const bool hasFirst = GroupScore(1, &first);
-    const bool hasSecond = GroupScore(2, &second);
-    if (!hasFirst && !hasSecond)
-        return AnswerText(args, "!");
-    const int count = (hasFirst && first < kFullScore ? 1 : 0) + (hasSecond && second < kFullScore ? 1 : 0);
-    return AnswerText(args, std::to_string(count));
+    return AnswerText(args, std::to_string(ItemsNeedingAttention(WatchHealth())));
 }
 
 // Result word: which groups need attention; no answer when none does.
@@ -117,9 +98,9 @@ TW_EXPORT int TW_CALL GetSmartProblemInfo(VdkCallArgs* args)
 {
     if (!args)
         return 0;
-    DWORD first = 0, second = 0;
-    const bool security = GroupScore(1, &first) && first < kFullScore;
-    const bool upkeep = GroupScore(2, &second) && second < kFullScore;
+    const HealthReport report = WatchHealth();
+    const bool security = GroupNeedsAttention(report, 1);
+    const bool upkeep = GroupNeedsAttention(report, 2);
     if (security && upkeep)
         return AnswerText(args, "Security and upkeep need attention");
     if (security)

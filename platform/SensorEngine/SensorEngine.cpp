@@ -8,8 +8,9 @@
 // Other names are refused. Each sensor reports to its window with
 // SendMessage from a hidden clock window on the window's own thread: a value
 // report at its update rate (0 = only after UpdateNow) and an alarm report at
-// every alarm on/off transition. Periods over kSensorMaxRateSeconds are
-// refused.
+// every alarm on/off transition. A new sensor reports every
+// kNewSensorRateSeconds until it is given a rate; periods over
+// kSensorMaxRateSeconds are refused.
 //
 // Test exports (not part of the engine's contract) tell how many sensors
 // live, which type handles are open or were released wrongly, how often
@@ -41,6 +42,10 @@ using sensorlayout::SensorAlarm;
 enum class Kind { CpuUsage, Threads, MemoryLoad, DriveFree };
 
 constexpr UINT kUpdateNowMessage = WM_APP + 1;
+// The rate of a sensor that nobody has given one yet, as the program's
+// first-run monitors have: a monitor added without a stored rate shows live
+// values rather than freezing at its first one.
+constexpr DWORD kNewSensorRateSeconds = 5;
 constexpr size_t kMaxAlarmsPerSensor = 16;
 constexpr char kClockClass[] = "TwSensorEngineClock";
 
@@ -264,6 +269,7 @@ public:
         ++g_liveSensors;
         Sensors()[id_] = this;
         SystemTimes(&lastIdle_, &lastBusy_);
+        JoinRateTimer(rate_);
     }
     ~Sensor() override
     {
@@ -565,7 +571,7 @@ private:
     std::string name_, title_;
     Kind kind_;
     HWND window_;
-    DWORD rate_ = 0;
+    DWORD rate_ = kNewSensorRateSeconds;
     std::vector<EngineAlarm> alarms_;
     double lastValue_ = 0;
     bool hasValue_ = false;

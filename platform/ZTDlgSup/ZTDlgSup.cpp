@@ -277,6 +277,26 @@ void PaintHostBackground(HWND dialog, DialogHost* host, HDC dc, POINT origin, co
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
+// No tip of the dialog shows while one of its drop-down lists is open: the
+// list covers the place where tips appear, and the pointer over it (or a
+// list opened from the keyboard under a tip already shown) would otherwise
+// leave a tip on top of it. The tooltip is switched off from the moment the
+// list drops down until it closes up.
+void PauseTipsWhileDropped(HWND dialog, WPARAM wParam, HWND control)
+{
+    const UINT code = HIWORD(wParam);
+    if (!control || (code != CBN_DROPDOWN && code != CBN_CLOSEUP))
+        return;
+    // Other controls send the same numbers (BN_KILLFOCUS is CBN_DROPDOWN's).
+    char name[16] = {};
+    GetClassNameA(control, name, sizeof name);
+    if (lstrcmpiA(name, "ComboBox") != 0)
+        return;
+    HWND tooltip = static_cast<HWND>(GetPropA(dialog, kTooltipProperty));
+    if (tooltip && IsWindow(tooltip))
+        SendMessageA(tooltip, TTM_ACTIVATE, code == CBN_CLOSEUP, 0);
+}
+
 LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                     DWORD_PTR data)
 {
@@ -312,6 +332,9 @@ LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LP
         PaintHostBackground(dialog, host, reinterpret_cast<HDC>(wParam), POINT{rect.left, rect.top}, area);
         return 1;
     }
+    case WM_COMMAND:
+        PauseTipsWhileDropped(dialog, wParam, reinterpret_cast<HWND>(lParam));
+        break;
     case WM_VDK_GETROOT:
         return host ? reinterpret_cast<LRESULT>(&host->root) : 0;
     case WM_NCDESTROY:

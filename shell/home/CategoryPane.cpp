@@ -560,8 +560,6 @@ void CWizButtons::ShowCategoryArea(int category)
 {
     if (category >= 0)
         quick_.Hide();
-    else if (!modules_.empty())
-        quick_.LoadPage(hwnd_, true);
     if (mainClient_)
         mainClient_->SetVisible(category >= 0);
     if (CVdkObject* modules = Find("CategoryModules"))
@@ -618,6 +616,9 @@ void CWizButtons::SelectCategory(int category)
     DestroyModuleButtons();
     if (category < 0) {
         ShowCategoryArea(-1);
+        // The items are evaluated again: a tool run from a category since
+        // the overview was last shown may have changed them.
+        ShowOverview();
         postSize();
         if (mainWindow) {
             PostMessageA(mainWindow, WM_SHELL_NAVSTATE, 0, 0);

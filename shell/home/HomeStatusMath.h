@@ -33,6 +33,14 @@ inline HealthRatings CombineHealthRatings(uint32_t security, uint32_t maintenanc
     return HealthRatings{(security + maintenance) / 2, security, maintenance};
 }
 
+// The score of a health group (0 to 8, 8 = every counting item good) from
+// the sum of its counting items' scores (2 good, 1 warning, 0 otherwise) and
+// the most they could sum to (2 per counting item); 8 when nothing counts.
+inline int HealthGroupScore(int sum, int most)
+{
+    return most > 0 ? sum * 8 / most : 8;
+}
+
 // The width of a bar showing `value` percent of `fullWidth` pixels.
 inline int HealthBarWidth(uint32_t value, int fullWidth)
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HomeStatusMath.h"
 #include "MainWindow.h"
 #include "PropertySet.h"
 #include "QuickStatus.h"
@@ -156,7 +157,7 @@ HBITMAP GetSatusValueImage(const DWORD* ids, int count, int group)
         sum += item->score;
         most += 2;
     }
-    const int value = most ? sum * 8 / most : 8;
+    const int value = HealthGroupScore(sum, most);
     CPropertySet gauge("Gaugewell");
     char name[64];
     std::snprintf(name, sizeof name, "update.%d.value", group);
@@ -177,21 +178,14 @@ TW_EXPORT int TW_CALL GetProgressBarValueImage(VdkCallArgs* args)
     int answer = 0;
     if (!VdkBeginHandler(args, VDK_CALL_BITMAP, answer))
         return answer;
-    static const DWORD group1[] = {IDS_QS_EMAIL, IDS_QS_REALTIME, IDS_QS_MALWARE_SCAN, IDS_QS_PATTERN_FILES,
-                                   IDS_QS_SYSTEM_UPDATES};
-    static const DWORD group2[] = {IDS_QS_AUTO_UPDATE, IDS_QS_DISK_SPACE, IDS_QS_DEFRAGMENTER,
-                                   IDS_QS_DISK_HEALTH, IDS_QS_FILE_BACKUP, IDS_QS_CLEANUP};
     const char* cursor = Argument(args);
     int group = 0;
     args->result = 0;
     if (!VdkParseInt(cursor, group))
         return answer;
-    if (group == 1)
-        args->result = reinterpret_cast<UINT_PTR>(GetSatusValueImage(group1, 5, group));
-    else if (group == 2)
-        args->result = reinterpret_cast<UINT_PTR>(GetSatusValueImage(group2, 6, group));
-    else
-        args->result = reinterpret_cast<UINT_PTR>(GetSatusValueImage(nullptr, 0, group));
+    int count = 0;
+    const DWORD* ids = QuickStatusGroupItems(group, &count);
+    args->result = reinterpret_cast<UINT_PTR>(GetSatusValueImage(ids, count, group));
     return answer;
 }
 

@@ -72,6 +72,10 @@ constexpr int kQuickStatusItemCount = 11;
 // score 0 and flags 0.
 extern const QSItem QuickStatusTable[kQuickStatusItemCount];
 
+// The items whose scores make up the health group `group` (1 security, 2
+// maintenance), by id; `count` gets their number, 0 for any other group.
+const DWORD* QuickStatusGroupItems(int group, int* count);
+
 // The working table (kQuickStatusItemCount items), valid for the process.
 QSItem* QuickStatusItems();
 

@@ -72,3 +72,21 @@ const QSItem QuickStatusTable[kQuickStatusItemCount] = {
         "Wizard2", "Cleanup Red", "Cleanup Yellow", {"Wizard2", 0, nullptr}, "Cleanup Disable", 0,
         QSEvaluation::LastRun, "Cleanup Last Run", 120, 60),
 };
+
+const DWORD* QuickStatusGroupItems(int group, int* count)
+{
+    static const DWORD security[] = {IDS_QS_EMAIL, IDS_QS_REALTIME, IDS_QS_MALWARE_SCAN, IDS_QS_PATTERN_FILES,
+                                     IDS_QS_SYSTEM_UPDATES};
+    static const DWORD maintenance[] = {IDS_QS_AUTO_UPDATE, IDS_QS_DISK_SPACE, IDS_QS_DEFRAGMENTER,
+                                        IDS_QS_DISK_HEALTH, IDS_QS_FILE_BACKUP, IDS_QS_CLEANUP};
+    if (group == 1) {
+        *count = static_cast<int>(sizeof security / sizeof security[0]);
+        return security;
+    }
+    if (group == 2) {
+        *count = static_cast<int>(sizeof maintenance / sizeof maintenance[0]);
+        return maintenance;
+    }
+    *count = 0;
+    return nullptr;
+}

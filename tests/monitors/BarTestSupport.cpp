@@ -105,25 +105,64 @@ BOOL CALLBACK FindSettingsDialog(HWND window, LPARAM context)
     return FALSE;
 }
 
-// Runs inside the dialog's modal loop.
-void CALLBACK ClickDeleteMonitor(HWND, UINT, UINT_PTR timer, DWORD)
+// What runs inside the settings' modal loop, for the timer below.
+const std::function<void(HWND)>* g_settingsAct = nullptr;
+
+void CALLBACK ActInSettings(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindSettingsDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog)
+    if (!dialog || !g_settingsAct)
         return;
     KillTimer(nullptr, timer);
-    SendMessageA(GetDlgItem(dialog, IDC_SS_DELETEMONITOR), BM_CLICK, 0, 0);
+    const std::function<void(HWND)>* act = g_settingsAct;
+    g_settingsAct = nullptr;
+    (*act)(dialog);
+    if (IsWindow(dialog) && IsWindowVisible(dialog))
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 } // namespace
 
-void DeleteMonitorThroughItsSettings(HWND monitor)
+void WithItsSettings(HWND monitor, const std::function<void(HWND dialog)>& act)
 {
-    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ClickDeleteMonitor);
+    g_settingsAct = &act;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ActInSettings);
     SendMessageA(monitor, WM_COMMAND, IDM_MONITORSETTINGS, 0);
     KillTimer(nullptr, timer);
+    g_settingsAct = nullptr;
     Pump();
+}
+
+void DeleteMonitorThroughItsSettings(HWND monitor)
+{
+    WithItsSettings(monitor, [](HWND dialog) {
+        SendMessageA(GetDlgItem(dialog, IDC_SS_DELETEMONITOR), BM_CLICK, 0, 0);
+    });
+}
+
+std::vector<std::string> ListLines(HWND list)
+{
+    std::vector<std::string> lines;
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::string line(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&line[0]));
+        line.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool IsDiodeGreen(COLORREF c)
+{
+    return GetGValue(c) > 120 && GetRValue(c) < 90;
+}
+
+bool IsDiodeRed(COLORREF c)
+{
+    return GetRValue(c) > 150 && GetGValue(c) < 110;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,9 +39,21 @@ std::vector<std::string> MessageBoxLog(const std::string& path);
 std::string TipOf(HWND owner, HWND control);
 
 // Opens the settings of `monitor` through its menu command, as the user
-// does (dialog 107, modal, owned by the monitor), clicks "Delete Monitor" in
-// it, and lets the panel act on what the dialog sent.
+// does (dialog 107, modal, owned by the monitor), and runs `act` on the
+// dialog inside its modal loop; a dialog that `act` leaves open is then
+// cancelled. Answers once the dialog has ended.
+void WithItsSettings(HWND monitor, const std::function<void(HWND dialog)>& act);
+// The same, clicking "Delete Monitor" in the settings, and letting the panel
+// act on what the dialog sent.
 void DeleteMonitorThroughItsSettings(HWND monitor);
+// The lines of a list box.
+std::vector<std::string> ListLines(HWND list);
+
+// A pixel of the bar's client area inside the first tab's diode: green
+// while its panel has no alarm, red while it has one.
+constexpr int kFirstDiodeX = 25, kFirstDiodeY = 9;
+bool IsDiodeGreen(COLORREF c);
+bool IsDiodeRed(COLORREF c);
 
 // The program's own top-level windows of class `className`.
 std::vector<HWND> TopWindowsOf(DWORD process, const char* className);

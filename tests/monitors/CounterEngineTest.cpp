@@ -104,6 +104,73 @@ TEST_F(EngineFixture, DiodeOnlyAndUnknownActionsOpenNothing)
     }
 }
 
+// A panel's flag is on while any of its counters is in alarm, whichever of
+// them is sampled last.
+TEST_F(EngineFixture, PanelFlagIsOnWhileAnyOfItsCountersIsInAlarm)
+{
+    Browse(0, {"\\A\\One", "\\B\\Two", "\\C\\Three"});
+    engine->Record(2).panel = 1;
+    for (int i = 0; i < 3; ++i)
+        SetAlarm(i, 0, 50.0f, 0, 3);
+    // Each case: the three values of a tick, then the flags of panels 0 and
+    // 1 after it.
+    struct Case {
+        double one, two, three;
+        int panel0, panel1;
+    };
+    const Case cases[] = {
+        {75, 25, 25, 1, 0}, // the first of the panel in alarm, the last not
+        {25, 75, 25, 1, 0}, // the last in alarm, the first not
+        {75, 75, 25, 1, 0}, // both
+        {25, 25, 75, 0, 1}, // only the other panel's
+        {25, 25, 25, 0, 0}, // the alarmed values fall back
+    };
+    for (const Case& c : cases) {
+        source.values[engine->Record(0).counter] = c.one;
+        source.values[engine->Record(1).counter] = c.two;
+        source.values[engine->Record(2).counter] = c.three;
+        const int repaints = host.barRepaints;
+        const int before0 = host.alarms[0], before1 = host.alarms[1];
+        engine->SampleCounters();
+        EXPECT_EQ(c.panel0, host.alarms[0]) << c.one << " " << c.two << " " << c.three;
+        EXPECT_EQ(c.panel1, host.alarms[1]) << c.one << " " << c.two << " " << c.three;
+        EXPECT_EQ(repaints + (c.panel0 != before0) + (c.panel1 != before1), host.barRepaints)
+            << "the bar is repainted for a changed flag only";
+    }
+    // A counter that cannot be read keeps its last alarm state, and the
+    // panel its diode.
+    source.values[engine->Record(1).counter] = 75;
+    engine->SampleCounters();
+    source.invalid[engine->Record(1).counter] = true;
+    source.values[engine->Record(0).counter] = 10;
+    engine->SampleCounters();
+    EXPECT_EQ(1, host.alarms[0]);
+}
+
+// The flags stored with the panels are those of the last run's end: each
+// starts off, and the first tick lights it again only for a counter of the
+// panel still in alarm.
+TEST_F(EngineFixture, StoredPanelFlagsStartOffUntilATickFindsAnAlarm)
+{
+    host.panelCount = 3;
+    host.alarms[0] = host.alarms[1] = host.alarms[2] = 1;
+    engine->Start("");
+    EXPECT_EQ(0, host.alarms[0]);
+    EXPECT_EQ(0, host.alarms[1]);
+    EXPECT_EQ(0, host.alarms[2]);
+    const std::string counterText = "0,\\A\\One\n1,\\Gone\\Missing\n";
+    const std::string alarmText = "0,0,0,0,50,\n1,0,0,0,50,\n";
+    StringLines counters(counterText), alarms(alarmText);
+    engine->ReadCounterLines(counters);
+    engine->AttachReadCounters();
+    engine->ReadAlarmLines(alarms);
+    source.values[engine->Record(0).counter] = 75;
+    engine->SampleCounters();
+    EXPECT_EQ(1, host.alarms[0]) << "still in alarm";
+    EXPECT_EQ(0, host.alarms[1]) << "a counter that is never read";
+    EXPECT_EQ(0, host.alarms[2]) << "no counters";
+}
+
 TEST_F(EngineFixture, FailedReadsKeepValuesAndOnlyMoveCounters)
 {
     Browse(1, {"\\System\\System Up Time"});

@@ -105,6 +105,37 @@ TEST(CounterFiles, AlarmReaderFillsFreeSlotsAndDropsStrayLines)
     EXPECT_FLOAT_EQ(8.5f, files.engine->Record(1).alarms[0].limit);
 }
 
+// A line that ends after its limit, without the comma the writer puts
+// there, is an alarm without a program; it is written back in the writer's
+// form. Fewer than four commas still make no alarm.
+TEST(CounterFiles, AlarmLineWithoutTheCommaAfterItsLimitHasNoProgram)
+{
+    struct Case {
+        const char* line;
+        bool alarm;
+        float limit;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"0,0,1,0,10.0", true, 10.0f, "0,0,1,0,10.000000,\n"},
+        {"0,1,2,2,0.25\r", true, 0.25f, "0,1,2,2,0.250000,\n"},
+        {"0,0,1,0,", true, 0.0f, "0,0,1,0,0.000000,\n"},
+        {"0,0,1,0,7.5,", true, 7.5f, "0,0,1,0,7.500000,\n"},
+        {"0,0,1,0", false, 0.0f, ""},
+    };
+    for (const Case& c : cases) {
+        Files files;
+        files.Read("0,\\A\\One\n", std::string(c.line) + "\n");
+        const CounterMonitor& record = files.engine->Record(0);
+        ASSERT_EQ(c.alarm ? 1u : 0u, record.alarmCount) << c.line;
+        if (c.alarm) {
+            EXPECT_FLOAT_EQ(c.limit, record.alarms[0].limit) << c.line;
+            EXPECT_STREQ("", record.alarms[0].program) << c.line;
+        }
+        EXPECT_EQ(c.written, files.engine->AlarmIniText()) << c.line;
+    }
+}
+
 TEST(CounterFiles, ReaderLimitsOnLinesAndRecords)
 {
     std::string counters;

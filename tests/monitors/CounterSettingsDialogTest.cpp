@@ -11,6 +11,7 @@
 #include "CounterSettingsDialog.h"
 #include "PropertySet.h"
 #include "QuilletResource.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -172,6 +173,30 @@ TEST_F(CounterSettingsTest, NewAlarmEditedAndAppliedStaysOpenAndStoresIt)
     EXPECT_STREQ(record.alarms[0].program, "C:\\Tools\\fix.exe");
     EXPECT_EQ(Line(0), "If over 80.500000: Launch corrective measure");
     EXPECT_FALSE(Enabled(IDC_SS_THRESHOLD)) << "Apply leaves the alarm controls off";
+}
+
+// Apply clicked with the mouse: the alarm is stored, its controls go grey
+// and no line of the list stays highlighted beside them.
+TEST_F(CounterSettingsTest, ApplyClickedLeavesNoAlarmSelected)
+{
+    Open();
+    SetWindowPos(dialog_, HWND_TOPMOST, 50, 50, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    Command(IDC_SS_NEWALARM);
+    Command(IDC_SS_NEWALARM);
+    Choose(IDC_SS_ALARMS, true, 0);
+    SetDlgItemTextA(dialog_, IDC_SS_LIMIT, "42");
+    ASSERT_EQ(SendDlgItemMessageA(dialog_, IDC_SS_ALARMS, LB_GETCURSEL, 0, 0), 0);
+
+    RECT apply;
+    GetWindowRect(GetDlgItem(dialog_, IDC_SS_APPLY), &apply);
+    test::ClickPointer({(apply.left + apply.right) / 2, (apply.top + apply.bottom) / 2});
+    ASSERT_TRUE(test::PumpUntil([&] { return engine_->Record(0).alarmCount == 2u; }));
+    EXPECT_FLOAT_EQ(engine_->Record(0).alarms[0].limit, 42.0f);
+    EXPECT_EQ(Line(0), "If over 42.000000: Diode alert only");
+    EXPECT_EQ(SendDlgItemMessageA(dialog_, IDC_SS_ALARMS, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_FALSE(Enabled(IDC_SS_THRESHOLD));
+    EXPECT_FALSE(Enabled(IDC_SS_LIMIT));
+    EXPECT_TRUE(IsWindow(dialog_));
 }
 
 TEST_F(CounterSettingsTest, RateAndStyleStoredOnOkAndNothingOnCancel)

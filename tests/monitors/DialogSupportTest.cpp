@@ -8,6 +8,7 @@
 #include "QuilletResource.h"
 #include "ZTDlgSup.h"
 
+using quillet_test::BarFixture;
 using quillet_test::TipOf;
 
 namespace {
@@ -107,4 +108,72 @@ TEST(DialogSupport, TooltipShowsWhileThePointerRestsOnItsControlAndGoesWhenItLea
     MovePointer(d.right + 200, d.bottom + 200);
     EXPECT_TRUE(test::PumpUntil([tooltip] { return !IsWindowVisible(tooltip); }, 20000));
     DestroyWindow(dialog);
+}
+
+namespace {
+
+void PressKey(WORD key)
+{
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = key;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof keys[0]);
+}
+
+} // namespace
+
+// A monitor's settings: the tip of a drop-down list box shows while the
+// pointer rests on it, goes when its list opens (here from the keyboard,
+// with the pointer still there) and stays away while the list is open,
+// wherever the pointer moves; once the list is closed the tip comes again.
+TEST_F(BarFixture, NoTooltipWhileADropDownListIsOpen)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\A\\One\n");
+    ASSERT_NE(nullptr, Start());
+    bool before = false, opened = false, hiddenAtOpen = false, shownWhileOpen = false, stayedOpen = false;
+    bool closed = false, after = false;
+    quillet_test::WithItsSettings(reinterpret_cast<HWND>(quillet::ActiveCounterEngine()->Record(0).window),
+                                  [&](HWND dialog) {
+        HWND combo = GetDlgItem(dialog, IDC_SS_UNIT);
+        HWND tooltip = static_cast<HWND>(GetPropA(dialog, "ZT_TOOLTIP"));
+        if (!tooltip)
+            return;
+        SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(50, 0));
+        SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(SHRT_MAX, 0));
+        auto tipShown = [tooltip] { return IsWindowVisible(tooltip) != FALSE; };
+        auto dropped = [combo] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+        RECT r;
+        GetWindowRect(combo, &r);
+        const POINT on = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        MovePointer(on.x, on.y);
+        before = test::PumpUntil(tipShown, 20000);
+
+        SetFocus(combo);
+        PressKey(VK_F4);
+        opened = test::PumpUntil(dropped, 20000);
+        hiddenAtOpen = test::PumpUntil([&] { return !tipShown(); }, 2000);
+        // Over the open list, and back on the box itself.
+        const POINT path[] = {{on.x, r.bottom + 12}, {on.x + 2, r.bottom + 30}, {on.x, on.y}, {on.x + 3, on.y + 1}};
+        for (const POINT& p : path) {
+            MovePointer(p.x, p.y);
+            test::PumpUntil([&] {
+                shownWhileOpen = shownWhileOpen || tipShown();
+                return false;
+            }, 400);
+        }
+        stayedOpen = dropped();
+
+        PressKey(VK_ESCAPE);
+        closed = test::PumpUntil([&] { return !dropped(); }, 20000);
+        MovePointer(on.x + 1, on.y);
+        after = test::PumpUntil(tipShown, 20000);
+    });
+    EXPECT_TRUE(before) << "the tip shows on the closed box";
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(hiddenAtOpen) << "the tip goes when the list opens";
+    EXPECT_FALSE(shownWhileOpen) << "no tip while the list is open";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(after) << "the tip comes back once the list is closed";
 }

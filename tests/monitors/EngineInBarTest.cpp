@@ -12,6 +12,7 @@
 #include "BarTestSupport.h"
 #include "CounterFiles.h"
 #include "PdhSource.h"
+#include "QuilletResource.h"
 #include "ScopedWin.h"
 
 using namespace quillet;
@@ -198,6 +199,64 @@ TEST_F(BarFixture, EngineFilesAttachMonitorsAndLightTheDiode)
     EXPECT_EQ("0,\\A\\One\n7,\\C\\Three\n1,\\B\\Two\n", ReadText(dir_.Path() + "\\Selvin.ini"));
     EXPECT_EQ("0,0,2,3,50.000000,\n1,0,0,3,9.000000,\n2,1,0,3,1.000000,fix.exe\n",
               ReadText(dir_.Path() + "\\SelvinAl.ini"));
+}
+
+// Two counters of one panel, the first or the second with an alarm: the
+// diode the bar paints is red while the alarmed one is over its limit,
+// whichever of them is sampled last, and green once it falls back.
+TEST_F(BarFixture, DiodeIsRedWhileAnyCounterOfItsPanelIsInAlarm)
+{
+    struct Case {
+        const char* counters;
+        const char* alarms;
+        int alarmed; // the record with the alarm
+    };
+    const Case cases[] = {
+        {"0,\\Processor(_Total)\\% Processor Time\n0,\\System\\System Up Time\n", "0,0,1,0,2.5,\n", 0},
+        {"0,\\System\\System Up Time\n0,\\Processor(_Total)\\% Processor Time\n", "1,0,1,0,2.5,\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counters);
+        dir_.WriteFile("Selvin.ini", c.counters);
+        dir_.WriteFile("SelvinAl.ini", c.alarms);
+        ASSERT_NE(nullptr, Start());
+        CounterEngine* engine = ActiveCounterEngine();
+        ASSERT_EQ(2, engine->Count());
+        ASSERT_EQ(2u, Bar().panels[0].monitors.size());
+        const uintptr_t alarmed = engine->Record(c.alarmed).counter;
+        source_.values[engine->Record(1 - c.alarmed).counter] = 86400;
+        EXPECT_TRUE(IsDiodeGreen(BarPixel(kFirstDiodeX, kFirstDiodeY))) << "before the first tick";
+        // Each step: the alarmed counter's value, and whether the diode is red.
+        const struct {
+            double value;
+            bool red;
+        } steps[] = {{5, true}, {5, true}, {1, false}, {5, true}};
+        for (const auto& step : steps) {
+            source_.values[alarmed] = step.value;
+            SendMessageA(bar_, WM_TIMER, kSampleTimer, 0);
+            const COLORREF diode = BarPixel(kFirstDiodeX, kFirstDiodeY);
+            EXPECT_EQ(step.red, IsDiodeRed(diode)) << step.value;
+            EXPECT_EQ(!step.red, IsDiodeGreen(diode)) << step.value;
+        }
+        Stop();
+    }
+}
+
+// An alarm line that ends right after its limit (no comma, no program) is
+// read, shown in the monitor's settings and written back in full.
+TEST_F(BarFixture, AlarmLineEndingAtItsLimitIsShownAndSavedBack)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\A\\One\n0,\\B\\Two\n");
+    dir_.WriteFile("SelvinAl.ini", "1,0,1,0,10.0\n");
+    ASSERT_NE(nullptr, Start());
+    CounterEngine* engine = ActiveCounterEngine();
+    ASSERT_EQ(2, engine->Count());
+    std::vector<std::string> lines;
+    WithItsSettings(reinterpret_cast<HWND>(engine->Record(1).window),
+                    [&](HWND dialog) { lines = ListLines(GetDlgItem(dialog, IDC_SS_ALARMS)); });
+    EXPECT_EQ((std::vector<std::string>{"If over 10.000000: Diode alert only"}), lines);
+    Stop();
+    EXPECT_EQ("1,0,1,0,10.000000,\n", ReadText(dir_.Path() + "\\SelvinAl.ini"));
 }
 
 TEST_F(BarFixture, EndOfSessionSavesOnceAndACancelledOneNothing)

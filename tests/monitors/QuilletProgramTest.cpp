@@ -38,6 +38,17 @@ std::string TextForm(const std::string& text)
     return bytes;
 }
 
+// The first tab's diode as the screen shows it.
+COLORREF ScreenDiode(HWND bar)
+{
+    POINT at = {kFirstDiodeX, kFirstDiodeY};
+    ClientToScreen(bar, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 class QuilletProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -172,4 +183,59 @@ TEST_F(QuilletProgram, KilledWhileSavingLeavesEachFileOldOrNewAndWhole)
     EXPECT_EQ(newAlarms, ReadBytes(alarmPath_));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((counterPath_ + ".tmp").c_str()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((alarmPath_ + ".tmp").c_str()));
+}
+
+// The diode that a run leaves lit is saved lit with its panel, and the next
+// run shows it only while a counter of the panel is still in alarm: not for
+// a counter that can no longer be read, nor for a panel without monitors.
+TEST_F(QuilletProgram, ASavedDiodeGoesOutWhenNoCounterOfItsPanelIsInAlarm)
+{
+    // Processor time (always 5 under Wine) over its limit, then the up time
+    // without an alarm, which is sampled after it.
+    const char alarmed[] = "0,\\Processor(_Total)\\% Processor Time\r\n0,\\System\\System Up Time\r\n";
+    struct Case {
+        const char* what;
+        const char* counters;
+    };
+    const Case cases[] = {
+        {"a counter that cannot be read", "0,\\No Such Object\\No Counter\r\n"},
+        {"no monitors", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir_.WriteFile("Selvin.ini", alarmed);
+        dir_.WriteFile("SelvinAl.ini", "0,0,1,0,2.5,\r\n");
+        {
+            QuilletProcess quillet;
+            ASSERT_TRUE(quillet.Start());
+            EXPECT_TRUE(test::PumpUntil([&] { return IsDiodeRed(ScreenDiode(quillet.BarWindow())); },
+                                        kProgramWaitMs));
+            quillet.PostExit();
+            ASSERT_TRUE(quillet.Ended(kProgramWaitMs));
+        }
+        PanelFields fields;
+        ASSERT_TRUE(ReadPanel(0, &fields));
+        EXPECT_EQ(1, fields.alarms) << "saved as it was at the exit";
+
+        dir_.WriteFile("Selvin.ini", c.counters);
+        DeleteFileA(alarmPath_.c_str());
+        QuilletProcess quillet;
+        ASSERT_TRUE(quillet.Start());
+        HWND bar = quillet.BarWindow();
+        COLORREF diode = CLR_INVALID;
+        test::PumpUntil(
+            [&] {
+                diode = ScreenDiode(bar);
+                return IsDiodeGreen(diode) || IsDiodeRed(diode);
+            },
+            kProgramWaitMs);
+        EXPECT_TRUE(IsDiodeGreen(diode)) << "painted 0x" << std::hex << diode;
+        // A few sampling ticks later it is still off.
+        test::PumpUntil([] { return false; }, 3000);
+        EXPECT_TRUE(IsDiodeGreen(ScreenDiode(bar)));
+        quillet.PostExit();
+        ASSERT_TRUE(quillet.Ended(kProgramWaitMs));
+        ASSERT_TRUE(ReadPanel(0, &fields));
+        EXPECT_EQ(0, fields.alarms);
+    }
 }

@@ -214,8 +214,10 @@ protected:
         ASSERT_EQ(1, CreateSensorModel(monitor_, name_));
         model_ = SensorModelOf(monitor_);
         ASSERT_NE(nullptr, model_);
-        // The first value (UpdateNow) arrives; then the tests feed their own.
+        // The first value (UpdateNow) arrives; then the tests feed their own,
+        // with the engine's clock for this sensor stopped.
         Pump(200);
+        model_->sensor->SetUpdateRate(0);
         model_->haveValue = 0;
         model_->value = 0;
         std::fill(std::begin(model_->history), std::end(model_->history), 0);
@@ -382,7 +384,11 @@ TEST(SensorEngineStandIn, TypesSensorsAlarmsAndRefusals)
     SysFreeString(title);
     SysFreeString(name);
 
-    // Rates: 0 and the maximum are taken; longer periods are refused.
+    // Rates: a new sensor reports every five seconds; 0 and the maximum are
+    // taken; longer periods are refused.
+    DWORD first = 0;
+    ASSERT_HRESULT_SUCCEEDED(sensor->GetUpdateRate(&first));
+    EXPECT_EQ(5u, first);
     EXPECT_HRESULT_SUCCEEDED(sensor->SetUpdateRate(0));
     EXPECT_HRESULT_SUCCEEDED(sensor->SetUpdateRate(kSensorMaxRateSeconds));
     EXPECT_HRESULT_FAILED(sensor->SetUpdateRate(kSensorMaxRateSeconds + 1));
@@ -1171,6 +1177,38 @@ TEST_F(Win98BarTest, DeleteMonitorInItsSettingsRemovesTheMonitorAndItsAlarms)
     EXPECT_FALSE(RecordExists("0.2"));
 }
 
+// Alarm lines wider than the list can be scrolled into view: the list of
+// the settings shows a horizontal scroll bar over the widest line.
+TEST_F(Win98BarTest, LongAlarmLinesScrollSideways)
+{
+    ASSERT_NE(nullptr, Start());
+    Pump(300);
+    ASSERT_NE(nullptr, FirstMonitorInAlarm(2, 0));
+    LONG_PTR style = 0;
+    LRESULT extent = 0;
+    RECT client = {};
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_RANGE | SIF_PAGE;
+    std::vector<std::string> lines;
+    WithItsSettings(reinterpret_cast<HWND>(Bar().panels[0].monitors.front()), [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_SS_ALARMS);
+        lines = ListLines(list);
+        style = GetWindowLongPtrA(list, GWL_STYLE);
+        extent = SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
+        GetClientRect(list, &client);
+        if (!GetScrollInfo(list, SB_HORZ, &bar))
+            bar.nMax = -1;
+        test::SaveWindowShot(dialog, "TW_SHOTS_DIR", "settings-long-alarms");
+    });
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("If over -1 units, change the diode and monitor colours to  Medium Priority", lines[0]);
+    EXPECT_GT(extent, client.right) << "the lines are wider than the list";
+    EXPECT_NE(0, style & WS_HSCROLL) << "the scroll bar shows";
+    EXPECT_EQ(extent - 1, bar.nMax) << "it scrolls over the widest line";
+    EXPECT_EQ(static_cast<UINT>(client.right), bar.nPage);
+}
+
 TEST_F(Win98BarTest, TheEndReleasesEveryEngineObjectWhileComIsThere)
 {
     ASSERT_NE(nullptr, Start());
@@ -1220,6 +1258,15 @@ TEST_F(Win98BarTest, PickAMonitorListsDrivesCreatesChosenRowsAndReleasesTypes)
     SelectRow("Memory Load");
     SendMessageA(pick_, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(2u, Bar().panels[0].monitors.size());
+    // The new monitors report on their own, at the rate of the first run's.
+    for (uintptr_t monitor : Bar().panels[0].monitors) {
+        SensorSettings* model = SensorModelOf(reinterpret_cast<HWND>(monitor));
+        ASSERT_NE(nullptr, model);
+        uint32_t rate = 0;
+        EXPECT_TRUE(model->GetUpdateRate(&rate));
+        EXPECT_EQ(5u, rate);
+        EXPECT_EQ(0u, model->unit);
+    }
     int messages = 0;
     for (const std::string& line : MessageBoxLog(logPath_))
         messages += line.find("Could not create a specified Monitor") != std::string::npos;

@@ -20,6 +20,7 @@
 #include "HomeCallbacks.h"
 #include "VdkDocument.h"
 #include "VdkHyperLink.h"
+#include "VdkImage.h"
 #include "VdkImageElement.h"
 #include "WizBarLogic.h"
 #include "resource.h"
@@ -35,6 +36,7 @@
 #include "VdkTextElement.h"
 #include "QuickStatusItems.h"
 #include "VdkMessages.h"
+#include "VdkPackage.h"
 #include "Wizard.h"
 #include "ZtpmLoader.h"
 
@@ -551,59 +553,6 @@ TEST_F(CategoryPaneTest, OneClickModuleShowsOnItsCardAndTheCardStartsIt)
     EXPECT_STREQ("Wizard2", main_->Wizard()->GetModuleName());
 }
 
-TEST_F(CategoryPaneTest, ProblemsCaptionFollowsTheStatusMonitor)
-{
-    // The status monitor's stand-in counts the groups whose stored score
-    // ("update.<group>.value" of "Gaugewell") is below 8.
-    CPropertySet gaugewell(1, "Gaugewell");
-    const auto setScore = [&gaugewell](const char* name, int score) {
-        gaugewell.DeleteValue(name);
-        if (score >= 0) {
-            ASSERT_TRUE(gaugewell.SetDword(name, static_cast<DWORD>(score)));
-        }
-    };
-    gaugewell.DeleteValue("Mode");
-    setScore("update.1.value", -1);
-    setScore("update.2.value", -1);
-    AddModule("GaugewellUI", Tool("12,1,1,1,1,"));
-    CWizButtons* pane = MakeMain();
-    ASSERT_NE(pane, nullptr);
-    HWND problems = FindButtonWindow(&pane->Root(), "Problems");
-    ASSERT_NE(problems, nullptr);
-    CVdkObject* page = pane->QuickStatus().ShownPage();
-    ASSERT_NE(page, nullptr);
-
-    struct Case {
-        int mode; // -1: no "Mode" block (active scan)
-        int security, upkeep; // -1: never written
-        const char* caption;
-        const char* status;
-    };
-    const Case cases[] = {
-        {-1, -1, -1, "Problems (!)", "1 Problem Detected"},
-        {1, 8, 8, "Problems (0)", "System Status is excellent"},
-        {0, 8, 8, "Problems ", "Active Scan and Fix Mode is enabled"}, // no count while fixing
-        {0, 4, 8, "Problems (1)", "Security needs attention"},           // fixing, but problems left
-        {2, 4, 2, "Problems (2)", "Security and upkeep need attention"},
-        {1, 8, -1, "Problems (0)", "System Status is excellent"},
-        {1, -1, 3, "Problems (1)", "Upkeep needs attention"},
-    };
-    for (const Case& c : cases) {
-        gaugewell.DeleteValue("Mode");
-        if (c.mode >= 0) {
-            const DWORD mode = static_cast<DWORD>(c.mode);
-            ASSERT_TRUE(gaugewell.SetBinary("Mode", &mode, sizeof mode));
-        }
-        setScore("update.1.value", c.security);
-        setScore("update.2.value", c.upkeep);
-        pane->UpdateProblemsButton();
-        Pump();
-        EXPECT_EQ(c.caption, WindowText(problems)) << c.mode << " " << c.security << " " << c.upkeep;
-        EXPECT_EQ(c.status, ElementText(page, "Top.Status.Text")) << c.mode << " " << c.security << " " << c.upkeep;
-    }
-    gaugewell.DeleteValue("Mode");
-}
-
 TEST_F(CategoryPaneTest, StartByNameHandsTheArgumentAndParametersToThePage)
 {
     AddModule("Wizard1", Tool("4,1,1,1,1,"));
@@ -741,9 +690,6 @@ bool Yellowish(COLORREF c)
 TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
 {
     AddModule("Alpha", Tool("7,1,1,5,1,"));
-    CPropertySet scores("Gaugewell");
-    scores.DeleteValue("update.1.value");
-    scores.DeleteValue("update.2.value");
     CWizButtons* pane = MakeMain();
     ASSERT_NE(pane, nullptr);
     CQuickStatus& quick = pane->QuickStatus();
@@ -752,8 +698,7 @@ TEST_F(CategoryPaneTest, OverviewShowsTheStatusPageAndProblemCount)
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->FindByName("Top.Bg"), nullptr);
 
-    // The page's group meters stored the scores (nothing counts: 8 of 8),
-    // which the status monitor rates 100.
+    // No item counts: the status monitor rates both groups 100.
     EXPECT_EQ("System Status is excellent", ElementText(page, "Top.Status.Text"));
     for (const char* name : {"Top.Overall.Status.Percentage", "Top.Security.Status.Percentage",
                              "Top.Maintenance.Status.Percentage"})
@@ -1225,54 +1170,261 @@ TEST_F(CategoryPaneTest, ForgedItemMessagesAndLinksChangeNothing)
     EXPECT_TRUE(text->IsVisible());
 }
 
-TEST_F(CategoryPaneTest, TopStatusFollowsTheStatusMonitorsRatings)
+// --- The status monitor's answers and the items ------------------------------------------------
+
+namespace {
+
+// The packed date `daysAgo` days before today; no date for a negative count.
+DWORD PackedDaysAgo(int daysAgo)
 {
-    AddModule("Alpha", Tool("7,1,1,5,1,"));
+    if (daysAgo < 0)
+        return 0;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    FILETIME file;
+    SystemTimeToFileTime(&now, &file);
+    ULARGE_INTEGER time;
+    time.LowPart = file.dwLowDateTime;
+    time.HighPart = file.dwHighDateTime;
+    time.QuadPart -= static_cast<ULONGLONG>(daysAgo) * 24 * 3600 * 10000000ULL;
+    file.dwLowDateTime = time.LowPart;
+    file.dwHighDateTime = time.HighPart;
+    SYSTEMTIME then;
+    FileTimeToSystemTime(&file, &then);
+    return MakePackedDate(then.wYear, then.wMonth, then.wDay);
+}
+
+// What the items of the tools below read, as the tools, the security engine
+// and the user leave it: the values are set for one situation and removed
+// again when the object goes.
+class ItemData {
+public:
+    struct Situation {
+        DWORD email, realtime;                // the security engine's switches
+        int malware, defrag, backup, cleanup; // days since the tool ran; -1 never
+        DWORD cleanupOff;                     // the user cleared the clean-up item
+        int mode;                             // the status monitor's "Mode"; -1 none
+    };
+    // The tools whose items the situations set: e-mail and real-time
+    // protection, malware scan, defragmenter, system-file backup and
+    // clean-up count; the disk-space item, whose figure is the machine's,
+    // does not.
+    static void InstallTools(const std::function<void(const char*, const std::string&)>& add,
+                             const std::function<std::string(const char*)>& tool)
+    {
+        for (const char* name : {"Custom Scan", "Fathomer", "Spindal", "Vaultmere", "Wizard2"})
+            add(name, tool(name));
+        add("GaugewellUI", "12,1,1,1,1,Gaugewell.dll,Invisible");
+    }
+    void Apply(const Situation& s)
+    {
+        engine_.SetDword("Email Protection", s.email);
+        engine_.SetDword("Realtime Protection", s.realtime);
+        const std::pair<const char*, int> dates[] = {{"MalwareScan Last Run", s.malware},
+                                                     {"Spindal Last Run", s.defrag},
+                                                     {"Vaultmere Last Run", s.backup},
+                                                     {"Cleanup Last Run", s.cleanup}};
+        for (const auto& date : dates) {
+            status_.DeleteValue(date.first);
+            if (date.second >= 0)
+                status_.SetDword(date.first, PackedDaysAgo(date.second));
+        }
+        status_.SetDword("Cleanup Disable", s.cleanupOff);
+        gauge_.DeleteValue("Mode");
+        if (s.mode >= 0) {
+            const DWORD mode = static_cast<DWORD>(s.mode);
+            gauge_.SetBinary("Mode", &mode, sizeof mode);
+        }
+    }
+    ~ItemData()
+    {
+        for (const char* name : {"Email Protection", "Realtime Protection"})
+            engine_.DeleteValue(name);
+        for (const char* name : {"MalwareScan Last Run", "Spindal Last Run", "Vaultmere Last Run", "Cleanup Last Run",
+                                 "Cleanup Disable"})
+            status_.DeleteValue(name);
+        gauge_.DeleteValue("Mode");
+    }
+
+private:
+    CPropertySet engine_{1, "SecurityEngine"};
+    CPropertySet status_{1, "QuickStatus"};
+    CPropertySet gauge_{1, "Gaugewell"};
+};
+
+// The score (0 to 8) a group meter of `page` shows: its bitmap is
+// "ProgressBar<score + 1>.bmp"; -1 for any other picture.
+int MeterScore(CVdkObject* page, const char* name)
+{
+    CVdkObject* element = page ? page->FindByName(name) : nullptr;
+    if (!element || element->GetKind() != VDK_KIND_IMAGE)
+        return -1;
+    const HANDLE shown = static_cast<CVdkImage*>(element)->GetImage().handle;
+    for (int score = 0; score <= 8; ++score) {
+        char bitmap[32];
+        std::snprintf(bitmap, sizeof bitmap, "/ProgressBar%d.bmp", score + 1);
+        RECT whole = {0, 0, 0x7FFFFFFF, 0x7FFFFFFF};
+        if (shown && VdkLoadImageFile(VdkGetPackageName().c_str(), bitmap, 0, &whole).handle == shown)
+            return score;
+    }
+    return -1;
+}
+
+// The item rows of `page` that are listed (shown) and whose icon is not the
+// good one: what the user reads as needing attention.
+int RowsNeedingAttention(CVdkObject* page)
+{
+    RECT whole = {0, 0, 0x7FFFFFFF, 0x7FFFFFFF};
+    const HANDLE good = VdkLoadImageFile(VdkGetPackageName().c_str(), "/good.ico", 16, &whole).handle;
+    whole = {0, 0, 0x7FFFFFFF, 0x7FFFFFFF};
+    const HANDLE check = VdkLoadImageFile(VdkGetPackageName().c_str(), "/checkIcon_small.png", 0, &whole).handle;
+    int count = 0;
+    for (const char* name : {"QSITEM_AVAUTOFILESCAN", "QSITEM_AVAUTOEMAILSCAN", "QSITEM_MALWARESCAN",
+                             "QSITEM_PATTERNFILES", "QSITEM_WINDOWSUPDATE", "QSITEM_AUTOUPDATE", "QSITEM_DISKSPACE",
+                             "QSITEM_DEFRAGMENTER", "QSITEM_DISKHEALTH", "QSITEM_FILEBACKUP", "QSITEM_CLEANUP"}) {
+        CVdkObject* row = page->FindByName(name);
+        CVdkObject* icon = page->FindByName((std::string(name) + ".StatusImage").c_str());
+        if (!row || !row->IsVisible() || !icon || icon->GetKind() != VDK_KIND_IMAGE)
+            continue;
+        const HANDLE shown = static_cast<CVdkImage*>(icon)->GetImage().handle;
+        if (shown != good && shown != check)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(CategoryPaneTest, StatusMonitorCountsAndRatesTheItemsAsThePagesShowThem)
+{
+    ItemData data;
+    ItemData::InstallTools([](const char* name, const std::string& text) { AddModule(name, text); },
+                           [](const char*) { return Tool("0,1,1,1,1,"); });
     CWizButtons* pane = MakeMain();
     ASSERT_NE(pane, nullptr);
-    CVdkObject* page = pane->QuickStatus().ShownPage();
-    ASSERT_NE(page, nullptr);
-    CPropertySet scores("Gaugewell");
-    // Scores of 0 to 8 rated * 100 / 8; -1: never written (no rating). The
-    // overall bar of the default skin is 167 pixels at 100%.
+    HWND problemsButton = FindButtonWindow(&pane->Root(), "Problems");
+    HWND homeButton = FindButtonWindow(&pane->Root(), "Home");
+    ASSERT_NE(problemsButton, nullptr);
+    ASSERT_NE(homeButton, nullptr);
+    CQuickStatus& quick = pane->QuickStatus();
+
+    // Security: e-mail, real-time, malware scan; upkeep: defragmenter,
+    // backup, clean-up. Dates within the yellow limit are good, within the
+    // red one a warning (malware scan 30/90 days, defragmenter and backup
+    // 30/90, clean-up 60/120).
     struct Case {
-        int security, upkeep;
-        const char *overall, *securityText, *upkeepText;
-        int overallWidth; // 0: hidden
-        bool securityShown, upkeepShown;
+        ItemData::Situation situation;
+        const char* caption;
+        int needing; // rows of the problems page that are not good
+        const char *security, *upkeep, *overall;
+        int securityScore, upkeepScore; // the group meters, 0 to 8
+        const char* status;             // the top status text
     };
     const Case cases[] = {
-        {6, 3, "56%", "75%", "37%", 93, true, true},
-        {-1, 5, "62%", "0%", "62%", 103, false, true},
-        {4, -1, "50%", "50%", "0%", 83, true, false},
-        {-1, -1, "0%", "0%", "0%", 0, false, false},
-        {8, 8, "100%", "100%", "100%", 167, true, true},
-        {0, 0, "0%", "0%", "0%", 0, false, false},
+        {{0, 0, -1, -1, -1, -1, 0, -1}, "Problems (6)", 6, "0%", "0%", "0%", 0, 0,
+         "Security and upkeep need attention"},
+        {{1, 1, 0, 0, 0, 0, 0, -1}, "Problems (0)", 0, "100%", "100%", "100%", 8, 8, "System Status is excellent"},
+        {{1, 1, 0, 0, 0, 0, 0, 0}, "Problems ", 0, "100%", "100%", "100%", 8, 8,
+         "Active Scan and Fix Mode is enabled"},
+        // Warnings score half: malware 45 days, clean-up 70 days; the
+        // backup 100 days old is bad.
+        {{1, 0, 45, 0, 100, 70, 0, 1}, "Problems (4)", 4, "50%", "50%", "50%", 4, 4,
+         "Security and upkeep need attention"},
+        // The user clears the clean-up item: it no longer counts.
+        {{1, 1, 0, 0, 100, 70, 1, 2}, "Problems (1)", 1, "100%", "50%", "75%", 8, 4, "Upkeep needs attention"},
+        {{0, 1, 0, 10, 20, 0, 1, 0}, "Problems (1)", 1, "62%", "100%", "81%", 5, 8, "Security needs attention"},
     };
     for (const Case& c : cases) {
-        scores.DeleteValue("update.1.value");
-        scores.DeleteValue("update.2.value");
-        if (c.security >= 0) {
-            ASSERT_TRUE(scores.SetDword("update.1.value", static_cast<DWORD>(c.security)));
-        }
-        if (c.upkeep >= 0) {
-            ASSERT_TRUE(scores.SetDword("update.2.value", static_cast<DWORD>(c.upkeep)));
-        }
-        EXPECT_EQ(c.security < 0 ? 0xFFFFu : static_cast<unsigned>(c.security * 100 / 8), GetHealthRating(0));
-        UpdateTopStatus(page, 0, "");
-        const std::string label = std::to_string(c.security) + "/" + std::to_string(c.upkeep);
-        EXPECT_EQ(c.overall, ElementText(page, "Top.Overall.Status.Percentage")) << label;
-        EXPECT_EQ(c.securityText, ElementText(page, "Top.Security.Status.Percentage")) << label;
-        EXPECT_EQ(c.upkeepText, ElementText(page, "Top.Maintenance.Status.Percentage")) << label;
-        CVdkObject* overall = page->FindByName("Top.Overall.Status.Bar");
-        EXPECT_EQ(c.overallWidth > 0, overall->IsVisible()) << label;
-        if (c.overallWidth > 0) {
-            const RECT& rect = overall->GetRect();
-            EXPECT_EQ(c.overallWidth, rect.right - rect.left) << label;
-        }
-        EXPECT_EQ(c.securityShown, page->FindByName("Top.Security.Status.Bar")->IsVisible()) << label;
-        EXPECT_EQ(c.upkeepShown, page->FindByName("Top.Maintenance.Status.Bar")->IsVisible()) << label;
+        data.Apply(c.situation);
+        const std::string label = c.caption;
+        // As after a wizard: the Problems button asks the monitor again.
+        pane->UpdateProblemsButton();
+        Pump();
+        EXPECT_EQ(c.caption, WindowText(problemsButton)) << label;
+
+        // Both pages tell the same story: the problems page, loaded anew,
+        // and the overview, kept since the first case.
+        const auto check = [&](CVdkObject* page, const char* securityMeter, const char* upkeepMeter,
+                               const char* which) {
+            EXPECT_EQ(c.security, ElementText(page, "Top.Security.Status.Percentage")) << label << which;
+            EXPECT_EQ(c.upkeep, ElementText(page, "Top.Maintenance.Status.Percentage")) << label << which;
+            EXPECT_EQ(c.overall, ElementText(page, "Top.Overall.Status.Percentage")) << label << which;
+            EXPECT_EQ(c.status, ElementText(page, "Top.Status.Text")) << label << which;
+            EXPECT_EQ(c.securityScore, MeterScore(page, securityMeter)) << label << which;
+            EXPECT_EQ(c.upkeepScore, MeterScore(page, upkeepMeter)) << label << which;
+        };
+        Click(problemsButton);
+        Pump();
+        CVdkObject* problems = quick.ShownPage();
+        ASSERT_NE(problems, nullptr);
+        ASSERT_NE(problems->FindByName("Problems.List"), nullptr) << label;
+        EXPECT_EQ(c.needing, RowsNeedingAttention(problems)) << label;
+        check(problems, "Problems.Security.Meter", "Problems.Upkeep.Meter", " problems page");
+        Click(homeButton);
+        Pump();
+        CVdkObject* overview = quick.ShownPage();
+        ASSERT_NE(overview, nullptr);
+        ASSERT_NE(overview->FindByName("Items.Rows"), nullptr) << label;
+        check(overview, "Items.Security.Meter", "Items.Upkeep.Meter", " overview");
     }
+}
+
+TEST_F(CategoryPaneTest, AToolsFinishedRunMovesTheOverviewTheProblemsPageAndTheCountTogether)
+{
+    ItemData data;
+    // Spindal stamps the defragmenter's last run when it finishes.
+    ItemData::InstallTools([](const char* name, const std::string& text) { AddModule(name, text); },
+                           [](const char* name) {
+                               return std::string("0,1,1,1,1,") + test::BinDir() + "\\SampleTool.dll;module=" +
+                                      name + ",";
+                           });
+    data.Apply({1, 1, 0, -1, 0, 0, 0, -1});
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    CQuickStatus& quick = pane->QuickStatus();
+    HWND problemsButton = FindButtonWindow(&pane->Root(), "Problems");
+    HWND homeButton = FindButtonWindow(&pane->Root(), "Home");
+    ASSERT_NE(problemsButton, nullptr);
+    CVdkObject* overview = quick.ShownPage();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ("Problems (1)", WindowText(problemsButton));
+    EXPECT_EQ("62%", ElementText(overview, "Top.Maintenance.Status.Percentage"));
+    EXPECT_EQ(5, MeterScore(overview, "Items.Upkeep.Meter"));
+    Click(problemsButton);
+    Pump();
+    EXPECT_EQ(1, RowsNeedingAttention(quick.ShownPage()));
+
+    // The defragmenter from its category, run to its end; the overview,
+    // loaded before the run and kept, comes back with the run counted.
+    Click(homeButton);
+    Pump();
+    ASSERT_EQ(1, CallExport(KXOnClickWizButton, "Disks"));
+    Pump();
+    ASSERT_EQ(1u, pane->ModuleButtons().size());
+    HWND spindal = pane->ModuleButtons()[0]->Button();
+    SendMessageA(pane->GetHwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(spindal), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(spindal)); // the box about Platterly answers No
+    auto* wizard = static_cast<CWizard*>(main_->Wizard());
+    ASSERT_NE(wizard, nullptr);
+    Pump();
+    SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+    ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->ShownMask() & WIZ_BTN_DONE; }, 20000));
+    SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+    ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
+    Pump();
+
+    EXPECT_EQ("Problems (0)", WindowText(problemsButton));
+    Click(homeButton);
+    Pump();
+    EXPECT_EQ(overview, quick.ShownPage());
+    EXPECT_EQ("100%", ElementText(overview, "Top.Maintenance.Status.Percentage"));
+    EXPECT_EQ("100%", ElementText(overview, "Top.Overall.Status.Percentage"));
+    EXPECT_EQ(8, MeterScore(overview, "Items.Upkeep.Meter"));
+    Click(problemsButton);
+    Pump();
+    EXPECT_EQ(0, RowsNeedingAttention(quick.ShownPage()));
+    EXPECT_EQ("100%", ElementText(quick.ShownPage(), "Top.Maintenance.Status.Percentage"));
+    EXPECT_EQ(8, MeterScore(quick.ShownPage(), "Problems.Upkeep.Meter"));
 }
 
 TEST_F(CategoryPaneTest, ProblemsPageShowsInThePanelAndIsDroppedOnUpdate)
@@ -1733,7 +1885,10 @@ long OwnHandleCount()
 // and two semaphores.
 TEST_F(CategoryPaneTest, ChangingCategoriesLeavesNothingBehind)
 {
-    AddModule("Quick Scan", Tool("0,1,1,1,1,"));
+    // Tools whose items the status monitor judges in every way it can: the
+    // security engine's answers, the scheduler, a drive and a date.
+    for (const char* tool : {"Quick Scan", "Custom Scan", "Fetchwise", "Brisklane", "Sweepfold", "Spindal"})
+        AddModule(tool, Tool("0,1,1,1,1,"));
     AddModule("ReportsUI", "11,1,0,1,1," + test::BinDir() + "\\SampleReports.dll,");
     CWizButtons* pane = MakeMain();
     ASSERT_NE(pane, nullptr);
