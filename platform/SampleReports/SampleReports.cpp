@@ -159,6 +159,25 @@ std::string AmountText(const char* statusCode, const char* severity)
     return text;
 }
 
+// The log keeps an event's date as "YYYY-MM-DD"; the page shows it in the
+// user's short date, as the home page writes the dates of its items. A text
+// that is no such date is shown as it is.
+std::string DateText(const std::string& stored)
+{
+    int year = 0, month = 0, day = 0;
+    char rest = 0;
+    if (std::sscanf(stored.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3)
+        return stored;
+    SYSTEMTIME date = {};
+    date.wYear = static_cast<WORD>(year);
+    date.wMonth = static_cast<WORD>(month);
+    date.wDay = static_cast<WORD>(day);
+    char text[64] = {};
+    if (year < 1601 || GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, text, sizeof text) <= 0)
+        return stored;
+    return text;
+}
+
 std::string EventText(const char* id)
 {
     const unsigned long number = id ? std::strtoul(id, nullptr, 10) : 0;
@@ -248,7 +267,7 @@ LogState AddEvents(HWND list, int* rows)
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const std::string status = Column(statement.get(), 3), severity = Column(statement.get(), 4);
         const std::string id = Column(statement.get(), 2);
-        const std::vector<std::string> fields = {Column(statement.get(), 0), Column(statement.get(), 1),
+        const std::vector<std::string> fields = {DateText(Column(statement.get(), 0)), Column(statement.get(), 1),
                                                  Column(statement.get(), 5), EventText(id.c_str()),
                                                  AmountText(status.c_str(), severity.c_str())};
         Entry entry;

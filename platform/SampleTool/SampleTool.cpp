@@ -3,13 +3,14 @@
 // in its parameter text ("module=<value name>"). The wizard page presents
 // that tool as the home page presents its items (heading, icon and
 // description from the tool's button texts, a short explanation, a
-// progress area with labels, a result summary), runs a simulated run with
-// both progress ranges and both text lines of the wizard bar, records the
-// finished run as a real tool would (ToolRecords.cpp) and opens its report
-// in the shell's file viewer. What a run goes through and finds follows the
-// tool's settings and the simulated computer (ToolRuns.cpp). A tool with
-// settings offers them in the wizard's model dialog, the same pages as in
-// the properties window (SampleSettings.cpp).
+// progress area with labels, a result summary), runs a simulated run whose
+// progress the page shows in that area alone (the wizard bar's own display
+// stays off, so the run is not told twice), records the finished run as a
+// real tool would (ToolRecords.cpp) and opens its report in the shell's
+// file viewer. What a run goes through and finds follows the tool's
+// settings and the simulated computer (ToolRuns.cpp). A tool with settings
+// offers them in the wizard's model dialog, the same pages as in the
+// properties window (SampleSettings.cpp).
 // Test builds leave parts out (see tests/wizard/CMakeLists.txt).
 #include <windows.h>
 #include <commctrl.h>
@@ -114,8 +115,13 @@ void SetText(int id, const std::string& text)
 
 void Place(int id, int x, int y, int width, int height)
 {
-    if (HWND control = GetDlgItem(g_state.page, id))
-        SetWindowPos(control, nullptr, x, y, width > 0 ? width : 0, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND control = GetDlgItem(g_state.page, id);
+    if (!control)
+        return;
+    SetWindowPos(control, nullptr, x, y, width > 0 ? width : 0, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // A label made wider or narrower repaints only the part it gained; its
+    // lines break anew only when it is drawn whole.
+    InvalidateRect(control, nullptr, TRUE);
 }
 
 void LayOut(int width)
@@ -239,19 +245,11 @@ void PlanNextRun()
 
 void ShowProgress()
 {
-    HWND page = g_state.page;
-    const std::string item = CurrentItem();
-    const std::string folder = "Folder " + std::to_string(g_state.step / kFilesPerFolder + 1) + " of " +
-                               std::to_string(kFolders) + ": " + CheckedText(g_state.step);
-    SendToHost(page, WM_SHELL_PROGRESSPOS, 0, g_state.step);
-    SendToHost(page, WM_SHELL_PROGRESSPOS, 1, g_state.step % kFilesPerFolder);
-    SendToHost(page, WM_SHELL_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
-    SendToHost(page, WM_SHELL_PROGRESSTEXT, 1, reinterpret_cast<LPARAM>(item.c_str()));
     SetText(kCheckedId, CheckedText(g_state.step));
-    SetText(kCurrentId, item);
+    SetText(kCurrentId, CurrentItem());
     const RECT bar = ProgressBarRect(0x7FFF);
     RECT dirty = {0, bar.top, 0x7FFF, bar.bottom};
-    InvalidateRect(page, &dirty, FALSE);
+    InvalidateRect(g_state.page, &dirty, FALSE);
 }
 
 void StartRun()
@@ -265,10 +263,8 @@ void StartRun()
     g_state.report.clear();
     g_state.plan = PlanRunNow(g_state.module);
     ShowResult(false);
-    // While the run goes the left of the bar shows its progress: Stop alone.
+    // While the run goes the bar offers Stop alone.
     SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_STOP);
-    SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, MAKELPARAM(0, kSteps));
-    SendToHost(page, WM_SHELL_PROGRESSRANGE, 1, MAKELPARAM(0, kFilesPerFolder));
     SetText(kStatusId, std::string(Kind().runningStatus) + "... You can stop at any time.");
     ShowProgress();
     SetTimer(page, kRunTimer, g_state.tickMs, nullptr);
@@ -288,7 +284,8 @@ void EndRun(bool finished)
     g_state.running = false;
     g_state.finished = finished;
     g_state.stopped = !finished;
-    SendToHost(page, WM_SHELL_PROGRESSRANGE, 0, 0);
+    // Nothing is being checked any more, whether the run ended or stopped.
+    SetText(kCurrentId, "-");
     const ToolProfile& profile = *g_state.profile;
     if (finished) {
         RunSummary run;
@@ -304,7 +301,6 @@ void EndRun(bool finished)
         g_state.report = RecordFinishedRun(run);
         SetText(kStatusId, "Finished");
         SetText(kCheckedId, CheckedText(kSteps));
-        SetText(kCurrentId, "-");
         SetText(kResultTitleId, "The " + std::string(Kind().runNoun) + " is complete");
         SetText(kResultTextId, ResultText());
         SendToHost(page, WM_SHELL_SETBUTTONS, 0, WIZ_BTN_HELP | WIZ_BTN_DONE);
@@ -402,17 +398,48 @@ LRESULT CALLBACK LinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-INT_PTR OnColour(HWND control, HDC dc)
+COLORREF TextColour(int id)
 {
     const ToolColours& colours = GetToolColours();
-    const int id = GetDlgCtrlID(control);
     const bool secondary = id == kDescriptionId || id == kStatusLabelId || id == kCheckedLabelId ||
                            id == kCurrentLabelId;
-    const bool inResult = id == kResultTitleId || id == kResultTextId;
-    SetTextColor(dc, secondary ? colours.text2 : colours.text);
-    SetBkColor(dc, inResult ? colours.tint : colours.background);
-    SetDCBrushColor(dc, inResult ? colours.tint : colours.background);
+    return secondary ? colours.text2 : colours.text;
+}
+
+COLORREF BackgroundColour(int id)
+{
+    const ToolColours& colours = GetToolColours();
+    return id == kResultTitleId || id == kResultTextId ? colours.tint : colours.background;
+}
+
+INT_PTR OnColour(HWND control, HDC dc)
+{
+    const int id = GetDlgCtrlID(control);
+    SetTextColor(dc, TextColour(id));
+    SetBkColor(dc, BackgroundColour(id));
+    SetDCBrushColor(dc, BackgroundColour(id));
     return reinterpret_cast<INT_PTR>(GetStockObject(DC_BRUSH));
+}
+
+// The labels that can reach the page's right edge (the description and the
+// texts over several lines) are drawn by the page, so that no word runs
+// past that edge (see DrawFittedText).
+bool IsFittedLabel(UINT id)
+{
+    return id == kDescriptionId || id == kExplanationId || id == kResultTextId;
+}
+
+void DrawFittedLabel(const DRAWITEMSTRUCT& item)
+{
+    const int id = static_cast<int>(item.CtlID);
+    FillColour(item.hDC, item.rcItem, BackgroundColour(id));
+    const int length = GetWindowTextLengthA(item.hwndItem);
+    std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(item.hwndItem, &text[0], length + 1)));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, TextColour(id));
+    const VdkSelectObject font(item.hDC, ToolFont(9, false));
+    DrawFittedText(item.hDC, text, item.rcItem, id != kDescriptionId);
 }
 
 INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -434,6 +461,10 @@ INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DRAWITEM:
         if (wParam == kReportLinkId) {
             DrawLink(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return TRUE;
+        }
+        if (IsFittedLabel(static_cast<UINT>(wParam))) {
+            DrawFittedLabel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         }
         return FALSE;
@@ -515,8 +546,8 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     const HFONT title = ToolFont(11, true);
     const DWORD label = SS_NOPREFIX;
     AddControl(page, "STATIC", g_state.texts.title.c_str(), label, kHeadingId, title);
-    AddControl(page, "STATIC", g_state.texts.description.c_str(), label | SS_ENDELLIPSIS, kDescriptionId, body);
-    AddControl(page, "STATIC", Kind().explanation, label, kExplanationId, body);
+    AddControl(page, "STATIC", g_state.texts.description.c_str(), SS_OWNERDRAW, kDescriptionId, body);
+    AddControl(page, "STATIC", Kind().explanation, SS_OWNERDRAW, kExplanationId, body);
     AddControl(page, "STATIC", "Progress", label, kProgressHeadingId, bold);
     AddControl(page, "STATIC", "Status", label, kStatusLabelId, body);
     AddControl(page, "STATIC", ("Ready. Click Next to start the " + std::string(Kind().runNoun) + ".").c_str(), label,
@@ -526,7 +557,7 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     AddControl(page, "STATIC", "Now checking", label, kCurrentLabelId, body);
     AddControl(page, "STATIC", "-", label | SS_PATHELLIPSIS, kCurrentId, body);
     AddControl(page, "STATIC", "", label, kResultTitleId, title);
-    AddControl(page, "STATIC", "", label, kResultTextId, body);
+    AddControl(page, "STATIC", "", SS_OWNERDRAW, kResultTextId, body);
     HWND link = AddControl(page, "BUTTON", "View the report", BS_OWNERDRAW | WS_TABSTOP, kReportLinkId, body);
     SetWindowSubclass(link, LinkProc, 1, 0);
     ShowResult(false);

@@ -27,10 +27,11 @@ void EnsureLogTables()
         create();
 }
 
-std::string DateText(const SYSTEMTIME& t, bool longForm)
+// The user's short date, as the home page writes the dates of its items.
+std::string DateText(const SYSTEMTIME& t)
 {
     char text[64] = {};
-    GetDateFormatA(LOCALE_USER_DEFAULT, longForm ? DATE_LONGDATE : DATE_SHORTDATE, &t, nullptr, text, sizeof text);
+    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &t, nullptr, text, sizeof text);
     return text;
 }
 
@@ -70,7 +71,7 @@ std::string ReportDocument(const RunSummary& run)
         "{\\colortbl;\\red30\\green42\\blue51;\\red91\\green107\\blue119;\\red15\\green92\\blue122;}\n"
         "\\f0\\fs28\\cf3\\b ";
     rtf += RtfText(run.title + " report") + "\\b0\\par\n\\fs18\\cf2 ";
-    rtf += RtfText("Finished on " + DateText(run.finished, true) + " at " + TimeText(run.finished)) + "\\par\\par\n";
+    rtf += RtfText("Finished on " + DateText(run.finished) + " at " + TimeText(run.finished)) + "\\par\\par\n";
     rtf += "\\fs20\\cf1\\b Result\\b0\\par\n" + RtfText(plan.result) + "\\par\\par\n";
     if (!plan.found.empty()) {
         rtf += "\\b What was found and done\\b0\\par\n";
@@ -202,7 +203,7 @@ RunDay RunDayOf(const SYSTEMTIME& date)
     char iso[16];
     std::snprintf(iso, sizeof iso, "%04u-%02u-%02u", date.wYear, date.wMonth, date.wDay);
     day.iso = iso;
-    day.text = DateText(date, false);
+    day.text = DateText(date);
     return day;
 }
 

@@ -41,3 +41,13 @@ VdkImageHandle LoadToolImage(const char* file);
 
 // "Arial" at `points` (bold when asked), from the skin engine's font cache.
 HFONT ToolFont(int points, bool bold);
+
+// Draws `text` into `rect` in the font selected into `dc`, in its text
+// colour and without a background: broken into lines at spaces (and at line
+// breaks) as far as the rectangle reaches when `wrap` is set, else as one
+// line that ends in "..." when it is too long. Every character is placed at
+// the advance the font measures: Wine draws the small sizes of some faces
+// (Arial at 9 points) up to a pixel wider per character than it measures
+// them, so that text broken into lines by its measured width (DrawText,
+// the STATIC control) ran past the right edge and was cut mid-word.
+void DrawFittedText(HDC dc, const std::string& text, const RECT& rect, bool wrap);

@@ -602,6 +602,103 @@ TEST_F(PropertiesTest, ClickingACategoryWithoutPagesChangesNothing)
     EXPECT_EQ("Global Properties|Quick Scan|Scan Options|Exclusions", Tabs(properties->TabControl()));
 }
 
+// The status monitor's page, "System Health", as the demo installs it: the
+// Settings window marks only the buttons of categories below 12, so the
+// page is listed with the reports category, whose button reads "System
+// Health"; the Problems category of the home page is held by a module
+// without a page. Every way to the page marks that button, and only it.
+TEST_F(PropertiesTest, SystemHealthPageIsMarkedByItsOwnButton)
+{
+    AddStandardModules();
+    AddModule("ReportsUI", "11,1,0,1,1,");
+    CPropertySet modules(1, "Modules");
+    modules.SetString("GaugewellUI", "11,1,1,1,1,Gaugewell.dll,Invisible");
+    modules.SetString("Problems", "12,1,0,1,1,Gaugewell.dll,Invisible");
+    ASSERT_TRUE(MakeMain());
+    auto* pane = static_cast<CWizButtons*>(main_->CategoryPane());
+    static const char* const kButtons[] = {"Security", "CleanUp", "Disks",   "Updates",
+                                           "Backup",   "Speed",   "Utilities", "Reports"};
+    auto button = [&](const char* name) {
+        auto* properties = static_cast<CProperties*>(main_->Properties());
+        return properties ? FindButtonWindow(&properties->Root(), name) : nullptr;
+    };
+    auto selected = [&](const char* name) {
+        const HWND b = button(name);
+        auto* object = b ? reinterpret_cast<CVdkButtonWnd*>(SendMessageA(b, WM_VDK_GETOBJECT, 0, 0)) : nullptr;
+        return object && (object->GetState() & VDK_BUTTON_SELECTED) != 0;
+    };
+    // The one marked button of the column, by name; empty when none is.
+    auto marked = [&] {
+        std::string names;
+        for (const char* name : kButtons)
+            if (selected(name))
+                names += (names.empty() ? "" : ", ") + std::string(name);
+        return names;
+    };
+    auto expectSystemHealth = [&](const char* how) {
+        auto* properties = static_cast<CProperties*>(main_->Properties());
+        ASSERT_NE(nullptr, properties) << how;
+        EXPECT_EQ(11, properties->CurrentCategory()) << how;
+        EXPECT_EQ("GaugewellUI", Tabs(properties->TabControl())) << how;
+        EXPECT_EQ("Reports", marked()) << how;
+        char label[64] = {};
+        GetWindowTextA(button("Reports"), label, sizeof label);
+        EXPECT_STREQ("System Health", label) << how;
+        EXPECT_TRUE(IsWindowVisible(button("Reports"))) << how;
+    };
+    auto close = [&] {
+        SendMessageA(main_->Properties()->GetHwnd(), WM_COMMAND, ID_WIZ_CANCEL, 0);
+        ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
+    };
+
+    // By its name, as "/P GaugewellUI" asks for it.
+    ASSERT_NE(nullptr, Open("GaugewellUI"));
+    expectSystemHealth("by name");
+    close();
+
+    // Settings on the problems page.
+    pane->RefreshElement("Problems");
+    Pump();
+    ASSERT_EQ(12, pane->GetCurrentCategory());
+    SendMessageA(main_->Hwnd(), WM_COMMAND, IDM_PROPERTIES, 0);
+    Pump();
+    expectSystemHealth("Settings on the problems page");
+    close();
+
+    // "Change how problems are handled" on the problems page.
+    CVdkObject* problems = pane->QuickStatus().ShownPage();
+    ASSERT_NE(nullptr, problems);
+    CVdkObject* link = problems->FindByName("QSITEM_BRIGHTMESH.Settings");
+    ASSERT_NE(nullptr, link);
+    HWND linkWindow = static_cast<CVdkControl*>(link)->GetWindow();
+    ASSERT_NE(nullptr, linkWindow);
+    static const char kLink[] = "QSITEM_BRIGHTMESH.Settings";
+    SendMessageA(pane->GetHwnd(), WM_VDK_LINKCLICKED,
+                 static_cast<WPARAM>(SendMessageA(linkWindow, WM_VDK_GETOBJECT, 0, 0)),
+                 reinterpret_cast<LPARAM>(kLink));
+    Pump();
+    expectSystemHealth("the problems page's link");
+
+    // Its button, clicked with the real pointer after another category's.
+    HWND window = main_->Properties()->GetHwnd();
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    auto click = [&](const char* name) {
+        RECT rect;
+        GetWindowRect(button(name), &rect);
+        const POINT at = {rect.left + 60, (rect.top + rect.bottom) / 2};
+        ASSERT_EQ(button(name), WindowFromPoint(at)) << name << " is not on top";
+        test::ClickPointer(at);
+        Pump();
+        PumpUntil([] { return false; }, 300);
+    };
+    click("Security");
+    EXPECT_EQ("Security", marked());
+    click("Reports");
+    expectSystemHealth("its button");
+    close();
+}
+
 TEST_F(PropertiesTest, ACloseArrivingWhileAPageLoadsWaitsAndAQuitIsKept)
 {
     AddStandardModules();

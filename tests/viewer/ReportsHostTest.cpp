@@ -12,8 +12,10 @@
 #include "CategoryPane.h"
 #include "ComponentHost.h"
 #include "MainWindow.h"
+#include "PackedDate.h"
 #include "PropertySet.h"
 #include "PropertySetTestSupport.h"
+#include "QuickStatusItems.h"
 #include "ShellMessages.h"
 #include "ShellSeams.h"
 #include "ShellTrust.h"
@@ -83,6 +85,13 @@ HWND EventList(HWND page)
 int Rows(HWND page)
 {
     return static_cast<int>(SendMessageA(EventList(page), LVM_GETITEMCOUNT, 0, 0));
+}
+// Today in the user's short date, as the problems page writes its dates.
+std::string Today()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return FormatPackedDate(MakePackedDate(now.wYear, now.wMonth, now.wDay)).c_str();
 }
 std::string Cell(HWND page, int row, int column)
 {
@@ -159,7 +168,7 @@ TEST_F(ReportsHostTest, LoadCreatesThePageInTheReportsAreaAndRefusesASecondModul
     EXPECT_EQ(r.right, 589);
     EXPECT_EQ(r.bottom, 386);
     ASSERT_EQ(Rows(page), 1);
-    EXPECT_EQ(Cell(page, 0, 0), "2026-12-01");
+    EXPECT_EQ(Cell(page, 0, 0), FormatPackedDate(MakePackedDate(2026, 12, 1)).c_str());
     // Events by their names, amounts as the home page shows them; a log
     // without the tools' table names no tool.
     EXPECT_EQ(Cell(page, 0, 2), "");
@@ -216,6 +225,37 @@ TEST_F(ReportsHostTest, LoadCreatesThePageInTheReportsAreaAndRefusesASecondModul
     EXPECT_EQ(g_viewerRequests[1].message, static_cast<UINT>(WM_SHELL_CLOSEVIEWER));
     EXPECT_EQ(g_viewerRequests[1].mode, 1u);
     RemoveWindowSubclass(parent_, LogViewerRequests, 1);
+}
+
+// The log keeps its dates as "YYYY-MM-DD"; the page shows them in the
+// user's short date, as the problems page writes the dates of its items,
+// and shows a text that is no date it can write as it is.
+TEST_F(ReportsHostTest, DatesShowAsTheProblemsPageWritesThem)
+{
+    struct Case {
+        const char* stored;
+        std::string shown;
+    } cases[] = {
+        {"2026-12-18", FormatPackedDate(MakePackedDate(2026, 12, 18)).c_str()},
+        {"2008-02-29", FormatPackedDate(MakePackedDate(2008, 2, 29)).c_str()},
+        {"2026-02-30", "2026-02-30"},
+        {"1500-01-01", "1500-01-01"},
+        {"2026-12-18 08:00", "2026-12-18 08:00"},
+        {"yesterday", "yesterday"},
+        {"", ""},
+    };
+    ASSERT_NE(cases[0].shown, "");
+    ASSERT_NE(cases[0].shown, cases[0].stored);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        AddEvent(cases[i].stored, "10:00:00", 0x0B0E0000, std::to_string(i).c_str(), 0);
+    const ModuleRecord reports = Record(Library());
+    ASSERT_TRUE(host_.Load(&reports, "", parent_, RECT{0, 0, 600, 400}));
+    HWND page = host_.Window();
+    ASSERT_EQ(Rows(page), static_cast<int>(sizeof cases / sizeof cases[0]));
+    for (int row = 0; row < Rows(page); ++row) {
+        const Case& c = cases[std::stoul(Cell(page, row, 4))];
+        EXPECT_EQ(Cell(page, row, 0), c.shown) << c.stored;
+    }
 }
 
 TEST_F(ReportsHostTest, RefusedUnloadKeepsThePageAndAConsentingOneFreesTheLibrary)
@@ -354,6 +394,7 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     CPropertySet(1, "Virus Scanner").DeleteValue("ScanHistoryQueryStart");
     // No threat is in quarantine yet: the scan finds the two it reaches.
     CPropertySet(1, "SampleTool").DeleteValue("Threats Held");
+    const std::string dayOfRun = Today();
     // The user runs Quick Scan to its end.
     ASSERT_EQ(0, pane_->LaunchModule("Quick Scan", ""));
     auto* wizard = static_cast<CWizard*>(main_->Wizard());
@@ -382,6 +423,10 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
         EXPECT_EQ(Cell(page, row, 2), "Quick Scan") << row;
     EXPECT_EQ(Cell(page, 2, 3), "Items checked");
     EXPECT_EQ(Cell(page, 2, 4), "412");
+    // Dated as the problems page dates its items (the day may have turned
+    // during the run).
+    const std::string date = Cell(page, 0, 0);
+    EXPECT_TRUE(date == dayOfRun || date == Today()) << date;
 
     // Double-clicking an entry opens the tool's report in the file viewer
     // below the page.
@@ -401,6 +446,7 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     char shown[4096] = {};
     GetWindowTextA(GetDlgItem(viewer, 1), shown, sizeof shown);
     EXPECT_NE(std::string(shown).find("Quick Scan report"), std::string::npos) << shown;
+    EXPECT_NE(std::string(shown).find("Finished on " + date + " at "), std::string::npos) << shown;
     viewertest::PumpUntil([] { return false; }, 300);
     viewertest::SaveShot(main_->Hwnd(), "main-reports-viewer");
 

@@ -114,6 +114,7 @@ void LogPage(HWND page)
 enum {
     kPageHeading = 100,
     kPageDescription = 101,
+    kPageExplanation = 102,
     kPageStatus = 105,
     kPageChecked = 107,
     kPageCurrent = 109,
@@ -456,14 +457,16 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     EXPECT_EQ(g_pageLog[0].lParam, 0);
     EXPECT_EQ(wizard->Bar()->ShownMask(), static_cast<DWORD>(WIZ_BTN_STOP));
 
-    // Mid-scan: the bars and both texts.
+    // Mid-scan: the page's own progress area follows the run, and the bar's
+    // display stays off, so the run is shown once.
     CWizProgress& progress = wizard->Bar()->Progress();
-    ASSERT_TRUE(PumpUntil([&] { return progress.Range(0).position >= 40; }));
-    EXPECT_TRUE(progress.IsActive());
-    EXPECT_NE(progress.Text(0).find("Folder"), std::string::npos);
-    EXPECT_NE(progress.Text(0).find(" of 412 files"), std::string::npos);
-    EXPECT_NE(progress.Text(1).find("Report"), std::string::npos);
-    EXPECT_EQ(DlgText(page, kPageCurrent), progress.Text(1)) << "the page's labels follow the run";
+    ASSERT_TRUE(PumpUntil([&] { return std::atoi(DlgText(page, kPageChecked).c_str()) >= 206; }));
+    EXPECT_NE(DlgText(page, kPageChecked).find(" of 412 files"), std::string::npos);
+    EXPECT_EQ(DlgText(page, kPageCurrent).find("C:\\Users\\Public\\Documents\\Folder "), 0u)
+        << DlgText(page, kPageCurrent);
+    EXPECT_FALSE(progress.IsActive());
+    EXPECT_EQ(progress.Text(0), "");
+    EXPECT_EQ(progress.Text(1), "");
     PumpUntil([] { return false; }, 200);
     test::SaveWindowShot(host_, "TW_WIZARD_SHOTS", "wizard-mid-scan");
 
@@ -543,6 +546,102 @@ TEST_F(WizardTest, SampleToolRunsAScanInAWizard)
     const HMODULE cached = GetModuleHandleA("SampleTool.dll");
     ASSERT_NE(FindCachedToolModule(cached), nullptr);
     EXPECT_NE(FindCachedToolModule(cached)->unloadTick, 0u) << "released to the cache";
+}
+
+// Stop ends the run where it is: nothing is being checked any more, and the
+// page says so, as it does when a run finishes; the bar's display is never
+// used.
+TEST_F(WizardTest, StoppedAndFinishedRunsCheckNothingMore)
+{
+    std::unique_ptr<CWizard> wizard = MakeWizard();
+    ASSERT_EQ(wizard->LoadLibraryComponent("Quick Scan", Bin("SampleTool.dll").c_str(),
+                                           List({"tick=30", "module=Quick Scan"})),
+              0);
+    HWND page = wizard->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+    CWizBar* bar = wizard->Bar();
+    HWND next = bar->Button(8);
+    HWND stop = bar->Button(3);
+    auto checking = [&] { return DlgText(page, kPageCurrent).find("C:\\") == 0; };
+
+    SendMessageA(next, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil(checking));
+    EXPECT_FALSE(bar->Progress().IsActive());
+    SendMessageA(stop, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return (bar->ShownMask() & WIZ_BTN_NEXT) != 0; }));
+    EXPECT_EQ(DlgText(page, kPageStatus), "Stopped");
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+    EXPECT_EQ(DlgText(page, kPageResultTitle), "The scan was stopped");
+    EXPECT_FALSE(bar->Progress().IsActive());
+    // Nothing moves on after the stop.
+    const std::string checked = DlgText(page, kPageChecked);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(DlgText(page, kPageChecked), checked);
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+
+    // Started again, the run goes to its end and leaves the same.
+    SendMessageA(next, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil(checking));
+    ASSERT_TRUE(PumpUntil([&] { return (bar->ShownMask() & WIZ_BTN_DONE) != 0; }));
+    EXPECT_EQ(DlgText(page, kPageStatus), "Finished");
+    EXPECT_EQ(DlgText(page, kPageCurrent), "-");
+    EXPECT_FALSE(bar->Progress().IsActive());
+    EXPECT_EQ(bar->Progress().Text(0), "");
+    EXPECT_EQ(bar->Progress().Text(1), "");
+}
+
+// The page's texts stay inside their labels, in Wine's "Arial" at 9 points:
+// a word cut at a label's right edge leaves ink in its last column. The
+// tools and widths where words were cut: the checks of the security tools
+// at the wizard's usual size, and the update check's in a main window 884
+// pixels wide (876 inside its frame).
+TEST_F(WizardTest, PageTextsEndInsideTheirLabels)
+{
+    struct Case {
+        const char* module;
+        int width;
+    } cases[] = {
+        {"Active Defense", 776}, {"Email Defense", 776}, {"Privacy Shield", 776},
+        {"Traffic Guard", 776},  {"Brisklane", 876},
+    };
+    for (const Case& c : cases) {
+        SetWindowPos(host_, nullptr, 0, 0, c.width, 532, SWP_NOMOVE | SWP_NOZORDER);
+        std::unique_ptr<CWizard> wizard = MakeWizard();
+        const std::string module = std::string("module=") + c.module;
+        ASSERT_EQ(wizard->LoadLibraryComponent(c.module, Bin("SampleTool.dll").c_str(),
+                                               List({"tick=5", module.c_str()})),
+                  0);
+        HWND page = wizard->GetPageWindow();
+        ASSERT_NE(page, nullptr);
+        // Finished, so that the result's text is shown too.
+        SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
+        ASSERT_TRUE(PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_DONE) != 0; })) << c.module;
+        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        for (int id : {kPageExplanation, kPageResultText}) {
+            HWND label = GetDlgItem(page, id);
+            RECT client;
+            GetClientRect(label, &client);
+            const std::vector<COLORREF> pixels = test::ClientPixels(label);
+            ASSERT_EQ(pixels.size(), static_cast<size_t>(client.right * client.bottom));
+            const COLORREF fill = pixels[0];
+            int inkRows = 0;
+            int lastColumnInk = 0;
+            for (int y = 0; y < client.bottom; ++y) {
+                bool ink = false;
+                for (int x = 0; x < client.right; ++x)
+                    ink = ink || pixels[static_cast<size_t>(y * client.right + x)] != fill;
+                inkRows += ink ? 1 : 0;
+                lastColumnInk += pixels[static_cast<size_t>(y * client.right + client.right - 1)] != fill ? 1 : 0;
+            }
+            EXPECT_GT(inkRows, 6) << c.module << " " << id << ": the text is drawn";
+            EXPECT_EQ(lastColumnInk, 0) << c.module << " at " << c.width << ", label " << id;
+        }
+        test::SaveWindowShot(host_, "TW_WIZARD_SHOTS", (std::string("texts-") + c.module).c_str());
+        wizard->UnloadComponent(TRUE);
+    }
+    SetWindowPos(host_, nullptr, 0, 0, 776, 532, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 TEST_F(WizardTest, ModuleBuildsThatLackSomething)
@@ -831,10 +930,9 @@ TEST_F(WizardTest, MainWindowRunsSampleToolInARealWizard)
         EXPECT_EQ(g_helpTopics, (std::vector<DWORD_PTR>{kHelpSecurityTools, kHelpSecurityTools}));
         LogPage(page);
         SendMessageA(wizard->Bar()->Button(8), BM_CLICK, 0, 0); // Next
-        ASSERT_TRUE(PumpUntil([&] { return wizard->Bar()->Progress().Range(0).position >= 30; }))
-            << g_pageLog.size() << " mask " << wizard->Bar()->ShownMask() << " pos "
-            << wizard->Bar()->Progress().Range(0).position << " active " << wizard->Bar()->Progress().IsActive()
-            << " parent " << (GetParent(page) == wizard->GetHwnd());
+        ASSERT_TRUE(PumpUntil([&] { return std::atoi(DlgText(page, kPageChecked).c_str()) >= 154; }))
+            << g_pageLog.size() << " mask " << wizard->Bar()->ShownMask() << " checked "
+            << DlgText(page, kPageChecked) << " parent " << (GetParent(page) == wizard->GetHwnd());
         PumpUntil([] { return false; }, 200);
         test::SaveWindowShot(main->Hwnd(), "TW_WIZARD_SHOTS", "main-wizard-mid-scan");
         // Refused while scanning: the main window keeps the wizard.
