@@ -47,21 +47,6 @@ bool AutoUpdateScheduled()
            scheduler.Dword(kAutoUpdateTask, 0) != 0;
 }
 
-LocalDateTime LocalNow()
-{
-    SYSTEMTIME time;
-    GetLocalTime(&time);
-    LocalDateTime now;
-    now.year = time.wYear;
-    now.month = time.wMonth;
-    now.day = time.wDay;
-    now.hour = time.wHour;
-    now.minute = time.wMinute;
-    now.second = time.wSecond;
-    now.milliseconds = time.wMilliseconds;
-    return now;
-}
-
 // Good while the date plus the yellow limit lies ahead, a warning while the
 // date plus the red limit does.
 int DateScore(PackedDate date, const QSItem& row, const standin::Answers& status, const LocalDateTime& now)
@@ -107,7 +92,7 @@ HealthReport WatchHealth()
     const standin::Answers status("QuickStatus");
     const standin::Answers modules("Modules");
     const bool restricted = !IsUserAdmin();
-    const LocalDateTime now = LocalNow();
+    const LocalDateTime now = LocalTimeNow();
     // Asked only once an item needs them, as the home page does.
     bool engineAsked = false;
     EngineAnswers engine;

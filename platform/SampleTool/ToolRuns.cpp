@@ -418,26 +418,48 @@ void PlanTraceEraser(Planner& p)
 
 // --- Disks ----------------------------------------------------------------------------------
 
-void PlanPlatterly(Planner& p)
+// A fault that a repair puts right for good: the machine value `done` marks
+// it repaired; with the option "Repair" off it is found and left, and the
+// result carries the warning icon.
+struct OneTimeRepair {
+    const char* done;
+    const char* inOrder;     // the result once repaired
+    const char* leftResult;  // found, not repaired
+    const char* leftFound;
+    const char* madeResult;  // found and repaired now
+    const char* madeFound;
+    int fixed;               // problems the repair fixes
+};
+
+void PlanRepair(Planner& p, const OneTimeRepair& repair)
 {
-    p.Part("Drive C:", 64);
-    p.Part("Drive D:", 32, p.Option("All Drives"), "drive D:");
-    if (p.Machine("Disk Errors Repaired")) {
-        p.Result("The drives are in good health.");
+    if (p.Machine(repair.done)) {
+        p.Result(repair.inOrder);
         return;
     }
     if (!p.Option("Repair")) {
         p.Plan().attention = true;
-        p.Result("2 file-system errors found on drive C:. They were not repaired: repairing is switched off in "
-                 "the settings.");
-        p.Found("Drive C: 2 file-system errors found (a lost chain of clusters and a wrong count of free space), "
-                "not repaired.");
+        p.Result(repair.leftResult);
+        p.Found(repair.leftFound);
         return;
     }
-    p.SetMachine("Disk Errors Repaired", 1);
-    p.Result("2 file-system errors found on drive C: and repaired.");
-    p.Found("Drive C: a lost chain of clusters and a wrong count of free space repaired.");
-    p.Record(kEventProblemsFixed, kReportCategoryQuickStatus, 2);
+    p.SetMachine(repair.done, 1);
+    p.Result(repair.madeResult);
+    p.Found(repair.madeFound);
+    p.Record(kEventProblemsFixed, kReportCategoryQuickStatus, repair.fixed);
+}
+
+void PlanPlatterly(Planner& p)
+{
+    p.Part("Drive C:", 64);
+    p.Part("Drive D:", 32, p.Option("All Drives"), "drive D:");
+    PlanRepair(p, {"Disk Errors Repaired", "The drives are in good health.",
+                   "2 file-system errors found on drive C:. They were not repaired: repairing is switched off in "
+                   "the settings.",
+                   "Drive C: 2 file-system errors found (a lost chain of clusters and a wrong count of free space), "
+                   "not repaired.",
+                   "2 file-system errors found on drive C: and repaired.",
+                   "Drive C: a lost chain of clusters and a wrong count of free space repaired.", 2});
 }
 
 void PlanSpindal(Planner& p)
@@ -678,20 +700,11 @@ void PlanSockmend(Planner& p)
 {
     p.Part("Network adapters", 2);
     p.Part("Connection settings", 12);
-    if (p.Machine("Network Repaired")) {
-        p.Result("The network settings are in order.");
-        return;
-    }
-    if (!p.Option("Repair")) {
-        p.Plan().attention = true;
-        p.Result("1 damaged network setting found and not repaired: repairing is switched off in the settings.");
-        p.Found("Damaged, not repaired: the name server address of the first network adapter.");
-        return;
-    }
-    p.SetMachine("Network Repaired", 1);
-    p.Result("1 damaged network setting repaired: the name server address of the first network adapter.");
-    p.Found("Repaired: the name server address of the first network adapter.");
-    p.Record(kEventProblemsFixed, kReportCategoryQuickStatus, 1);
+    PlanRepair(p, {"Network Repaired", "The network settings are in order.",
+                   "1 damaged network setting found and not repaired: repairing is switched off in the settings.",
+                   "Damaged, not repaired: the name server address of the first network adapter.",
+                   "1 damaged network setting repaired: the name server address of the first network adapter.",
+                   "Repaired: the name server address of the first network adapter.", 1});
 }
 
 void PlanSystemInfo(Planner& p)

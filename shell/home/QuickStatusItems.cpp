@@ -292,17 +292,7 @@ StdString FormatDiskUsage(const char* root, double usedPercent)
 
 LocalDateTime QuickStatusInputs::LocalNow()
 {
-    SYSTEMTIME time;
-    GetLocalTime(&time);
-    LocalDateTime now;
-    now.year = time.wYear;
-    now.month = time.wMonth;
-    now.day = time.wDay;
-    now.hour = time.wHour;
-    now.minute = time.wMinute;
-    now.second = time.wSecond;
-    now.milliseconds = time.wMilliseconds;
-    return now;
+    return LocalTimeNow();
 }
 
 bool QuickStatusInputs::FullestFixedDrive(const char* preferredRoot, double* usedPercent,

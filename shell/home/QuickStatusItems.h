@@ -109,6 +109,22 @@ StdString FormatPackedDate(PackedDate date);
 // truncated to a whole number.
 StdString FormatDiskUsage(const char* root, double usedPercent);
 
+// The local time now, as GetLocalTime gives it.
+inline LocalDateTime LocalTimeNow()
+{
+    SYSTEMTIME time;
+    GetLocalTime(&time);
+    LocalDateTime now;
+    now.year = time.wYear;
+    now.month = time.wMonth;
+    now.day = time.wDay;
+    now.hour = time.wHour;
+    now.minute = time.wMinute;
+    now.second = time.wSecond;
+    now.milliseconds = time.wMilliseconds;
+    return now;
+}
+
 // What the evaluation reads from the machine itself. Tests substitute their
 // own clock and drive figures through SetQuickStatusInputs.
 class QuickStatusInputs {
