@@ -1,7 +1,8 @@
 // Stand-in of the status-monitor library "Gaugewell.dll". Its monitor
-// judges the home page's eleven items from what they read (HealthWatch.cpp),
-// each time it is asked, so that its answers follow the tools' results and
-// the user's settings at once, whatever page the shell showed last:
+// judges the home page's eleven items from what they read (HealthWatch.cpp)
+// when the shell asks (CurrentHealth), so that its answers follow the
+// tools' results and the user's settings at once, whatever page the shell
+// showed last:
 //   GetSystemHealthRating  group 0 (security) or 1 (maintenance): the
 //                          group's score (0 to 8, as the home page's meter
 //                          of the group shows it) * 100 / 8.
@@ -45,6 +46,27 @@ DWORD Mode()
     return mode;
 }
 
+// The shell loads the library for each request, and keeps it loaded
+// through its start-up, whose four requests all come before the user can
+// change anything. Within one loading the items are judged again only once
+// the last judgement is a second old: the start-up is spared three of its
+// four judgements (about 5 ms each under Wine).
+constexpr DWORD kJudgementLifeMs = 1000;
+HealthReport g_health;
+DWORD g_judgedAt = 0;
+bool g_judged = false;
+
+const HealthReport& CurrentHealth()
+{
+    const DWORD now = GetTickCount();
+    if (!g_judged || now - g_judgedAt >= kJudgementLifeMs) {
+        g_health = WatchHealth();
+        g_judgedAt = now;
+        g_judged = true;
+    }
+    return g_health;
+}
+
 int AnswerText(VdkCallArgs* args, const std::string& text)
 {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -72,7 +94,7 @@ TW_EXPORT int TW_CALL GetSystemHealthRating(VdkCallArgs* args)
     const DWORD group = *reinterpret_cast<const DWORD*>(args->extra);
     if (group > 1)
         return 0;
-    args->result = GroupRating(WatchHealth(), static_cast<int>(group) + 1);
+    args->result = GroupRating(CurrentHealth(), static_cast<int>(group) + 1);
     return 1;
 }
 
@@ -90,7 +112,7 @@ TW_EXPORT int TW_CALL GetProblemTotal(VdkCallArgs* args)
 {
     if (!args)
         return 0;
-    return AnswerText(args, std::to_string(ItemsNeedingAttention(WatchHealth())));
+    return AnswerText(args, std::to_string(ItemsNeedingAttention(CurrentHealth())));
 }
 
 // Result word: which groups need attention; no answer when none does.
@@ -98,7 +120,7 @@ TW_EXPORT int TW_CALL GetSmartProblemInfo(VdkCallArgs* args)
 {
     if (!args)
         return 0;
-    const HealthReport report = WatchHealth();
+    const HealthReport& report = CurrentHealth();
     const bool security = GroupNeedsAttention(report, 1);
     const bool upkeep = GroupNeedsAttention(report, 2);
     if (security && upkeep)
