@@ -177,6 +177,32 @@ protected:
         SendMessageA(properties->GetHwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
         Pump();
     }
+    // The open properties window's category button `name`, or null.
+    HWND CategoryButton(const char* name) const
+    {
+        auto* properties = static_cast<CProperties*>(main_->Properties());
+        return properties ? FindButtonWindow(&properties->Root(), name) : nullptr;
+    }
+    // Whether that button is marked as the chosen category.
+    bool IsCategoryMarked(const char* name) const
+    {
+        const HWND button = CategoryButton(name);
+        auto* object =
+            button ? reinterpret_cast<CVdkButtonWnd*>(SendMessageA(button, WM_VDK_GETOBJECT, 0, 0)) : nullptr;
+        return object && (object->GetState() & VDK_BUTTON_SELECTED) != 0;
+    }
+    // A click on that button with the real pointer; the window must be on top.
+    void ClickCategory(const char* name) const
+    {
+        const HWND button = CategoryButton(name);
+        RECT rect;
+        GetWindowRect(button, &rect);
+        const POINT at = {rect.left + 60, (rect.top + rect.bottom) / 2};
+        ASSERT_EQ(button, WindowFromPoint(at)) << name << " is not on top";
+        test::ClickPointer(at);
+        Pump();
+        PumpUntil([] { return false; }, 300);
+    }
 
     std::unique_ptr<test::TempDir> temp_;
     std::unique_ptr<test::ScopedEnv> log_;
@@ -567,38 +593,23 @@ TEST_F(PropertiesTest, ClickingACategoryWithoutPagesChangesNothing)
     // Above every other program's window, so the clicks land on it.
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Pump();
-    auto button = [&](const char* name) { return FindButtonWindow(&properties->Root(), name); };
-    auto selected = [&](const char* name) {
-        const HWND b = button(name);
-        auto* object = reinterpret_cast<CVdkButtonWnd*>(SendMessageA(b, WM_VDK_GETOBJECT, 0, 0));
-        return object && (object->GetState() & VDK_BUTTON_SELECTED) != 0;
-    };
-    auto click = [&](const char* name) {
-        RECT rect;
-        GetWindowRect(button(name), &rect);
-        const POINT at = {rect.left + 60, (rect.top + rect.bottom) / 2};
-        ASSERT_EQ(button(name), WindowFromPoint(at)) << name << " is not on top";
-        test::ClickPointer(at);
-        Pump();
-        PumpUntil([] { return false; }, 300);
-    };
-    ASSERT_TRUE(IsWindowVisible(button("Disks")));
+    ASSERT_TRUE(IsWindowVisible(CategoryButton("Disks")));
     ASSERT_EQ(1, properties->CurrentCategory());
-    ASSERT_TRUE(selected("CleanUp"));
+    ASSERT_TRUE(IsCategoryMarked("CleanUp"));
     const std::string tabs = Tabs(properties->TabControl());
     ASSERT_EQ("Sweepfold", tabs);
 
-    click("Disks");
+    ClickCategory("Disks");
     EXPECT_EQ(1, properties->CurrentCategory());
-    EXPECT_TRUE(selected("CleanUp"));
-    EXPECT_FALSE(selected("Disks"));
+    EXPECT_TRUE(IsCategoryMarked("CleanUp"));
+    EXPECT_FALSE(IsCategoryMarked("Disks"));
     EXPECT_EQ(tabs, Tabs(properties->TabControl()));
 
     // A category with pages is selected by the same click.
-    click("Security");
+    ClickCategory("Security");
     EXPECT_EQ(0, properties->CurrentCategory());
-    EXPECT_TRUE(selected("Security"));
-    EXPECT_FALSE(selected("CleanUp"));
+    EXPECT_TRUE(IsCategoryMarked("Security"));
+    EXPECT_FALSE(IsCategoryMarked("CleanUp"));
     EXPECT_EQ("Global Properties|Quick Scan|Scan Options|Exclusions", Tabs(properties->TabControl()));
 }
 
@@ -618,20 +629,11 @@ TEST_F(PropertiesTest, SystemHealthPageIsMarkedByItsOwnButton)
     auto* pane = static_cast<CWizButtons*>(main_->CategoryPane());
     static const char* const kButtons[] = {"Security", "CleanUp", "Disks",   "Updates",
                                            "Backup",   "Speed",   "Utilities", "Reports"};
-    auto button = [&](const char* name) {
-        auto* properties = static_cast<CProperties*>(main_->Properties());
-        return properties ? FindButtonWindow(&properties->Root(), name) : nullptr;
-    };
-    auto selected = [&](const char* name) {
-        const HWND b = button(name);
-        auto* object = b ? reinterpret_cast<CVdkButtonWnd*>(SendMessageA(b, WM_VDK_GETOBJECT, 0, 0)) : nullptr;
-        return object && (object->GetState() & VDK_BUTTON_SELECTED) != 0;
-    };
     // The one marked button of the column, by name; empty when none is.
     auto marked = [&] {
         std::string names;
         for (const char* name : kButtons)
-            if (selected(name))
+            if (IsCategoryMarked(name))
                 names += (names.empty() ? "" : ", ") + std::string(name);
         return names;
     };
@@ -642,9 +644,9 @@ TEST_F(PropertiesTest, SystemHealthPageIsMarkedByItsOwnButton)
         EXPECT_EQ("GaugewellUI", Tabs(properties->TabControl())) << how;
         EXPECT_EQ("Reports", marked()) << how;
         char label[64] = {};
-        GetWindowTextA(button("Reports"), label, sizeof label);
+        GetWindowTextA(CategoryButton("Reports"), label, sizeof label);
         EXPECT_STREQ("System Health", label) << how;
-        EXPECT_TRUE(IsWindowVisible(button("Reports"))) << how;
+        EXPECT_TRUE(IsWindowVisible(CategoryButton("Reports"))) << how;
     };
     auto close = [&] {
         SendMessageA(main_->Properties()->GetHwnd(), WM_COMMAND, ID_WIZ_CANCEL, 0);
@@ -683,18 +685,9 @@ TEST_F(PropertiesTest, SystemHealthPageIsMarkedByItsOwnButton)
     HWND window = main_->Properties()->GetHwnd();
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Pump();
-    auto click = [&](const char* name) {
-        RECT rect;
-        GetWindowRect(button(name), &rect);
-        const POINT at = {rect.left + 60, (rect.top + rect.bottom) / 2};
-        ASSERT_EQ(button(name), WindowFromPoint(at)) << name << " is not on top";
-        test::ClickPointer(at);
-        Pump();
-        PumpUntil([] { return false; }, 300);
-    };
-    click("Security");
+    ClickCategory("Security");
     EXPECT_EQ("Security", marked());
-    click("Reports");
+    ClickCategory("Reports");
     expectSystemHealth("its button");
     close();
 }
