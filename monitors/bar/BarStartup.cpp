@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "AlarmPopups.h"
 #include "BarState.h"
@@ -413,16 +414,31 @@ void SaveOnExit()
         // positions; the counter engine keeps its monitors in its own files.
         if (!g.platformNt) {
             g.panels[p].fields.alarms = 0;
-            int k = 0;
-            for (uintptr_t monitor : g.panels[p].monitors) {
-                const std::string name = SensorValueName(p, k++);
-                SendPointerMessage(reinterpret_cast<HWND>(monitor), SBM_SAVESENSOR, 0,
-                                   reinterpret_cast<LPARAM>(name.c_str()));
+            // The records kept for sensors that were not there at the start
+            // are written back as they were read, among the monitors.
+            const std::vector<KeptSensorRecord>& kept = g.panels[p].kept;
+            std::vector<int> readAt;
+            for (const KeptSensorRecord& held : kept)
+                readAt.push_back(held.position);
+            const std::vector<int> keptAt =
+                KeptRecordPositions(readAt, static_cast<int>(g.panels[p].monitors.size()));
+            const int total = static_cast<int>(g.panels[p].monitors.size() + kept.size());
+            auto monitor = g.panels[p].monitors.begin();
+            size_t next = 0;
+            for (int k = 0; k < total; ++k) {
+                const std::string name = SensorValueName(p, k);
+                if (next < kept.size() && keptAt[next] == k) {
+                    const std::vector<uint8_t>& bytes = kept[next++].bytes;
+                    set.SetBinary(name.c_str(), bytes.data(), static_cast<DWORD>(bytes.size()));
+                } else if (monitor != g.panels[p].monitors.end()) {
+                    SendPointerMessage(reinterpret_cast<HWND>(*monitor++), SBM_SAVESENSOR, 0,
+                                       reinterpret_cast<LPARAM>(name.c_str()));
+                }
             }
-            // Records the start read that no monitor holds now. One it
-            // could not read ended its panel's list there: it and the ones
-            // after it are not the program's to delete.
-            for (; k < g.loadedSensorRecords[p]; ++k)
+            // Records the start read that nothing holds now. One it could
+            // not read ended its panel's list there: it and the ones after
+            // it are not the program's to delete.
+            for (int k = total; k < g.loadedSensorRecords[p]; ++k)
                 set.DeleteValue(SensorValueName(p, k).c_str());
         }
         // The panel's window writes its record "Cat" as it goes.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "BarGeometry.h"
 #include "PaintCanvas.h"
@@ -16,12 +17,22 @@
 
 namespace quillet {
 
-// One panel: its stored fields, its window and its monitor windows in row
-// order.
+// A stored monitor record of the sensor engine whose sensor could not be
+// made at the start (a drive not there now, a sensor the engine lacks): its
+// value as read, whole, and the position it was read from. The save on exit
+// writes it back, so the monitor comes back when its sensor does.
+struct KeptSensorRecord {
+    int position = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// One panel: its stored fields, its window, its monitor windows in row
+// order and its kept records, by rising position.
 struct PanelRecord {
     PanelFields fields;
     HWND window = nullptr;
     MonitorList monitors;
+    std::vector<KeptSensorRecord> kept;
 };
 
 struct BarResources {

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "BarState.h"
 #include "PropertySet.h"
@@ -255,24 +257,33 @@ int LoadPanelSensors(HWND panel, int index)
     // missing one; the counter engine keeps none here.
     (void)panel;
     int found = 0;
-    if (!Bar().platformNt) {
+    if (!Bar().platformNt && index >= 0 && index < kMaxPanels) {
         CPropertySet set(kBarSettingsSet);
+        std::vector<KeptSensorRecord>& kept = Bar().panels[index].kept;
+        kept.clear();
         for (int i = 0; i < 100; ++i) {
-            // The record's 1792 bytes; a longer value (written by another
-            // program) gives its head rather than ending the panel's list.
-            uint8_t bytes[kSensorRecordSize] = {};
-            if (!set.GetBinaryHead(SensorValueName(index, i).c_str(), bytes, sizeof bytes))
+            // The value whole: a longer one (written by another program)
+            // loads its record's 1792 bytes rather than ending the panel's
+            // list, a shorter one loads as if zeros followed.
+            std::vector<BYTE> bytes;
+            if (!set.GetBinaryWhole(SensorValueName(index, i).c_str(), &bytes))
                 break;
             ++found;
-            const SensorRecord record = DecodeSensorRecord(bytes, sizeof bytes);
+            const SensorRecord record = DecodeSensorRecord(bytes.data(), bytes.size());
             HWND monitor = AddMonitorWindow(record.name, index);
-            if (monitor)
+            if (monitor) {
                 SendPointerMessage(monitor, SBM_LOADSENSOR, 0, reinterpret_cast<LPARAM>(&record));
-            else
-                QuilletMessageBox(nullptr, IDS_MONITOR_NOT_CREATED, true, MB_OK);
+                continue;
+            }
+            QuilletMessageBox(nullptr, IDS_MONITOR_NOT_CREATED, true, MB_OK);
+            // The sensor may be there at a later start (a drive plugged in
+            // again): the panel keeps the record as it was stored.
+            KeptSensorRecord held;
+            held.position = i;
+            held.bytes = std::move(bytes);
+            kept.push_back(std::move(held));
         }
-        if (index >= 0 && index < kMaxPanels)
-            Bar().loadedSensorRecords[index] = found;
+        Bar().loadedSensorRecords[index] = found;
     }
     LayoutPanel(index);
     return found;
@@ -287,7 +298,9 @@ int RemovePanel(int index)
         QuilletMessageBox(nullptr, IDS_LAST_PANEL, false, MB_OK);
         return 0;
     }
-    if (!g.panels[index].monitors.empty() &&
+    // Records kept for sensors that are not there now are monitors of the
+    // panel too: the user is asked before they go with it.
+    if ((!g.panels[index].monitors.empty() || !g.panels[index].kept.empty()) &&
         QuilletMessageBox(nullptr, IDS_REMOVE_PANEL_ASK, false, MB_YESNO) == IDNO)
         return 0;
     if (g.panels[index].window)
@@ -296,6 +309,7 @@ int RemovePanel(int index)
         g.panels[i].fields = g.panels[i + 1].fields;
         g.panels[i].window = g.panels[i + 1].window;
         g.panels[i].monitors.swap(g.panels[i + 1].monitors);
+        g.panels[i].kept.swap(g.panels[i + 1].kept);
     }
     --g.panelCount;
     for (int i = g.panelCount; i < kMaxPanels; ++i)

@@ -110,21 +110,27 @@ bool CPropertySet::GetBinary(const char* name, void* buffer, DWORD size)
     return SUCCEEDED(set_->GetBinary(name, buffer, &capacity));
 }
 
-bool CPropertySet::GetBinaryHead(const char* name, void* buffer, DWORD size)
+bool CPropertySet::GetBinaryWhole(const char* name, std::vector<BYTE>* bytes)
 {
+    bytes->clear();
     if (!set_)
-        return GetBinary(name, buffer, size);
-    DWORD capacity = size;
-    const HRESULT hr = set_->GetBinary(name, buffer, &capacity);
-    if (hr != TYPE_E_BUFFERTOOSMALL || capacity <= size)
-        return SUCCEEDED(hr);
-    // A longer value: read it whole, keep its head.
-    std::vector<BYTE> whole(capacity, 0);
-    DWORD wholeSize = capacity;
-    if (FAILED(set_->GetBinary(name, whole.data(), &wholeSize)))
         return false;
-    std::memcpy(buffer, whole.data(), size);
-    return true;
+    // Room for the common values first; a longer value is read again at its
+    // size (a few times at most: another program may be growing it).
+    std::vector<BYTE> block(2048, 0);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD size = static_cast<DWORD>(block.size());
+        const HRESULT hr = set_->GetBinary(name, block.data(), &size);
+        if (SUCCEEDED(hr)) {
+            block.resize(size < block.size() ? size : block.size());
+            bytes->swap(block);
+            return true;
+        }
+        if (hr != TYPE_E_BUFFERTOOSMALL || size <= block.size())
+            return false;
+        block.assign(size, 0);
+    }
+    return false;
 }
 
 bool CPropertySet::SetBinary(const char* name, const void* data, DWORD size)

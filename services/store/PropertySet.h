@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "StdString.h"
 
 struct IPropertySet;
@@ -33,10 +35,9 @@ public:
     StdString GetStdString(const char* name);
     bool SetString(const char* name, const char* text);
     bool GetBinary(const char* name, void* buffer, DWORD size);
-    // The first `size` bytes of a byte-block value, also of a longer one
-    // (a shorter one leaves the rest of the buffer as it was); false when
-    // the value is missing or cannot be read.
-    bool GetBinaryHead(const char* name, void* buffer, DWORD size);
+    // A byte-block value whole, whatever its length; false (and `bytes`
+    // empty) when the value is missing or cannot be read.
+    bool GetBinaryWhole(const char* name, std::vector<BYTE>* bytes);
     bool SetBinary(const char* name, const void* data, DWORD size);
     // Value-name enumeration: first, then next while true.
     bool GetFirstValueName(char* name, DWORD* word, DWORD* size, DWORD capacity);

@@ -1,9 +1,11 @@
 // Geometry of the bar and its panels: tabs, clicks and menu points, drags
 // with snapping, auto-hide slides, turning, panel placement, panel sizes,
-// drop rows, list moves and the width fitting of tab texts.
+// drop rows, list moves, the places of kept records in the save and the
+// width fitting of tab texts.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "BarGeometry.h"
 #include "FitText.h"
@@ -200,6 +202,40 @@ TEST(PanelGeometry, MovingMonitorsBetweenLists)
     EXPECT_EQ((MonitorList{3}), empty);
     EXPECT_FALSE(MoveMonitor(a, b, 42, 0));
     EXPECT_EQ((MonitorList{1, 7, 2}), b);
+}
+
+TEST(PanelGeometry, KeptRecordsKeepTheirPlaceAmongTheSavedMonitors)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> readAt;
+        int live;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"nothing changed", {1}, 2, {1}},
+        {"two kept, monitors between", {0, 2, 3}, 2, {0, 2, 3}},
+        {"a monitor before it removed", {2}, 1, {1}},
+        {"every monitor removed", {1, 4}, 0, {0, 1}},
+        {"only kept records", {0, 1, 2}, 0, {0, 1, 2}},
+        {"monitors added after it", {0}, 5, {0}},
+        {"the last of a hundred", {99}, 99, {99}},
+        {"none kept", {}, 3, {}},
+        {"positions that do not rise", {3, 3, 1}, 4, {3, 4, 5}},
+        {"a negative position", {-2}, 1, {0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> got = KeptRecordPositions(c.readAt, c.live);
+        EXPECT_EQ(c.want, got) << c.what;
+        // Every position of the save is used once: the kept ones rise and
+        // stay below the total, the monitors fill the rest.
+        const int total = c.live + static_cast<int>(c.readAt.size());
+        for (size_t m = 0; m < got.size(); ++m) {
+            EXPECT_LT(got[m], total) << c.what;
+            if (m)
+                EXPECT_LT(got[m - 1], got[m]) << c.what;
+        }
+    }
 }
 
 TEST(FitText, CountsTheCharactersThatFit)

@@ -1395,3 +1395,223 @@ TEST(QuilletAsWin98, ShowsLiveSensorPanelsAndSavesThemOnExit)
     EXPECT_STREQ("Memory Load", ReadRecord("0.2").name);
     EXPECT_STREQ("C:\\ % free", ReadRecord("1.0").name);
 }
+
+namespace {
+
+// A drive letter that names no drive here ('Q' on).
+char AbsentDrive(char from)
+{
+    const DWORD drives = GetLogicalDrives();
+    for (char letter = from; letter <= 'Y'; ++letter) {
+        if (!(drives & (1u << (letter - 'A'))))
+            return letter;
+    }
+    return '\\';
+}
+
+std::string FreeSpaceName(char drive)
+{
+    return std::string(1, drive) + ":\\ % free";
+}
+
+// A record as another run of the program or another program left it: the
+// bytes a fresh save would not write (a tail after the name, reserved words
+// of an alarm) and, when `size` differs from a record's, shorter or longer.
+std::vector<uint8_t> StoredRecord(const std::string& name, size_t size, uint8_t mark)
+{
+    SensorRecord record = MakeSensorRecord(name.c_str(), 2, 1);
+    record.alarms[0] = MakeAlarm(31, 12.5, 2, 1, 2, "C:\\Suite\\Tidewell.exe sweepfold");
+    uint8_t bytes[kSensorRecordSize];
+    EncodeSensorRecord(record, bytes);
+    bytes[name.size() + 10] = mark;
+    bytes[272 + 4] = mark;
+    std::vector<uint8_t> stored(std::begin(bytes), std::end(bytes));
+    stored.resize(size, mark);
+    return stored;
+}
+
+void Store(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    CPropertySet(kBarSettingsSet).SetBinary(name.c_str(), bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+// The lines of the message-box log that report a monitor that could not be
+// made, each as "<caption>|<text>".
+std::vector<std::string> NotCreatedReports(const std::string& log)
+{
+    std::vector<std::string> reports;
+    for (const std::string& line : MessageBoxLog(log)) {
+        if (line.find("Could not create a specified Monitor") != std::string::npos)
+            reports.push_back(line.substr(line.find('|') + 1));
+    }
+    return reports;
+}
+
+// Quillet.exe run as a Windows 98 program on records the test stores, with
+// its message boxes logged and answered by TW_DLGSUP_ANSWERS.
+class QuilletWin98Records : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearBarSettings();
+        CPropertySet(1, "GlobalProperties").SetString("ProductName", "Peldra");
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\Quillet.exe", 0,
+                                                 nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr));
+        RegSetValueExA(key_, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win98"), 6);
+        WriteDword("Categories", 2);
+        WritePanel(0, "Resources", 1);
+        WritePanel(1, "Hardware", 1);
+    }
+    void TearDown() override
+    {
+        if (key_) {
+            RegDeleteValueA(key_, "Version");
+            RegCloseKey(key_);
+        }
+    }
+    // Starts the program and waits until `live` monitors show a value.
+    ::testing::AssertionResult StartWithLiveMonitors(QuilletProcess& quillet, size_t live)
+    {
+        DeleteFileA(logPath_.c_str());
+        ::testing::AssertionResult started = quillet.Start();
+        if (!started)
+            return started;
+        std::vector<HWND> monitors;
+        const bool painted = test::PumpUntil(
+            [&] {
+                monitors = quillet.Monitors();
+                return monitors.size() == live &&
+                       std::all_of(monitors.begin(), monitors.end(), [](HWND m) { return ShowsSomething(m); });
+            },
+            kProgramWaitMs);
+        if (!painted)
+            return ::testing::AssertionFailure() << monitors.size() << " monitors live, not " << live;
+        return ::testing::AssertionSuccess();
+    }
+    // The program's panel windows, left to right.
+    static std::vector<HWND> Panels(const QuilletProcess& quillet)
+    {
+        std::vector<HWND> panels = TopWindowsOf(quillet.Id(), kPanelClass);
+        std::sort(panels.begin(), panels.end(), [](HWND a, HWND b) {
+            RECT ra, rb;
+            GetWindowRect(a, &ra);
+            GetWindowRect(b, &rb);
+            return ra.left < rb.left;
+        });
+        return panels;
+    }
+
+    HKEY key_ = nullptr;
+    test::TempDir dir_;
+    std::string logPath_ = dir_.Path() + "\\boxes.log";
+    test::ScopedEnv log_{"TW_DLGSUP_LOG", logPath_.c_str()};
+};
+
+} // namespace
+
+TEST_F(QuilletWin98Records, MonitorsWhoseSensorIsNotThereAreReportedAndKeptWholeAcrossExits)
+{
+    const char q = AbsentDrive('Q'), r = AbsentDrive(static_cast<char>(q + 1));
+    ASSERT_NE('\\', r) << "no two free drive letters";
+    // "Resources": three sensors the engine has, between them a drive that
+    // is not there (stored longer than a record) and a sensor the engine
+    // does not know (stored shorter). "Hardware": only drives not there.
+    WriteRecord("0.0", MakeSensorRecord("KERNEL\\CPUUsage", 5, 0));
+    const std::vector<uint8_t> driveQ = StoredRecord(FreeSpaceName(q), kSensorRecordSize + 40, 0x5A);
+    Store("0.1", driveQ);
+    WriteRecord("0.2", MakeSensorRecord("Memory Load", 5, 0));
+    const std::vector<uint8_t> notYet = StoredRecord("KERNEL\\Fans", 300, 0x6B);
+    Store("0.3", notYet);
+    WriteRecord("0.4", MakeSensorRecord("KERNEL\\Threads", 7, 0));
+    const std::vector<uint8_t> hardware[2] = {StoredRecord(FreeSpaceName(r), kSensorRecordSize, 0x7C),
+                                              StoredRecord(FreeSpaceName(q), kSensorRecordSize, 0x11)};
+    Store("1.0", hardware[0]);
+    Store("1.1", hardware[1]);
+    const std::vector<std::string> fourReports(4, "Peldra|Could not create a specified Monitor");
+
+    // First run: four reports, three live monitors; the user removes the
+    // second row ("Memory Load") with the monitor's Remove Monitor command.
+    {
+        QuilletProcess quillet;
+        ASSERT_TRUE(StartWithLiveMonitors(quillet, 3));
+        EXPECT_EQ(fourReports, NotCreatedReports(logPath_));
+        SaveScreen("kept-records");
+        const std::vector<HWND> panels = Panels(quillet);
+        ASSERT_EQ(2u, panels.size());
+        RECT hardwarePanel;
+        GetClientRect(panels[1], &hardwarePanel);
+        EXPECT_EQ(25, hardwarePanel.bottom) << "a panel of kept records alone shows one empty row";
+        HWND memory = quillet.Monitors()[1];
+        PostMessageA(memory, WM_COMMAND, IDM_REMOVEMONITOR, 0);
+        EXPECT_TRUE(test::PumpUntil([&] { return !IsWindow(memory) && quillet.Monitors().size() == 2; },
+                                    kProgramWaitMs));
+        quillet.PostExit();
+        ASSERT_TRUE(quillet.Ended(kProgramWaitMs));
+    }
+    // The kept records in their places, as they were stored; the monitors
+    // saved around them; the removed one gone, and nothing after the last.
+    EXPECT_STREQ("KERNEL\\CPUUsage", ReadRecord("0.0").name);
+    EXPECT_EQ(kSensorRecordSize, ReadRecordBytes("0.0").size());
+    EXPECT_EQ(driveQ, ReadRecordBytes("0.1"));
+    EXPECT_STREQ("KERNEL\\Threads", ReadRecord("0.2").name);
+    EXPECT_EQ(7u, ReadRecord("0.2").rate);
+    EXPECT_EQ(notYet, ReadRecordBytes("0.3"));
+    EXPECT_FALSE(RecordExists("0.4"));
+    EXPECT_EQ(hardware[0], ReadRecordBytes("1.0"));
+    EXPECT_EQ(hardware[1], ReadRecordBytes("1.1"));
+    EXPECT_FALSE(RecordExists("1.2"));
+    EXPECT_EQ(2u, ReadDword("Categories"));
+    const char* names[] = {"0.0", "0.1", "0.2", "0.3", "1.0", "1.1"};
+    std::vector<std::vector<uint8_t>> saved;
+    for (const char* name : names)
+        saved.push_back(ReadRecordBytes(name));
+
+    // Next run: the same reports, the two monitors live; its exit leaves
+    // every record as the first exit wrote it.
+    {
+        QuilletProcess quillet;
+        ASSERT_TRUE(StartWithLiveMonitors(quillet, 2));
+        EXPECT_EQ(fourReports, NotCreatedReports(logPath_));
+        quillet.PostExit();
+        ASSERT_TRUE(quillet.Ended(kProgramWaitMs));
+    }
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(saved[i], ReadRecordBytes(names[i])) << names[i];
+    EXPECT_FALSE(RecordExists("0.4"));
+    EXPECT_FALSE(RecordExists("1.2"));
+}
+
+TEST_F(QuilletWin98Records, RemovingAPanelOfKeptRecordsAsksFirstAndTakesThemAlong)
+{
+    const char q = AbsentDrive('Q');
+    ASSERT_NE('\\', q);
+    WriteRecord("0.0", MakeSensorRecord("KERNEL\\CPUUsage", 5, 0));
+    const std::vector<uint8_t> kept = StoredRecord(FreeSpaceName(q), kSensorRecordSize, 0x22);
+    Store("1.0", kept);
+    // The report at the start is answered OK, the question first No, then
+    // Yes.
+    test::ScopedEnv answers("TW_DLGSUP_ANSWERS", "1,7,6");
+    QuilletProcess quillet;
+    ASSERT_TRUE(StartWithLiveMonitors(quillet, 1));
+    std::vector<HWND> panels = Panels(quillet);
+    ASSERT_EQ(2u, panels.size());
+    const auto asked = [&] {
+        size_t count = 0;
+        for (const std::string& line : MessageBoxLog(logPath_))
+            count += line.find("You have monitors on this panel") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    // Remove Panel from the panel's menu, answered No: nothing changes.
+    PostMessageA(panels[1], WM_COMMAND, IDM_REMOVEPANEL, 0);
+    EXPECT_TRUE(test::PumpUntil([&] { return asked() == 1; }, kProgramWaitMs));
+    Pump(300);
+    EXPECT_TRUE(IsWindow(panels[1]));
+    // Answered Yes: the panel goes, and its kept record with it.
+    PostMessageA(panels[1], WM_COMMAND, IDM_REMOVEPANEL, 0);
+    EXPECT_TRUE(test::PumpUntil([&] { return asked() == 2 && !IsWindow(panels[1]); }, kProgramWaitMs));
+    quillet.PostExit();
+    ASSERT_TRUE(quillet.Ended(kProgramWaitMs));
+    EXPECT_EQ(1u, ReadDword("Categories"));
+    EXPECT_FALSE(RecordExists("1.0"));
+    EXPECT_STREQ("KERNEL\\CPUUsage", ReadRecord("0.0").name);
+}

@@ -95,6 +95,32 @@ TEST(PropertySet, GetStdStringReadsA300ByteValueWhole)
     EXPECT_EQ(set.GetStdString("Edge"), exactly255);
 }
 
+TEST(PropertySet, GetBinaryWholeReadsAByteBlockOfAnyLength)
+{
+    CPropertySet set(1, SetName().c_str());
+    for (size_t length : {size_t(0), size_t(1), size_t(1792), size_t(2048), size_t(2049), size_t(5000)}) {
+        std::vector<BYTE> block(length);
+        for (size_t i = 0; i < length; ++i)
+            block[i] = static_cast<BYTE>(i * 7 + 3);
+        ASSERT_TRUE(set.SetBinary("Block", block.data(), static_cast<DWORD>(length))) << length;
+        std::vector<BYTE> read(3, 0xEE);
+        EXPECT_TRUE(set.GetBinaryWhole("Block", &read)) << length;
+        EXPECT_EQ(block, read) << length;
+    }
+    ASSERT_TRUE(set.SetString("Text", "abc"));
+    std::vector<BYTE> read(3, 0xEE);
+    EXPECT_FALSE(set.GetBinaryWhole("Text", &read)) << "a string is no byte block";
+    EXPECT_TRUE(read.empty());
+    read.assign(3, 0xEE);
+    EXPECT_FALSE(set.GetBinaryWhole("Missing", &read));
+    EXPECT_TRUE(read.empty());
+    CPropertySet closed(1, "bad\\name");
+    ASSERT_FALSE(closed.IsOpen());
+    read.assign(3, 0xEE);
+    EXPECT_FALSE(closed.GetBinaryWhole("Block", &read));
+    EXPECT_TRUE(read.empty());
+}
+
 // Runs in a copy of this program whose component manager answers every
 // GetString with "too small" and a full, unterminated buffer.
 TEST(PropertySet, GetStdStringStaysInsideTheBufferWhenTheRetryFails)
