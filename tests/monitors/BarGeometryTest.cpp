@@ -232,8 +232,9 @@ TEST(PanelGeometry, KeptRecordsKeepTheirPlaceAmongTheSavedMonitors)
         const int total = c.live + static_cast<int>(c.readAt.size());
         for (size_t m = 0; m < got.size(); ++m) {
             EXPECT_LT(got[m], total) << c.what;
-            if (m)
+            if (m) {
                 EXPECT_LT(got[m - 1], got[m]) << c.what;
+            }
         }
     }
 }
