@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,6 +51,7 @@ HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
 
 // The sample tool page's labels and its settings pages' controls.
 enum {
+    kPageExplanation = 102,
     kPageChecked = 107,
     kPageResultTitle = 110,
     kPageResultText = 111,
@@ -217,6 +219,12 @@ protected:
         ASSERT_NE(found, nullptr) << module;
         HWND button = found->oneClick ? FindButtonWindow(&Pane()->Root(), "OneClickButton") : found->Button();
         ASSERT_NE(button, nullptr) << module;
+        // A button below the fold is reached by showing the list's lower
+        // part, as "more tools" does.
+        if (!IsWindowVisible(button)) {
+            Pane()->ScrollModules(true);
+            Pump();
+        }
         ASSERT_TRUE(IsWindowVisible(button)) << module;
         Click(button);
         ASSERT_TRUE(PumpUntil([&] { return Wizard() != nullptr; })) << module;
@@ -484,6 +492,57 @@ TEST_F(SampleToolTest, AWizardOffersTheToolsOwnSettingsAndTheRunHonoursThem)
     ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Quarantine"));
     EXPECT_FALSE(Wizard()->Bar()->ShownMask() & WIZ_BTN_SETTINGS);
     EXPECT_EQ("1 file reviewed. 1 file is held in quarantine, where it can do no harm.", RunToTheEnd());
+}
+
+// Each tool's first page says what that tool does: no two tools of the
+// demo installation open with the same introduction, and none with the
+// one a tool gets that the stand-in does not know ("Disk Check"). Each
+// introduction ends inside its label at the main window's smallest size.
+TEST_F(SampleToolTest, EachToolsFirstPageSaysWhatThatToolDoes)
+{
+    struct Tool {
+        const char* module;
+        int category;
+        const char* categoryName;
+    } tools[] = {
+        {"Quick Scan", 0, "Security"},     {"Custom Scan", 0, "Security"},    {"Fathomer", 0, "Security"},
+        {"Active Defense", 0, "Security"}, {"Email Defense", 0, "Security"},  {"Traffic Guard", 0, "Security"},
+        {"Privacy Shield", 0, "Security"}, {"Fetchwise", 0, "Security"},      {"Quarantine", 0, "Security"},
+        {"Sweepfold", 1, "CleanUp"},       {"Wizard2", 1, "CleanUp"},         {"Trace Eraser", 1, "CleanUp"},
+        {"Platterly", 3, "Disks"},         {"Spindal", 3, "Disks"},           {"Platewatch", 3, "Disks"},
+        {"Brisklane", 4, "Updates"},       {"Wizard1", 4, "Updates"},         {"Vaultmere", 5, "Backup"},
+        {"Wizard3", 5, "Backup"},          {"Bootwarden", 6, "Speed"},        {"Wizard4", 6, "Speed"},
+        {"Revoca", 6, "Speed"},            {"Sockmend", 7, "Utilities"},      {"System Info", 7, "Utilities"},
+        {"Process Viewer", 7, "Utilities"}, {"Disk Check", 3, "Disks"},
+    };
+    int order = 0;
+    for (const Tool& tool : tools)
+        AddTool(tool.module, tool.category, "0", order += 10);
+    ASSERT_NE(MakeMain(), nullptr);
+    std::map<std::string, std::string> introductions; // the text, and the tool that showed it
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.module);
+        ASSERT_NO_FATAL_FAILURE(OpenFromItsButton(tool.categoryName, tool.module));
+        HWND label = GetDlgItem(Wizard()->GetPageWindow(), kPageExplanation);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(IsWindowVisible(label));
+        const std::string intro = Text(label);
+        EXPECT_GT(intro.size(), 40u) << intro;
+        const auto added = introductions.emplace(intro, tool.module);
+        EXPECT_TRUE(added.second) << "the same introduction as " << added.first->second << ": " << intro;
+        // The lines the page breaks it into fit the label's height.
+        RECT client;
+        GetClientRect(label, &client);
+        HDC dc = GetDC(label);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+        RECT needed = {0, 0, client.right, 0};
+        DrawTextA(dc, intro.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        EXPECT_LE(needed.bottom, client.bottom) << intro;
+        SendMessageA(Wizard()->Bar()->Button(2), BM_CLICK, 0, 0); // Cancel
+        ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
+    }
 }
 
 } // namespace
