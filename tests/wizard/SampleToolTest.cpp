@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -543,6 +544,87 @@ TEST_F(SampleToolTest, EachToolsFirstPageSaysWhatThatToolDoes)
         SendMessageA(Wizard()->Bar()->Button(2), BM_CLICK, 0, 0); // Cancel
         ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
     }
+}
+
+// Custom Scan's two pages are named "Scan Options" and "Exclusions" in its
+// "Modules" value; the demo installation titles them by translations that
+// say whose they are (its options under the tool's own name, as the other
+// scans' options are). The titles are what the tabs and the pages show, in
+// the Settings window and in the tool's own settings window; the names
+// still find the pages.
+TEST_F(SampleToolTest, CustomScansPagesSayWhoseTheyAreAndAreStillFoundByTheirNames)
+{
+    AddTool("Quick Scan", 0, "1", 10);
+    AddTool("Custom Scan", 0, "Scan Options:1/Exclusions:2", 20);
+    AddTool("Fathomer", 0, "1", 30);
+    AddTool("Active Defense", 0, "1", 40);
+    AddTool("Email Defense", 0, "1", 50);
+    CPropertySet translations(1, "Translations");
+    ASSERT_TRUE(translations.SetString("Scan Options:2", "Custom Scan"));
+    ASSERT_TRUE(translations.SetString("Exclusions:2", "Custom Scan Exclusions"));
+    ASSERT_NE(MakeMain(), nullptr);
+    const std::vector<std::string> options = {"Look inside compressed files",
+                                              "Scan the programs that start with Windows",
+                                              "Show a message when the scan is done"};
+    const std::vector<std::string> exclusions = {"Skip files larger than 100 MB", "Skip removable drives"};
+
+    // Opened at a page by its name, as the command line's "/P Exclusions"
+    // opens it.
+    ASSERT_EQ(0, main_->ShowPropertiesPage("Exclusions", TRUE, "", FALSE));
+    CProperties* properties = Properties();
+    ASSERT_NE(properties, nullptr);
+    HWND tab = properties->TabControl();
+    EXPECT_EQ("Quick Scan|Custom Scan|Custom Scan Exclusions|Fathomer|Active Defense|Email Defense", TabsOf(tab));
+    EXPECT_EQ(2, static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0)));
+    EXPECT_EQ("Exclusions", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    HWND page = properties->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ("Custom Scan Exclusions", DlgText(page, kSettingsHeading));
+    EXPECT_EQ(exclusions, SwitchLabels(page));
+    // The pages of the Security tools show whole in one row of the tab
+    // control at the window's smallest size.
+    RECT client;
+    GetClientRect(tab, &client);
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(tab, TCM_GETROWCOUNT, 0, 0)));
+    RECT last = {};
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&last)));
+    EXPECT_LE(last.right, client.right);
+
+    // Its other page, chosen by a click on its tab, is found by its title.
+    RECT first = {};
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&first)));
+    const LPARAM at = MAKELPARAM((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+    SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tab, WM_LBUTTONUP, 0, at);
+    Pump();
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0)));
+    EXPECT_EQ("Scan Options", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    page = properties->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ("Custom Scan settings", DlgText(page, kSettingsHeading));
+    EXPECT_EQ(options, SwitchLabels(page));
+    HWND cancel = FindWindowExA(properties->Bar()->GetHwnd(), nullptr, "Button", "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    SendMessageA(cancel, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
+
+    // The tool's own settings window: the same titles over the same pages.
+    ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Custom Scan"));
+    CWizard* wizard = Wizard();
+    SendMessageA(wizard->Bar()->Button(1), BM_CLICK, 0, 0); // Settings
+    ASSERT_TRUE(PumpUntil([&] { return wizard->OpenModelDialog() != nullptr; }));
+    HWND window = wizard->OpenModelDialog()->Page();
+    HWND tabs = FindWindowExA(window, nullptr, WC_TABCONTROLA, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ("Custom Scan|Custom Scan Exclusions", TabsOf(tabs));
+    // The pages lie in any order among the window's children.
+    std::set<std::string> headings;
+    for (HWND child = FindWindowExA(window, nullptr, "#32770", nullptr); child;
+         child = FindWindowExA(window, child, "#32770", nullptr))
+        headings.insert(DlgText(child, kSettingsHeading));
+    EXPECT_EQ((std::set<std::string>{"Custom Scan settings", "Custom Scan Exclusions"}), headings);
+    SendMessageA(wizard->SettingsBar()->Button(2), BM_CLICK, 0, 0); // Cancel
+    ASSERT_TRUE(PumpUntil([&] { return wizard->OpenModelDialog() == nullptr; }));
 }
 
 } // namespace
