@@ -81,7 +81,7 @@ const ToolProfile kProfiles[] = {
     {"Quick Scan", &kScan, "MalwareScan Last Run", {kScanOptions, nullptr},
      "The scan looks for threats where they most often get in: in memory, in the programs that start with "
      "Windows and in Downloads, the Desktop and other exposed folders, compressed files included. Anything it "
-     "finds is moved to quarantine, where it can do no harm."},
+     "finds is moved to quarantine."},
     {"Custom Scan", &kScan, "MalwareScan Last Run", {kScanOptions, kScanExclusions},
      "The scan looks through memory, the programs that start with Windows and the fixed and removable drives "
      "for threats. Its settings choose what it reads and what it leaves out, such as removable drives or files "
