@@ -178,6 +178,26 @@ std::string DateText(const std::string& stored)
     return text;
 }
 
+// The log keeps an event's time as "HH:MM:SS"; the page shows it in the
+// user's short time (without seconds), as the tools' reports write the time
+// a run finished. A text that is no such time is shown as it is.
+std::string TimeText(const std::string& stored)
+{
+    int hour = 0, minute = 0, second = 0;
+    char rest = 0;
+    if (std::sscanf(stored.c_str(), "%2d:%2d:%2d%c", &hour, &minute, &second, &rest) != 3 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return stored;
+    SYSTEMTIME time = {};
+    time.wHour = static_cast<WORD>(hour);
+    time.wMinute = static_cast<WORD>(minute);
+    time.wSecond = static_cast<WORD>(second);
+    char text[64] = {};
+    if (GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, text, sizeof text) <= 0)
+        return stored;
+    return text;
+}
+
 std::string EventText(const char* id)
 {
     const unsigned long number = id ? std::strtoul(id, nullptr, 10) : 0;
@@ -267,9 +287,9 @@ LogState AddEvents(HWND list, int* rows)
     while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const std::string status = Column(statement.get(), 3), severity = Column(statement.get(), 4);
         const std::string id = Column(statement.get(), 2);
-        const std::vector<std::string> fields = {DateText(Column(statement.get(), 0)), Column(statement.get(), 1),
-                                                 Column(statement.get(), 5), EventText(id.c_str()),
-                                                 AmountText(status.c_str(), severity.c_str())};
+        const std::vector<std::string> fields = {
+            DateText(Column(statement.get(), 0)), TimeText(Column(statement.get(), 1)), Column(statement.get(), 5),
+            EventText(id.c_str()), AmountText(status.c_str(), severity.c_str())};
         Entry entry;
         entry.event = sqlite3_column_int64(statement.get(), 7);
         entry.reportFile = Column(statement.get(), 6);

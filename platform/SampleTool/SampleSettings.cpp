@@ -252,8 +252,11 @@ HWND CreateSettingsPage(HWND parent, const RECT& rect, const PageRequest& reques
         for (const ToolOption& option : options)
             page.switches.push_back({option.label, option.valueName, OptionSet(request.module, option), nullptr,
                                      false, option.defaultOn ? 1u : 0u, 0});
-        heading = request.pageName.empty() || request.pageName == request.module ? request.title + " settings"
-                                                                                 : PageTitle(request.pageName);
+        // A page titled with the tool's own name is headed like the page of
+        // a tool with one page.
+        const std::string pageTitle = request.pageName.empty() ? request.title : PageTitle(request.pageName);
+        heading = request.pageName == request.module || pageTitle == request.title ? request.title + " settings"
+                                                                                  : pageTitle;
         if (options.empty())
             intro = request.title + " has no settings to choose here.";
         else if (request.index > 0)

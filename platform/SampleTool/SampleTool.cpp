@@ -2,7 +2,7 @@
 // the demo installation, each "Modules" value naming the tool it stands for
 // in its parameter text ("module=<value name>"). The wizard page presents
 // that tool as the home page presents its items (heading, icon and
-// description from the tool's button texts, a short explanation, a
+// description from the tool's button texts, what the tool does, a
 // progress area with labels, a result summary), runs a simulated run whose
 // progress the page shows in that area alone (the wizard bar's own display
 // stays off, so the run is not told twice), records the finished run as a
@@ -547,7 +547,7 @@ HWND CreatePage(HWND parent, RECT* rect, const char* list)
     const DWORD label = SS_NOPREFIX;
     AddControl(page, "STATIC", g_state.texts.title.c_str(), label, kHeadingId, title);
     AddControl(page, "STATIC", g_state.texts.description.c_str(), SS_OWNERDRAW, kDescriptionId, body);
-    AddControl(page, "STATIC", Kind().explanation, SS_OWNERDRAW, kExplanationId, body);
+    AddControl(page, "STATIC", g_state.profile->intro, SS_OWNERDRAW, kExplanationId, body);
     AddControl(page, "STATIC", "Progress", label, kProgressHeadingId, bold);
     AddControl(page, "STATIC", "Status", label, kStatusLabelId, body);
     AddControl(page, "STATIC", ("Ready. Click Next to start the " + std::string(Kind().runNoun) + ".").c_str(), label,

@@ -8,108 +8,23 @@
 
 namespace {
 
-const ToolKind kScan = {
-    "scan", "Scanning", "files", "checked",
-    "The scan looks through memory, the programs that start with Windows and your documents for "
-    "threats. Anything it finds is moved to quarantine, where it can do no harm. You can stop the scan "
-    "at any time.",
-    kHelpSecurityTools};
-
-const ToolKind kGuard = {
-    "check", "Checking", "settings", "checked",
-    "The check makes sure the protection is switched on and set up as it should be: it tests its "
-    "settings, the folders it watches and its rules, and puts right what it can.",
-    kHelpSecurityTools};
-
-const ToolKind kPatterns = {
-    "update", "Updating", "components", "checked",
-    "The update fetches the newest pattern files, which describe the threats the security engine "
-    "knows, and installs them. An Internet connection is needed.",
-    kHelpSecurityTools};
-
-const ToolKind kQuarantine = {
-    "review", "Reviewing", "files", "reviewed",
-    "The review lists the files that the scans moved to quarantine. A file in quarantine cannot run "
-    "and can do no harm.",
-    kHelpSecurityTools};
-
-const ToolKind kClean = {
-    "clean-up", "Cleaning", "files", "checked",
-    "The clean-up finds temporary files, caches and other files that are no longer needed and removes "
-    "them to free disk space. Your documents are never touched.",
-    kHelpCleanupTools};
-
-const ToolKind kOneClick = {
-    "clean-up", "Cleaning", "items", "checked",
-    "The clean-up removes temporary files, empties the Recycle Bin, repairs broken registry entries and "
-    "erases the traces of your Internet and document use, in one go. Your documents are never touched.",
-    kHelpCleanupTools};
-
-const ToolKind kTraces = {
-    "clean-up", "Erasing", "traces", "checked",
-    "The clean-up erases the history of the web pages you visited and the lists of documents you "
-    "opened. Your documents themselves are never touched.",
-    kHelpCleanupTools};
-
-const ToolKind kDisk = {
-    "check", "Checking", "disk areas", "checked",
-    "The check reads the file system of each drive and repairs the errors it finds. Close other "
-    "programs first for the best result.",
-    kHelpDiskTools};
-
-const ToolKind kDefrag = {
-    "defragmentation", "Defragmenting", "files", "checked",
-    "Defragmentation puts the parts of each file together again, so that files open faster. It can "
-    "take a while on a large drive; you can stop it at any time without harm.",
-    kHelpDiskTools};
-
-const ToolKind kHealth = {
-    "check", "Checking", "disk areas", "checked",
-    "The check reads the drives' own health records and warns when a drive reports a fault, before it "
-    "fails and costs you files.",
-    kHelpDiskTools};
-
-const ToolKind kUpdate = {
-    "update check", "Checking for updates", "components", "checked",
-    "The update check compares the installed components with the newest versions and installs the "
-    "updates that are ready. An Internet connection is needed.",
-    kHelpUpdateTools};
-
-const ToolKind kBackup = {
-    "backup", "Backing up", "files", "copied",
-    "The backup copies the files to the backup folder, so that they can be restored if something goes "
-    "wrong.",
-    kHelpBackupTools};
-
-const ToolKind kSpeed = {
-    "tune-up", "Tuning", "settings", "checked",
-    "The tune-up looks at the programs that start with Windows and at the settings that slow this "
-    "computer down, and changes the ones that are safe to change.",
-    kHelpSpeedTools};
-
-const ToolKind kStartup = {
-    "check", "Checking", "programs", "checked",
-    "The check looks at every program that starts with Windows and switches off the ones that are not "
-    "needed. Revoca can switch them on again.",
-    kHelpSpeedTools};
-
-const ToolKind kUndo = {
-    "undo", "Undoing", "changes", "undone",
-    "Revoca puts back what the Speed-up Wizard and Bootwarden changed, as far as they kept a record of "
-    "it. Click Next to undo every recorded change.",
-    kHelpSpeedTools};
-
-const ToolKind kRepair = {
-    "check", "Checking", "settings", "checked",
-    "The check reads the settings of the network adapters and of the connection, and repairs the ones "
-    "that are damaged.",
-    kHelpUtilityTools};
-
-const ToolKind kInfo = {
-    "check", "Reading", "items", "read",
-    "The tool looks at this part of the system and writes what it finds into a report. It changes "
-    "nothing.",
-    kHelpUtilityTools};
+const ToolKind kScan = {"scan", "Scanning", "files", "checked", kHelpSecurityTools};
+const ToolKind kGuard = {"check", "Checking", "settings", "checked", kHelpSecurityTools};
+const ToolKind kPatterns = {"update", "Updating", "components", "checked", kHelpSecurityTools};
+const ToolKind kQuarantine = {"review", "Reviewing", "files", "reviewed", kHelpSecurityTools};
+const ToolKind kClean = {"clean-up", "Cleaning", "files", "checked", kHelpCleanupTools};
+const ToolKind kOneClick = {"clean-up", "Cleaning", "items", "checked", kHelpCleanupTools};
+const ToolKind kTraces = {"clean-up", "Erasing", "traces", "checked", kHelpCleanupTools};
+const ToolKind kDisk = {"check", "Checking", "disk areas", "checked", kHelpDiskTools};
+const ToolKind kDefrag = {"defragmentation", "Defragmenting", "files", "checked", kHelpDiskTools};
+const ToolKind kHealth = {"check", "Checking", "disk areas", "checked", kHelpDiskTools};
+const ToolKind kUpdate = {"update check", "Checking for updates", "components", "checked", kHelpUpdateTools};
+const ToolKind kBackup = {"backup", "Backing up", "files", "copied", kHelpBackupTools};
+const ToolKind kSpeed = {"tune-up", "Tuning", "settings", "checked", kHelpSpeedTools};
+const ToolKind kStartup = {"check", "Checking", "programs", "checked", kHelpSpeedTools};
+const ToolKind kUndo = {"undo", "Undoing", "changes", "undone", kHelpSpeedTools};
+const ToolKind kRepair = {"check", "Checking", "settings", "checked", kHelpUtilityTools};
+const ToolKind kInfo = {"check", "Reading", "items", "read", kHelpUtilityTools};
 
 // The settings pages. Each tool keeps its values in its own set, so the
 // scans share the words of their first page but not its values.
@@ -160,36 +75,98 @@ const ToolOption kSystemInfoOptions[] = {
 const ToolOption kProcessViewerOptions[] = {
     {"Include Windows services", "Services", true}, {"Open the report when done", "Open Report", false}, {}};
 
+// Each tool's introduction names the parts its run goes through
+// (ToolRuns.cpp) and what it does with what it finds.
 const ToolProfile kProfiles[] = {
-    {"Quick Scan", &kScan, "MalwareScan Last Run", {kScanOptions, nullptr}},
-    {"Custom Scan", &kScan, "MalwareScan Last Run", {kScanOptions, kScanExclusions}},
-    {"Fathomer", &kScan, "MalwareScan Last Run", {kScanOptions, nullptr}},
-    {"Active Defense", &kGuard, nullptr, {kActiveDefenseOptions, nullptr}},
-    {"Email Defense", &kGuard, nullptr, {kEmailDefenseOptions, nullptr}},
-    {"Traffic Guard", &kGuard, nullptr, {}},
-    {"Privacy Shield", &kGuard, nullptr, {}},
-    {"Fetchwise", &kPatterns, nullptr, {}},
-    {"Quarantine", &kQuarantine, nullptr, {}},
-    {"Sweepfold", &kClean, nullptr, {kSweepfoldOptions, nullptr}},
-    {"Wizard2", &kOneClick, "Cleanup Last Run", {kOneClickOptions, nullptr}},
-    {"Trace Eraser", &kTraces, nullptr, {}},
-    {"Platterly", &kDisk, nullptr, {kPlatterlyOptions, nullptr}},
-    {"Spindal", &kDefrag, "Spindal Last Run", {kSpindalOptions, nullptr}},
-    {"Platewatch", &kHealth, "Platewatch Last Run", {kPlatewatchOptions, nullptr}},
-    {"Wizard1", &kUpdate, nullptr, {kUpdateCheckOptions, nullptr}},
-    {"Brisklane", &kUpdate, nullptr, {kBrisklaneOptions, nullptr}},
-    {"System Updates", &kUpdate, "System Updates Last Run", {}},
-    {"Vaultmere", &kBackup, "Vaultmere Last Run", {kVaultmereOptions, nullptr}},
-    {"Wizard3", &kBackup, nullptr, {kBackupWizardOptions, nullptr}},
-    {"Wizard4", &kSpeed, nullptr, {kSpeedUpOptions, nullptr}},
-    {"Bootwarden", &kStartup, nullptr, {kBootwardenOptions, nullptr}},
-    {"Revoca", &kUndo, nullptr, {}},
-    {"Sockmend", &kRepair, nullptr, {kSockmendOptions, nullptr}},
-    {"System Info", &kInfo, nullptr, {kSystemInfoOptions, nullptr}},
-    {"Process Viewer", &kInfo, nullptr, {kProcessViewerOptions, nullptr}},
+    {"Quick Scan", &kScan, "MalwareScan Last Run", {kScanOptions, nullptr},
+     "The scan looks for threats where they most often get in: in memory, in the programs that start with "
+     "Windows and in Downloads, the Desktop and other exposed folders, compressed files included. Anything it "
+     "finds is moved to quarantine."},
+    {"Custom Scan", &kScan, "MalwareScan Last Run", {kScanOptions, kScanExclusions},
+     "The scan looks through memory, the programs that start with Windows and the fixed and removable drives "
+     "for threats. Its settings choose what it reads and what it leaves out, such as removable drives or files "
+     "larger than 100 MB. Anything it finds is moved to quarantine."},
+    {"Fathomer", &kScan, "MalwareScan Last Run", {kScanOptions, nullptr},
+     "The scan reads every file on the fixed drives, compressed files included, as well as memory and the "
+     "programs that start with Windows, so it finds malware that a quick scan cannot reach. It takes longer. "
+     "Anything it finds is moved to quarantine."},
+    {"Active Defense", &kGuard, nullptr, {kActiveDefenseOptions, nullptr},
+     "Active Defense checks files as they are opened, copied or saved. The check goes through its settings, "
+     "the folders it watches and its rules, and switches the protection on when it is off."},
+    {"Email Defense", &kGuard, nullptr, {kEmailDefenseOptions, nullptr},
+     "Email Defense checks the e-mail you receive and send for harmful attachments. The check goes through its "
+     "settings, your mail accounts and its attachment rules, and switches the protection on when it is off."},
+    {"Traffic Guard", &kGuard, nullptr, {},
+     "The check reads the firewall's rules and the list of programs allowed to use the network, and tells you "
+     "how many connection attempts from the Internet the firewall blocked since the last check."},
+    {"Privacy Shield", &kGuard, nullptr, {},
+     "Privacy Shield keeps your personal details from being sent out of this computer unasked. The check makes "
+     "sure it is on and goes through the details it protects and the programs it watches."},
+    {"Fetchwise", &kPatterns, nullptr, {},
+     "The update checks the pattern files, which describe the threats the security engine knows, and the scan "
+     "engine. When newer pattern files are out, it fetches and installs them. An Internet connection is "
+     "needed."},
+    {"Quarantine", &kQuarantine, nullptr, {},
+     "The review lists the files that the scans moved to quarantine. A file in quarantine cannot run and can "
+     "do no harm."},
+    {"Sweepfold", &kClean, nullptr, {kSweepfoldOptions, nullptr},
+     "The clean-up frees disk space: it removes temporary files and temporary Internet files, empties the "
+     "Recycle Bin and, when the settings ask for it, removes old log files. Your documents are never touched."},
+    {"Wizard2", &kOneClick, "Cleanup Last Run", {kOneClickOptions, nullptr},
+     "The clean-up removes temporary files, empties the Recycle Bin, repairs broken registry entries and "
+     "erases the traces of your Internet and document use, in one go. Your documents are never touched."},
+    {"Trace Eraser", &kTraces, nullptr, {},
+     "The clean-up erases the history of the web pages you visited and the lists of documents you opened. "
+     "Your documents themselves are never touched."},
+    {"Platterly", &kDisk, nullptr, {kPlatterlyOptions, nullptr},
+     "The check reads the file system of each drive and repairs the errors it finds. Close other programs "
+     "first for the best result."},
+    {"Spindal", &kDefrag, "Spindal Last Run", {kSpindalOptions, nullptr},
+     "Defragmentation puts the parts of each file together again, so that files open faster, and moves "
+     "programs to the start of the drive, where they load fastest. You can stop it at any time without harm."},
+    {"Platewatch", &kHealth, "Platewatch Last Run", {kPlatewatchOptions, nullptr},
+     "The check reads the drives' own health records and warns when a drive reports a fault, before it fails "
+     "and costs you files. With the surface test on, it also reads the whole surface of each drive."},
+    {"Wizard1", &kUpdate, nullptr, {kUpdateCheckOptions, nullptr},
+     "The update check compares the installed programs and drivers with their newest versions and installs "
+     "the updates that are ready; optional ones only when the settings ask for them. An Internet connection "
+     "is needed."},
+    {"Brisklane", &kUpdate, nullptr, {kBrisklaneOptions, nullptr},
+     "The update check looks for newer versions of Tidewell's own components and installs them. It also "
+     "tells you whether Tidewell checks for updates by itself every day. An Internet connection is needed."},
+    {"System Updates", &kUpdate, "System Updates Last Run", {},
+     "The update check looks for the newest updates of Windows and installs them. An Internet connection is "
+     "needed."},
+    {"Vaultmere", &kBackup, "Vaultmere Last Run", {kVaultmereOptions, nullptr},
+     "The backup copies the system files to the backup folder, so that the system can be restored if "
+     "something goes wrong. The settings choose whether the copy is compressed and checked against the "
+     "originals."},
+    {"Wizard3", &kBackup, nullptr, {kBackupWizardOptions, nullptr},
+     "The backup copies your documents, and the files on the Desktop, to the backup folder, so that you can "
+     "get them back when a file is lost or damaged."},
+    {"Wizard4", &kSpeed, nullptr, {kSpeedUpOptions, nullptr},
+     "The tune-up looks at the programs that start with Windows and at the settings that slow this computer "
+     "down, and changes the ones that are safe to change. Revoca can undo the changes it recorded."},
+    {"Bootwarden", &kStartup, nullptr, {kBootwardenOptions, nullptr},
+     "The check looks at every program that starts with Windows and switches off the ones that are not "
+     "needed. Revoca can switch them on again."},
+    {"Revoca", &kUndo, nullptr, {},
+     "Revoca puts back what the Speed-up Wizard and Bootwarden changed, as far as they kept a record of it. "
+     "Click Next to undo every recorded change."},
+    {"Sockmend", &kRepair, nullptr, {kSockmendOptions, nullptr},
+     "The check reads the settings of the network adapters and of the connection, and repairs the ones that "
+     "are damaged."},
+    {"System Info", &kInfo, nullptr, {kSystemInfoOptions, nullptr},
+     "The check reads the hardware of this computer, the version and settings of Windows and the list of "
+     "installed programs, and describes them in a report. It changes nothing."},
+    {"Process Viewer", &kInfo, nullptr, {kProcessViewerOptions, nullptr},
+     "The check lists the programs that are running now and the Windows services, and writes the list into a "
+     "report. It changes nothing."},
 };
 
-const ToolProfile kGeneral = {"", &kInfo, nullptr, {}};
+const ToolProfile kGeneral = {"", &kInfo, nullptr, {},
+                              "The check goes through this tool's items and tells you whether everything works "
+                              "as it should. It changes nothing."};
 
 bool SameText(const char* a, const char* b)
 {

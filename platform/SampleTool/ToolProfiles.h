@@ -1,7 +1,7 @@
 // What the stand-in tool module presents for each module of the suite that
-// it stands in for: the words of its kind of run, its explanation and help
-// topic, the settings it offers and where each is kept. What a run finds
-// and leaves behind is worked out in ToolRuns.cpp. Plain data, without
+// it stands in for: the words of its kind of run and its help topic, its own
+// introduction, the settings it offers and where each is kept. What a run
+// finds and leaves behind is worked out in ToolRuns.cpp. Plain data, without
 // windows.h.
 #pragma once
 
@@ -35,7 +35,6 @@ struct ToolKind {
     const char* runningStatus; // status line while running
     const char* itemNoun;      // what the run counts, plural ("files")
     const char* itemVerb;      // what it does to them: "12 files checked"
-    const char* explanation;   // the page's short explanation before a run
     unsigned long helpContext; // topic of the help file
 };
 
@@ -46,6 +45,10 @@ struct ToolProfile {
     // The options of settings pages 0 and 1, each list ended by an option
     // without a label; null for a page the tool does not have.
     const ToolOption* pages[2];
+    // What this tool does, as its page says before a run: the parts its run
+    // goes through and what it does with what it finds. Each tool has its
+    // own, even where tools share a kind of run.
+    const char* intro;
 };
 
 // `count` of the kind's items: "1 file", "2 files" (the nouns are plurals

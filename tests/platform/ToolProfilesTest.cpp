@@ -202,6 +202,33 @@ TEST(ToolProfilesTest, TheDemoGivesSettingsPagesToExactlyTheToolsWithSettings)
     }
     EXPECT_EQ(listed, std::set<std::string>(std::begin(kDemoTools), std::end(kDemoTools)));
 }
+
+// A page of a module's page list is titled by its translation; among the
+// other tools' pages each of those titles names its tool.
+TEST(ToolProfilesTest, TheDemoTitlesEachListedPageWithItsToolsName)
+{
+    std::ifstream script(TW_DEMO_SCRIPT);
+    ASSERT_TRUE(script) << TW_DEMO_SCRIPT;
+    const std::regex tool(R"re(^add_tool\s+"([^"]+)"\s+\d+\s+"([^"]*)")re");
+    const std::regex title(R"re(^translate_page\s+"([^"]+)"\s+"([^"]+)")re");
+    std::map<std::string, std::string> pageTool; // a listed page's name, and its tool
+    std::map<std::string, std::string> titles;
+    std::string line;
+    while (std::getline(script, line)) {
+        std::smatch match;
+        if (std::regex_search(line, match, tool)) {
+            for (const std::string& page : ModulePageNames(match[1], "0,1," + match[2].str() + ",1,1,x.dll,"))
+                pageTool[page] = match[1];
+        } else if (std::regex_search(line, match, title)) {
+            titles[match[1]] = match[2];
+        }
+    }
+    ASSERT_EQ(pageTool.size(), 2u) << "Custom Scan's two pages";
+    for (const auto& [page, module] : pageTool) {
+        ASSERT_EQ(titles.count(page), 1u) << page << " has no title";
+        EXPECT_EQ(titles[page].rfind(module, 0), 0u) << page << ": " << titles[page];
+    }
+}
 #endif
 
 TEST(ToolRunsTest, EveryOptionChangesWhatTheRunDoesOrReports)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "ShellSeams.h"
 #include "ShellTrust.h"
 #include "SqliteDb.h"
+#include "StdString.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 #include "VdkTextElement.h"
@@ -86,12 +89,34 @@ int Rows(HWND page)
 {
     return static_cast<int>(SendMessageA(EventList(page), LVM_GETITEMCOUNT, 0, 0));
 }
+std::string Positional(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    StdString out;
+    out.FormatPositional(format, args);
+    va_end(args);
+    return out;
+}
 // Today in the user's short date, as the problems page writes its dates.
 std::string Today()
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
     return FormatPackedDate(MakePackedDate(now.wYear, now.wMonth, now.wDay)).c_str();
+}
+// A time in the user's short time: the positional formatter's time item
+// without a width.
+std::string ShortTime(WORD hour, WORD minute, WORD second)
+{
+    SYSTEMTIME time = {};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = 18;
+    time.wHour = hour;
+    time.wMinute = minute;
+    time.wSecond = second;
+    return Positional("%1!T!", &time);
 }
 std::string Cell(HWND page, int row, int column)
 {
@@ -227,34 +252,44 @@ TEST_F(ReportsHostTest, LoadCreatesThePageInTheReportsAreaAndRefusesASecondModul
     RemoveWindowSubclass(parent_, LogViewerRequests, 1);
 }
 
-// The log keeps its dates as "YYYY-MM-DD"; the page shows them in the
-// user's short date, as the problems page writes the dates of its items,
-// and shows a text that is no date it can write as it is.
-TEST_F(ReportsHostTest, DatesShowAsTheProblemsPageWritesThem)
+// The log keeps its dates as "YYYY-MM-DD" and its times as "HH:MM:SS";
+// the page shows them in the user's short date, as the problems page
+// writes the dates of its items, and short time, as the tools' reports
+// write the time a run finished. A text that is no date or time it can
+// write is shown as it is.
+TEST_F(ReportsHostTest, DatesAndTimesShowInTheUsersShortFormats)
 {
     struct Case {
-        const char* stored;
-        std::string shown;
+        const char* storedDate;
+        const char* storedTime;
+        std::string date;
+        std::string time;
     } cases[] = {
-        {"2026-12-18", FormatPackedDate(MakePackedDate(2026, 12, 18)).c_str()},
-        {"2008-02-29", FormatPackedDate(MakePackedDate(2008, 2, 29)).c_str()},
-        {"2026-02-30", "2026-02-30"},
-        {"1500-01-01", "1500-01-01"},
-        {"2026-12-18 08:00", "2026-12-18 08:00"},
-        {"yesterday", "yesterday"},
-        {"", ""},
+        {"2026-12-18", "12:05:10", FormatPackedDate(MakePackedDate(2026, 12, 18)).c_str(), ShortTime(12, 5, 10)},
+        {"2008-02-29", "00:00:00", FormatPackedDate(MakePackedDate(2008, 2, 29)).c_str(), ShortTime(0, 0, 0)},
+        {"2026-02-30", "23:59:59", "2026-02-30", ShortTime(23, 59, 59)},
+        {"1500-01-01", "09:30:00", "1500-01-01", ShortTime(9, 30, 0)},
+        {"2026-12-18 08:00", "24:00:00", "2026-12-18 08:00", "24:00:00"},
+        {"2026-12-18", "10:60:00", FormatPackedDate(MakePackedDate(2026, 12, 18)).c_str(), "10:60:00"},
+        {"2026-12-18", "10:00", FormatPackedDate(MakePackedDate(2026, 12, 18)).c_str(), "10:00"},
+        {"2026-12-18", "10:00:00 PM", FormatPackedDate(MakePackedDate(2026, 12, 18)).c_str(), "10:00:00 PM"},
+        {"yesterday", "noon", "yesterday", "noon"},
+        {"", "", "", ""},
     };
-    ASSERT_NE(cases[0].shown, "");
-    ASSERT_NE(cases[0].shown, cases[0].stored);
+    ASSERT_NE(cases[0].date, "");
+    ASSERT_NE(cases[0].date, cases[0].storedDate);
+    ASSERT_NE(cases[0].time, "");
+    ASSERT_EQ(cases[0].time.find(":10"), std::string::npos) << "no seconds: " << cases[0].time;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
-        AddEvent(cases[i].stored, "10:00:00", 0x0B0E0000, std::to_string(i).c_str(), 0);
+        AddEvent(cases[i].storedDate, cases[i].storedTime, 0x0B0E0000, std::to_string(i).c_str(), 0);
     const ModuleRecord reports = Record(Library());
     ASSERT_TRUE(host_.Load(&reports, "", parent_, RECT{0, 0, 600, 400}));
     HWND page = host_.Window();
     ASSERT_EQ(Rows(page), static_cast<int>(sizeof cases / sizeof cases[0]));
     for (int row = 0; row < Rows(page); ++row) {
         const Case& c = cases[std::stoul(Cell(page, row, 4))];
-        EXPECT_EQ(Cell(page, row, 0), c.shown) << c.stored;
+        EXPECT_EQ(Cell(page, row, 0), c.date) << c.storedDate;
+        EXPECT_EQ(Cell(page, row, 1), c.time) << c.storedTime;
     }
 }
 
@@ -427,6 +462,20 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     // during the run).
     const std::string date = Cell(page, 0, 0);
     EXPECT_TRUE(date == dayOfRun || date == Today()) << date;
+    // The log keeps the time with its seconds; the page shows it in the
+    // user's short time, as the report writes it.
+    std::string stored;
+    {
+        SqlDatabase db;
+        db.Open((temp_->Path() + "\\logs\\Tidewell-Log.db").c_str());
+        SqlQuery query = db.ExecQuery("select EventTime from LogEventTable order by EventNumber desc limit 1;");
+        ASSERT_FALSE(query.Eof());
+        stored = query.FieldValue(0) ? query.FieldValue(0) : "";
+    }
+    unsigned hour = 0, minute = 0, second = 0;
+    ASSERT_EQ(3, std::sscanf(stored.c_str(), "%2u:%2u:%2u", &hour, &minute, &second)) << stored;
+    const std::string time = Cell(page, 0, 1);
+    EXPECT_EQ(ShortTime(static_cast<WORD>(hour), static_cast<WORD>(minute), static_cast<WORD>(second)), time);
 
     // Double-clicking an entry opens the tool's report in the file viewer
     // below the page.
@@ -446,7 +495,7 @@ TEST_F(ReportsCategoryTest, AFinishedToolRunIsListedAndItsReportOpensInTheViewer
     char shown[4096] = {};
     GetWindowTextA(GetDlgItem(viewer, 1), shown, sizeof shown);
     EXPECT_NE(std::string(shown).find("Quick Scan report"), std::string::npos) << shown;
-    EXPECT_NE(std::string(shown).find("Finished on " + date + " at "), std::string::npos) << shown;
+    EXPECT_NE(std::string(shown).find("Finished on " + date + " at " + time + "\r"), std::string::npos) << shown;
     viewertest::PumpUntil([] { return false; }, 300);
     viewertest::SaveShot(main_->Hwnd(), "main-reports-viewer");
 

@@ -10,7 +10,9 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +52,7 @@ HINSTANCE WINAPI NoShellExecute(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT)
 
 // The sample tool page's labels and its settings pages' controls.
 enum {
+    kPageExplanation = 102,
     kPageChecked = 107,
     kPageResultTitle = 110,
     kPageResultText = 111,
@@ -217,6 +220,12 @@ protected:
         ASSERT_NE(found, nullptr) << module;
         HWND button = found->oneClick ? FindButtonWindow(&Pane()->Root(), "OneClickButton") : found->Button();
         ASSERT_NE(button, nullptr) << module;
+        // A button below the fold is reached by showing the list's lower
+        // part, as "more tools" does.
+        if (!IsWindowVisible(button)) {
+            Pane()->ScrollModules(true);
+            Pump();
+        }
         ASSERT_TRUE(IsWindowVisible(button)) << module;
         Click(button);
         ASSERT_TRUE(PumpUntil([&] { return Wizard() != nullptr; })) << module;
@@ -484,6 +493,138 @@ TEST_F(SampleToolTest, AWizardOffersTheToolsOwnSettingsAndTheRunHonoursThem)
     ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Quarantine"));
     EXPECT_FALSE(Wizard()->Bar()->ShownMask() & WIZ_BTN_SETTINGS);
     EXPECT_EQ("1 file reviewed. 1 file is held in quarantine, where it can do no harm.", RunToTheEnd());
+}
+
+// Each tool's first page says what that tool does: no two tools of the
+// demo installation open with the same introduction, and none with the
+// one a tool gets that the stand-in does not know ("Disk Check"). Each
+// introduction ends inside its label at the main window's smallest size.
+TEST_F(SampleToolTest, EachToolsFirstPageSaysWhatThatToolDoes)
+{
+    struct Tool {
+        const char* module;
+        int category;
+        const char* categoryName;
+    } tools[] = {
+        {"Quick Scan", 0, "Security"},     {"Custom Scan", 0, "Security"},    {"Fathomer", 0, "Security"},
+        {"Active Defense", 0, "Security"}, {"Email Defense", 0, "Security"},  {"Traffic Guard", 0, "Security"},
+        {"Privacy Shield", 0, "Security"}, {"Fetchwise", 0, "Security"},      {"Quarantine", 0, "Security"},
+        {"Sweepfold", 1, "CleanUp"},       {"Wizard2", 1, "CleanUp"},         {"Trace Eraser", 1, "CleanUp"},
+        {"Platterly", 3, "Disks"},         {"Spindal", 3, "Disks"},           {"Platewatch", 3, "Disks"},
+        {"Brisklane", 4, "Updates"},       {"Wizard1", 4, "Updates"},         {"Vaultmere", 5, "Backup"},
+        {"Wizard3", 5, "Backup"},          {"Bootwarden", 6, "Speed"},        {"Wizard4", 6, "Speed"},
+        {"Revoca", 6, "Speed"},            {"Sockmend", 7, "Utilities"},      {"System Info", 7, "Utilities"},
+        {"Process Viewer", 7, "Utilities"}, {"Disk Check", 3, "Disks"},
+    };
+    int order = 0;
+    for (const Tool& tool : tools)
+        AddTool(tool.module, tool.category, "0", order += 10);
+    ASSERT_NE(MakeMain(), nullptr);
+    std::map<std::string, std::string> introductions; // the text, and the tool that showed it
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.module);
+        ASSERT_NO_FATAL_FAILURE(OpenFromItsButton(tool.categoryName, tool.module));
+        HWND label = GetDlgItem(Wizard()->GetPageWindow(), kPageExplanation);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(IsWindowVisible(label));
+        const std::string intro = Text(label);
+        EXPECT_GT(intro.size(), 40u) << intro;
+        const auto added = introductions.emplace(intro, tool.module);
+        EXPECT_TRUE(added.second) << "the same introduction as " << added.first->second << ": " << intro;
+        // The lines the page breaks it into fit the label's height.
+        RECT client;
+        GetClientRect(label, &client);
+        HDC dc = GetDC(label);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+        RECT needed = {0, 0, client.right, 0};
+        DrawTextA(dc, intro.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        EXPECT_LE(needed.bottom, client.bottom) << intro;
+        SendMessageA(Wizard()->Bar()->Button(2), BM_CLICK, 0, 0); // Cancel
+        ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
+    }
+}
+
+// Custom Scan's two pages are named "Scan Options" and "Exclusions" in its
+// "Modules" value; the demo installation titles them by translations that
+// say whose they are (its options under the tool's own name, as the other
+// scans' options are). The titles are what the tabs and the pages show, in
+// the Settings window and in the tool's own settings window; the names
+// still find the pages.
+TEST_F(SampleToolTest, CustomScansPagesSayWhoseTheyAreAndAreStillFoundByTheirNames)
+{
+    AddTool("Quick Scan", 0, "1", 10);
+    AddTool("Custom Scan", 0, "Scan Options:1/Exclusions:2", 20);
+    AddTool("Fathomer", 0, "1", 30);
+    AddTool("Active Defense", 0, "1", 40);
+    AddTool("Email Defense", 0, "1", 50);
+    CPropertySet translations(1, "Translations");
+    ASSERT_TRUE(translations.SetString("Scan Options:2", "Custom Scan"));
+    ASSERT_TRUE(translations.SetString("Exclusions:2", "Custom Scan Exclusions"));
+    ASSERT_NE(MakeMain(), nullptr);
+    const std::vector<std::string> options = {"Look inside compressed files",
+                                              "Scan the programs that start with Windows",
+                                              "Show a message when the scan is done"};
+    const std::vector<std::string> exclusions = {"Skip files larger than 100 MB", "Skip removable drives"};
+
+    // Opened at a page by its name, as the command line's "/P Exclusions"
+    // opens it.
+    ASSERT_EQ(0, main_->ShowPropertiesPage("Exclusions", TRUE, "", FALSE));
+    CProperties* properties = Properties();
+    ASSERT_NE(properties, nullptr);
+    HWND tab = properties->TabControl();
+    EXPECT_EQ("Quick Scan|Custom Scan|Custom Scan Exclusions|Fathomer|Active Defense|Email Defense", TabsOf(tab));
+    EXPECT_EQ(2, static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0)));
+    EXPECT_EQ("Exclusions", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    HWND page = properties->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ("Custom Scan Exclusions", DlgText(page, kSettingsHeading));
+    EXPECT_EQ(exclusions, SwitchLabels(page));
+    // The pages of the Security tools show whole in one row of the tab
+    // control at the window's smallest size.
+    RECT client;
+    GetClientRect(tab, &client);
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(tab, TCM_GETROWCOUNT, 0, 0)));
+    RECT last = {};
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&last)));
+    EXPECT_LE(last.right, client.right);
+
+    // Its other page, chosen by a click on its tab, is found by its title.
+    RECT first = {};
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&first)));
+    const LPARAM at = MAKELPARAM((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+    SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tab, WM_LBUTTONUP, 0, at);
+    Pump();
+    EXPECT_EQ(1, static_cast<int>(SendMessageA(tab, TCM_GETCURSEL, 0, 0)));
+    EXPECT_EQ("Scan Options", properties->Pages()[properties->CurrentPage()]->info.pageName);
+    page = properties->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ("Custom Scan settings", DlgText(page, kSettingsHeading));
+    EXPECT_EQ(options, SwitchLabels(page));
+    HWND cancel = FindWindowExA(properties->Bar()->GetHwnd(), nullptr, "Button", "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    SendMessageA(cancel, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
+
+    // The tool's own settings window: the same titles over the same pages.
+    ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Custom Scan"));
+    CWizard* wizard = Wizard();
+    SendMessageA(wizard->Bar()->Button(1), BM_CLICK, 0, 0); // Settings
+    ASSERT_TRUE(PumpUntil([&] { return wizard->OpenModelDialog() != nullptr; }));
+    HWND window = wizard->OpenModelDialog()->Page();
+    HWND tabs = FindWindowExA(window, nullptr, WC_TABCONTROLA, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ("Custom Scan|Custom Scan Exclusions", TabsOf(tabs));
+    // The pages lie in any order among the window's children.
+    std::set<std::string> headings;
+    for (HWND child = FindWindowExA(window, nullptr, "#32770", nullptr); child;
+         child = FindWindowExA(window, child, "#32770", nullptr))
+        headings.insert(DlgText(child, kSettingsHeading));
+    EXPECT_EQ((std::set<std::string>{"Custom Scan settings", "Custom Scan Exclusions"}), headings);
+    SendMessageA(wizard->SettingsBar()->Button(2), BM_CLICK, 0, 0); // Cancel
+    ASSERT_TRUE(PumpUntil([&] { return wizard->OpenModelDialog() == nullptr; }));
 }
 
 } // namespace
