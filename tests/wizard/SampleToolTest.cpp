@@ -486,4 +486,77 @@ TEST_F(SampleToolTest, AWizardOffersTheToolsOwnSettingsAndTheRunHonoursThem)
     EXPECT_EQ("1 file reviewed. 1 file is held in quarantine, where it can do no harm.", RunToTheEnd());
 }
 
+// The tool's settings window in its wizard's model dialog, left with the
+// keyboard through the main window's own loop: Enter is its OK (the
+// settings are saved and the dialog closes), Esc its Cancel (nothing is
+// saved), whether the user clicked a box first or pressed the key at once.
+TEST_F(SampleToolTest, EnterAndEscInTheToolsSettingsWindowAreItsOkAndCancel)
+{
+    AddTool("Quick Scan", 0, "1", 10);
+    ASSERT_NE(MakeMain(), nullptr);
+    struct Case {
+        const char* name;
+        bool clickBox; // "Look inside compressed files" cleared with the mouse first
+        WORD key;
+        bool saved;
+    } cases[] = {
+        {"Enter after a click", true, VK_RETURN, true},
+        {"Esc after a click", true, VK_ESCAPE, false},
+        {"Esc at once", false, VK_ESCAPE, false},
+        {"Enter at once", false, VK_RETURN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPropertySet(1, "Quick Scan").DeleteValue("Scan Archives");
+        ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Quick Scan"));
+        CWizard* wizard = Wizard();
+        HWND toolPage = wizard->GetPageWindow();
+        HWND settings = nullptr;
+        std::string focus;
+        bool focusInPage = false, openedAndClosed = false;
+        int step = 0;
+        const bool ran = test::RunLoopWithSteps([&] { main_->RunModalLoop(); }, [&] {
+            switch (step++) {
+            case 0:
+                SendMessageA(wizard->Bar()->Button(1), BM_CLICK, 0, 0); // Settings
+                return true;
+            case 1:
+                if (!wizard->OpenModelDialog())
+                    return false;
+                settings = FindWindowExA(wizard->OpenModelDialog()->Page(), nullptr, "#32770", nullptr);
+                if (c.clickBox && settings)
+                    SendMessageA(GetDlgItem(settings, kFirstSwitch), BM_CLICK, 0, 0);
+                {
+                    char name[64] = {};
+                    GetClassNameA(GetFocus(), name, sizeof name);
+                    focus = name;
+                    focusInPage = IsChild(wizard->OpenModelDialog()->Page(), GetFocus()) != FALSE;
+                }
+                test::PostKeyDown(c.key);
+                return true;
+            case 2:
+                test::PostKeyUp(c.key);
+                return true;
+            default:
+                openedAndClosed = wizard->OpenModelDialog() == nullptr;
+                return false;
+            }
+        });
+        EXPECT_TRUE(ran);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(focusInPage) << "the keys go to the settings window from the start, not to " << focus;
+        EXPECT_TRUE(openedAndClosed) << "focus was on " << focus;
+        EXPECT_TRUE(IsWindowEnabled(main_->Hwnd()));
+        DWORD stored = 7;
+        const bool written = CPropertySet(1, "Quick Scan").GetDword("Scan Archives", &stored);
+        EXPECT_EQ(c.saved, written);
+        if (c.saved) {
+            EXPECT_EQ(0u, stored);
+        }
+        EXPECT_EQ(c.saved ? "0 of 351 files" : "0 of 412 files", DlgText(toolPage, kPageChecked));
+        SendMessageA(wizard->Bar()->Button(2), BM_CLICK, 0, 0); // Cancel
+        ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
+    }
+}
+
 } // namespace
