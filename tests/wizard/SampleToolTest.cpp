@@ -559,4 +559,62 @@ TEST_F(SampleToolTest, EnterAndEscInTheToolsSettingsWindowAreItsOkAndCancel)
     }
 }
 
+// The Settings window opened from a running wizard takes the keys beside
+// the wizard's own filter and gives them back when it goes: Tab moves in
+// it, Esc closes it, and Enter in the wizard then presses Next.
+TEST_F(SampleToolTest, SettingsOpenedFromAWizardTakeTheKeysAndGiveThemBack)
+{
+    AddTool("Quick Scan", 0, "1", 10);
+    ASSERT_NE(MakeMain(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Quick Scan"));
+    CWizard* wizard = Wizard();
+    SendMessageA(main_->Hwnd(), WM_COMMAND, IDM_PROPERTIES, 0);
+    Pump();
+    CProperties* properties = Properties();
+    ASSERT_NE(properties, nullptr);
+    HWND window = properties->GetHwnd();
+    HWND box = GetDlgItem(properties->GetPageWindow(), kFirstSwitch);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(main_->FindFilter(wizard), nullptr);
+    EXPECT_NE(main_->FindFilter(properties), nullptr);
+    HWND firstFocus = nullptr, afterTab = nullptr;
+    bool tabStayedInside = false, closed = false, focusBack = false;
+    int step = 0;
+    const WORD keys[] = {VK_TAB, VK_ESCAPE, VK_RETURN};
+    const bool ran = test::RunLoopWithSteps([&] { main_->RunModalLoop(); }, [&] {
+        const int at = step++;
+        if (at == 0)
+            firstFocus = GetFocus();
+        if (at == 2) {
+            afterTab = GetFocus();
+            tabStayedInside = IsChild(window, afterTab) != FALSE;
+        }
+        if (at == 4) {
+            closed = main_->Properties() == nullptr;
+            focusBack = GetFocus() == wizard->GetHwnd() || IsChild(wizard->GetHwnd(), GetFocus());
+        }
+        if (at / 2 >= 3)
+            return false;
+        if (at % 2 == 0)
+            test::PostKeyDown(keys[at / 2]);
+        else
+            test::PostKeyUp(keys[at / 2]);
+        return true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(firstFocus, box);
+    EXPECT_TRUE(tabStayedInside);
+    EXPECT_NE(afterTab, box) << "Tab moved on from the first box";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(focusBack) << "the wizard has the focus again";
+    EXPECT_EQ(main_->Wizard(), wizard);
+    EXPECT_EQ(main_->ActivePane(), static_cast<CBaseChild*>(wizard));
+    EXPECT_NE(main_->FindFilter(wizard), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_STOP) != 0; }))
+        << "Enter in the wizard pressed its default button, Next, and the scan runs";
+    ASSERT_TRUE(PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_DONE) != 0; }, 20000));
+    SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+    ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
+}
+
 } // namespace
