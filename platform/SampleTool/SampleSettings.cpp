@@ -13,7 +13,8 @@
 // and Apply, saves on OK and Apply, keeps the window open on Apply
 // ("KeepPropertiesWindow"), drops its edits on Cancel, refuses to close
 // without force while edits are unsaved, and opens its help topic on Help.
-// The wizard's settings window holds the module's pages under tabs.
+// The wizard's settings window holds the module's pages under tabs; Enter
+// and Esc there are its OK and Cancel.
 // What the pages were given and the commands they received are noted in the
 // set "SampleTool" ("Last Settings List": the list's texts joined by "|";
 // "Last Settings Page": the page index; "Settings Log": one
@@ -339,7 +340,9 @@ INT_PTR CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return TRUE;
     }
     case WM_COMMAND: {
-        const UINT id = LOWORD(wParam);
+        // Enter and Esc reach the window from the host's dialog manager as
+        // IDOK and IDCANCEL: they are the dialog's OK and Cancel.
+        const UINT id = wParam == IDOK ? ID_WIZ_OK : wParam == IDCANCEL ? ID_WIZ_CANCEL : LOWORD(wParam);
         auto it = g_windows.find(window);
         if (it == g_windows.end() || id < ID_WIZ_OK || id > ID_WIZ_UNDO)
             return FALSE;

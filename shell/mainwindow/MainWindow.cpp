@@ -430,6 +430,15 @@ BOOL CMainWindow::PreTranslateMessage(MSG* msg)
 {
     if (!hwnd_)
         return FALSE;
+    // In the properties window Up and Down move among the page's controls
+    // and the bar's buttons, as in any dialog: its dialog keys get them
+    // instead of the category keys of table 130.
+    if (properties_ && msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+        (msg->wParam == VK_UP || msg->wParam == VK_DOWN)) {
+        HWND window = properties_->GetHwnd();
+        if (window && (msg->hwnd == window || IsChild(window, msg->hwnd)))
+            return FALSE;
+    }
     const HACCEL order[3] = {accelerators_[1], mode_ == kModeWizard ? accelerators_[3] : accelerators_[0],
                              mode_ == kModeWizard ? nullptr : accelerators_[2]};
     for (HACCEL table : order) {
@@ -492,7 +501,12 @@ int CMainWindow::OnPaneActivated(CBaseChild*)
 int CMainWindow::ActivatePane(CBaseChild* pane, BOOL show)
 {
     if (pane && properties_ && pane == static_cast<CBaseChild*>(properties_.get())) {
+        // The properties window is a window of its own beside the active
+        // pane: it joins the loop's filters (its dialog keys: Tab, the
+        // arrows, Enter, Esc) without taking the pane's place, and leaves
+        // them when it is deleted.
         pane->Hide(0);
+        AddFilter(pane);
         if (HWND window = pane->GetHwnd())
             SetFocus(window);
         return 0;

@@ -843,6 +843,14 @@ LRESULT CProperties::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         return NotHandled(handled);
     }
     case WM_COMMAND:
+        // Esc, as the dialog manager reports it (IDCANCEL with no control),
+        // means Cancel while the bar shows it.
+        if (wParam == IDCANCEL && !lParam) {
+            if (bar_)
+                bar_->PressButton(WIZ_BTN_CANCEL);
+            handled = 1;
+            return 0;
+        }
         OnCommand(wParam);
         handled = 1;
         return 0;

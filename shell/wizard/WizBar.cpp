@@ -19,6 +19,17 @@ bool HasClass(HWND window, const char* className)
     return window && GetClassNameA(window, name, sizeof name) && lstrcmpiA(name, className) == 0;
 }
 
+// Clicks `button` as the space key does (pressed and let go), when it is
+// visible and enabled; answers whether it did.
+bool PressWithSpace(HWND button)
+{
+    if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
+        return false;
+    PostMessageA(button, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageA(button, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+    return true;
+}
+
 } // namespace
 
 // --- CWizButton -------------------------------------------------------------------------------
@@ -203,6 +214,14 @@ void CWizBar::EnableButtons(DWORD enable, DWORD disable)
     }
 }
 
+bool CWizBar::PressButton(DWORD flag)
+{
+    for (int row = 0; row < kWizBarButtonCount; ++row)
+        if (WizBarButtonTable[row].flag == flag)
+            return PressWithSpace(buttons_[row].Hwnd());
+    return false;
+}
+
 int CWizBar::PickDefaultButton(DWORD flag)
 {
     const int row = WizPickDefaultRow(shownMask_, flag);
@@ -249,11 +268,7 @@ int CWizBar::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK && lParam == 0) {
         HWND focus = GetFocus();
-        HWND target = HasClass(focus, "BUTTON") ? focus : defaultButton_;
-        if (target && IsWindowVisible(target) && IsWindowEnabled(target)) {
-            PostMessageA(target, WM_KEYDOWN, VK_SPACE, 0x00390001);
-            PostMessageA(target, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
-        }
+        PressWithSpace(HasClass(focus, "BUTTON") ? focus : defaultButton_);
         return 1;
     }
     if (message == WM_USER && hwnd_)

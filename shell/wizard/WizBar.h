@@ -91,6 +91,9 @@ public:
     void SetButtons(DWORD mask);
     void EnableButtons(DWORD enable, DWORD disable);
     int PickDefaultButton(DWORD flag);
+    // Clicks the button of `flag` as the space key does, when it is visible
+    // and enabled; answers whether it did.
+    bool PressButton(DWORD flag);
     void Detach(HWND host);
     void Show();
     // Offered every message the host receives; 1 when the bar took it.

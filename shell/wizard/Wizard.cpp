@@ -132,6 +132,19 @@ LRESULT CModelDialog::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
     return 0;
 }
 
+// The dialog passes the focus on to its page, so that the keys (Tab,
+// Enter, Esc) reach the page's controls as soon as the dialog is opened or
+// activated again.
+LRESULT CModelDialog::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& handled)
+{
+    if (page_ && IsWindow(page_) && GetParent(page_) == Hwnd()) {
+        SetFocus(page_);
+        return 0;
+    }
+    handled = FALSE;
+    return 0;
+}
+
 void CModelDialog::Place()
 {
     HWND window = Hwnd();

@@ -45,6 +45,7 @@ public:
         TW_ON_MESSAGE(WM_CREATE, OnCreate)
         TW_ON_MESSAGE(WM_DESTROY, OnDestroy)
         TW_ON_MESSAGE(WM_SIZE, OnSize)
+        TW_ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
         TW_ON_MESSAGE(WM_PAINT, OnPaint)
         TW_ON_MESSAGE(WM_CLOSE, OnClose)
         TW_ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
@@ -58,6 +59,7 @@ private:
     LRESULT OnCreate(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnSize(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSetFocus(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);

@@ -102,6 +102,32 @@ HWND BarButton(CProperties* properties, const char* label)
     return properties->Bar() ? FindWindowExA(properties->Bar()->GetHwnd(), nullptr, "Button", label) : nullptr;
 }
 
+// Where the focus is, as a user would name it: "box <id>" for a control of
+// the page shown, "bar <label>" for a bar button, "tabs" for the tab
+// control, "main" for the main window and its panes, else the window class.
+std::string FocusIn(CProperties* properties, HWND mainWindow)
+{
+    HWND focus = GetFocus();
+    if (!focus)
+        return "nothing";
+    char text[64] = {};
+    HWND page = properties ? properties->GetPageWindow() : nullptr;
+    if (page && GetParent(focus) == page)
+        return "box " + std::to_string(GetDlgCtrlID(focus));
+    if (properties && properties->Bar() && GetParent(focus) == properties->Bar()->GetHwnd()) {
+        GetWindowTextA(focus, text, sizeof text);
+        return std::string("bar ") + text;
+    }
+    if (properties && focus == properties->TabControl())
+        return "tabs";
+    if (focus == mainWindow || IsChild(mainWindow, focus))
+        return "main";
+    if (properties && GetParent(focus) == properties->GetHwnd() && GetWindowTextA(focus, text, sizeof text))
+        return std::string("category ") + text;
+    GetClassNameA(focus, text, sizeof text);
+    return text;
+}
+
 class PropertiesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -760,4 +786,192 @@ TEST_F(PropertiesTest, SkinnedTabControlIsLinedAndSettingsLookupNamesTheFirstPag
     EXPECT_FALSE(GetShellPaneFactory().findSettingsPage("Nobody", &page, &argument));
 }
 
+// The Settings window driven by the keyboard through the main window's own
+// message loop, the keys posted to the focused window as the keyboard sends
+// them: Tab goes from the page's check boxes through the category buttons,
+// the bar's visible, enabled buttons and the tabs and round again,
+// Shift+Tab back; the arrow keys move among the page's check boxes.
+TEST_F(PropertiesTest, TabAndTheArrowsMoveThroughThePageAndTheBarsShownButtons)
+{
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    CProperties* properties = Open("Scan Options");
+    ASSERT_NE(nullptr, properties);
+    ASSERT_NE(nullptr, main_->FindFilter(properties)) << "the window's dialog keys are in the loop";
+    // Apply is shown but disabled: the keys pass it by.
+    SendMessageA(properties->GetHwnd(), WM_SHELL_ENABLEBUTTONS, 0, WIZ_BTN_APPLY);
+    struct Press {
+        WORD key;
+        bool shift;
+        const char* focus; // where the focus is after it
+    } presses[] = {
+        {VK_TAB, false, "box 211"},
+        {VK_TAB, false, "box 212"},
+        {VK_TAB, false, "category Security"},
+        {VK_TAB, false, "category Clean-up"},
+        {VK_TAB, false, "bar Help"},
+        {VK_TAB, false, "bar Cancel"},
+        {VK_TAB, false, "bar OK"},
+        {VK_TAB, false, "tabs"},
+        {VK_TAB, false, "box 210"},
+        {VK_DOWN, false, "box 211"},
+        {VK_DOWN, false, "box 212"},
+        {VK_UP, false, "box 211"},
+        {VK_UP, false, "box 210"},
+        {VK_TAB, true, "tabs"},
+        {VK_TAB, true, "bar OK"},
+        {VK_LEFT, false, "bar Cancel"},
+        {VK_RIGHT, false, "bar OK"},
+        {VK_UP, false, "bar Cancel"},
+        {VK_DOWN, false, "bar OK"},
+    };
+    std::vector<std::string> seen;
+    std::string start;
+    size_t step = 0;
+    const bool ran = test::RunLoopWithSteps([&] { main_->RunModalLoop(); }, [&] {
+        const size_t at = step++;
+        if (at == 0)
+            start = FocusIn(properties, main_->Hwnd());
+        if (at % 2 == 1) { // the key-up, after the key-down was handled
+            seen.push_back(FocusIn(properties, main_->Hwnd()));
+            test::PostKeyUp(presses[at / 2].key);
+            return true;
+        }
+        if (at / 2 >= sizeof presses / sizeof presses[0])
+            return false;
+        BYTE state[256] = {};
+        state[VK_SHIFT] = presses[at / 2].shift ? 0x80 : 0;
+        SetKeyboardState(state);
+        test::PostKeyDown(presses[at / 2].key);
+        return true;
+    });
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ("box 210", start) << "the page's first check box has the focus when the window opens";
+    std::string expected, all;
+    for (const Press& press : presses)
+        expected += std::string(press.focus) + "|";
+    for (const std::string& name : seen)
+        all += name + "|";
+    EXPECT_EQ(expected, all);
+    EXPECT_EQ(0, properties->CurrentCategory()) << "the arrows chose no other category";
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(properties->GetPageWindow(), 210)) << "nor changed a box";
+}
+
+// The Settings window left with the keyboard through the main window's own
+// loop: Space clears the focused check box, Tab goes on to a button, and
+// the key there decides. Enter clicks the focused button, elsewhere the
+// default button (Apply, which saves and keeps the window); Esc clicks
+// Cancel while the bar shows it enabled. Only OK and Apply save. Once the
+// window is gone, the main window's own keys work again.
+TEST_F(PropertiesTest, EnterAndEscLeaveTheSettingsWindowAndOnlyOkAndApplySave)
+{
+    AddStandardModules();
+    ASSERT_TRUE(MakeMain());
+    struct Case {
+        const char* name;
+        const char* focus; // where Tab moves the focus before the key
+        WORD key;
+        DWORD disable; // bar buttons disabled first
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {"Enter on OK", "bar OK", VK_RETURN, 0, true, true},
+        {"Enter on Cancel", "bar Cancel", VK_RETURN, 0, true, false},
+        {"Enter on Help", "bar Help", VK_RETURN, 0, false, false},
+        {"Enter on the tabs: the default button, Apply", "tabs", VK_RETURN, 0, false, true},
+        {"Esc on the page", "box 210", VK_ESCAPE, 0, true, false},
+        {"Esc on OK", "bar OK", VK_ESCAPE, 0, true, false},
+        {"Esc with Cancel disabled", "box 210", VK_ESCAPE, WIZ_BTN_CANCEL, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPropertySet(1, "Custom Scan").DeleteValue("Scan Archives");
+        g_helpTopics.clear();
+        SetHtmlHelpFunction(RecordHelp);
+        CProperties* properties = Open("Scan Options");
+        ASSERT_NE(nullptr, properties);
+        HWND window = properties->GetHwnd();
+        if (c.disable)
+            SendMessageA(window, WM_SHELL_ENABLEBUTTONS, 0, c.disable);
+        std::vector<std::string> path;
+        int step = 0, tabs = 0;
+        const bool ran = test::RunLoopWithSteps([&] { main_->RunModalLoop(); }, [&] {
+            switch (step++) {
+            case 0: // Space on the first check box clears it
+                path.push_back(FocusIn(properties, main_->Hwnd()));
+                test::PostKeyDown(VK_SPACE);
+                return true;
+            case 1:
+                test::PostKeyUp(VK_SPACE);
+                return true;
+            case 2: // Tab until the focus is on the case's control
+                path.push_back(FocusIn(properties, main_->Hwnd()));
+                if (path.back() != c.focus && ++tabs < 12) {
+                    test::PostKeyDown(VK_TAB);
+                    step = 3;
+                    return true;
+                }
+                test::PostKeyDown(c.key);
+                step = 4;
+                return true;
+            case 3:
+                test::PostKeyUp(VK_TAB);
+                step = 2;
+                return true;
+            case 4:
+                test::PostKeyUp(c.key);
+                return true;
+            default: // the key's effects have all been handled
+                return false;
+            }
+        });
+        EXPECT_TRUE(ran);
+        std::string walked;
+        for (const std::string& name : path)
+            walked += name + "|";
+        EXPECT_EQ(c.focus, path.back()) << walked;
+        EXPECT_EQ(c.closes, main_->Properties() == nullptr) << walked;
+        EXPECT_EQ(c.closes, !IsWindow(window));
+        EXPECT_EQ(c.closes, IsWindowEnabled(main_->Hwnd()) != FALSE);
+        DWORD stored = 7;
+        const bool written = CPropertySet(1, "Custom Scan").GetDword("Scan Archives", &stored);
+        EXPECT_EQ(c.saved, written) << walked;
+        if (c.saved) {
+            EXPECT_EQ(0u, stored);
+        }
+        if (std::string(c.focus) == "bar Help") {
+            EXPECT_EQ(g_helpTopics, std::vector<DWORD_PTR>{kHelpToolSettings}) << "Enter clicked Help";
+        }
+        SetHtmlHelpFunction(nullptr);
+        if (main_->Properties()) {
+            SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            ASSERT_TRUE(PumpUntil([&] { return main_->Properties() == nullptr; }));
+        }
+        EXPECT_EQ(nullptr, main_->FindFilter(properties)) << "the window's keys left the loop with it";
+    }
+
+    // The main window's own keys: Down on the home page goes to the next
+    // category, through the same loop.
+    auto* pane = static_cast<CWizButtons*>(main_->CategoryPane());
+    const int before = pane->GetCurrentCategory();
+    std::string focus;
+    int step = 0;
+    EXPECT_TRUE(test::RunLoopWithSteps([&] { main_->RunModalLoop(); }, [&] {
+        switch (step++) {
+        case 0:
+            focus = FocusIn(nullptr, main_->Hwnd());
+            test::PostKeyDown(VK_DOWN);
+            return true;
+        case 1:
+            test::PostKeyUp(VK_DOWN);
+            return true;
+        default:
+            return false;
+        }
+    }));
+    EXPECT_EQ("main", focus);
+    EXPECT_NE(before, pane->GetCurrentCategory());
+}
 } // namespace

@@ -105,6 +105,74 @@ bool PumpUntil(const std::function<bool()>& done, DWORD ms)
     return true;
 }
 
+namespace {
+
+LPARAM KeyData(WORD key, bool up)
+{
+    LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(key, 0)) << 16);
+    switch (key) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+    case VK_INSERT: case VK_DELETE:
+        data |= LPARAM(1) << 24; // the extended keys of the keyboard
+        break;
+    default:
+        break;
+    }
+    if (up)
+        data |= static_cast<LPARAM>(0xC0000000u);
+    return data;
+}
+
+const std::function<bool()>* g_loopStep = nullptr;
+bool g_loopStepsEnded = false;
+
+void CALLBACK LoopStepTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_loopStepsEnded || !g_loopStep)
+        return;
+    if (!(*g_loopStep)()) {
+        g_loopStepsEnded = true;
+        PostQuitMessage(0);
+    }
+}
+
+} // namespace
+
+void PostKeyDown(WORD key)
+{
+    PostMessageA(GetFocus(), WM_KEYDOWN, key, KeyData(key, false));
+}
+
+void PostKeyUp(WORD key)
+{
+    PostMessageA(GetFocus(), WM_KEYUP, key, KeyData(key, true));
+}
+
+bool RunLoopWithSteps(const std::function<void()>& loop, const std::function<bool()>& step, DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    bool late = false;
+    const std::function<bool()> timed = [&] {
+        if (GetTickCount() - start > ms) {
+            late = true;
+            return false;
+        }
+        return step();
+    };
+    g_loopStep = &timed;
+    g_loopStepsEnded = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, LoopStepTimer);
+    loop();
+    KillTimer(nullptr, timer);
+    g_loopStep = nullptr;
+    // A loop that ended by itself leaves no quit behind for the next one.
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    return g_loopStepsEnded && !late;
+}
+
 COLORREF PixelOf(HWND window, int x, int y)
 {
     HDC dc = GetDC(window);

@@ -83,6 +83,20 @@ bool PumpUntil(const std::function<bool()>& done, DWORD ms = kPatientWaitMs);
 void MovePointer(POINT screen);
 // Moves the real pointer to `screen` and clicks the left button there.
 void ClickPointer(POINT screen);
+// Posts a key-down (or key-up) of `key` to the window that has the focus, as
+// the keyboard does: the repeat count, the key's scan code and, for a
+// key-up, the previous-state and transition bits in lParam. The keyboard
+// sends the key-up to the window focused when the key is let go, so a press
+// is a key-down and, after the loop has handled it, a key-up.
+void PostKeyDown(WORD key);
+void PostKeyUp(WORD key);
+// Runs `loop`, a window's own message loop that ends on WM_QUIT, and calls
+// `step` from a timer inside it, each time after the loop has handled every
+// message that was waiting (a timer message comes only when no other is
+// queued), until `step` answers false; then a quit ends the loop. Answers
+// false when `ms` milliseconds passed first (the loop is ended then too).
+bool RunLoopWithSteps(const std::function<void()>& loop, const std::function<bool()>& step,
+                      DWORD ms = kPatientWaitMs);
 // The colour of one pixel of `window`'s client area as the screen shows it.
 COLORREF PixelOf(HWND window, int x, int y);
 // Every pixel of `window`'s client area as the screen shows it, row by row.

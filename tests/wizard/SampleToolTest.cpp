@@ -628,3 +628,134 @@ TEST_F(SampleToolTest, CustomScansPagesSayWhoseTheyAreAndAreStillFoundByTheirNam
 }
 
 } // namespace
+// The tool's settings window in its wizard's model dialog, left with the
+// keyboard through the main window's own loop: Enter is its OK (the
+// settings are saved and the dialog closes), Esc its Cancel (nothing is
+// saved), whether the user clicked a box first or pressed the key at once.
+TEST_F(SampleToolTest, EnterAndEscInTheToolsSettingsWindowAreItsOkAndCancel)
+{
+    AddTool("Quick Scan", 0, "1", 10);
+    ASSERT_NE(MakeMain(), nullptr);
+    struct Case {
+        const char* name;
+        bool clickBox; // "Look inside compressed files" cleared with the mouse first
+        WORD key;
+        bool saved;
+    } cases[] = {
+        {"Enter after a click", true, VK_RETURN, true},
+        {"Esc after a click", true, VK_ESCAPE, false},
+        {"Esc at once", false, VK_ESCAPE, false},
+        {"Enter at once", false, VK_RETURN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPropertySet(1, "Quick Scan").DeleteValue("Scan Archives");
+        ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Quick Scan"));
+        CWizard* wizard = Wizard();
+        HWND toolPage = wizard->GetPageWindow();
+        HWND settings = nullptr;
+        std::string focus;
+        bool focusInPage = false, openedAndClosed = false;
+        int step = 0;
+        const bool ran = test::RunLoopWithSteps([&] { main_->RunModalLoop(); }, [&] {
+            switch (step++) {
+            case 0:
+                SendMessageA(wizard->Bar()->Button(1), BM_CLICK, 0, 0); // Settings
+                return true;
+            case 1:
+                if (!wizard->OpenModelDialog())
+                    return false;
+                settings = FindWindowExA(wizard->OpenModelDialog()->Page(), nullptr, "#32770", nullptr);
+                if (c.clickBox && settings)
+                    SendMessageA(GetDlgItem(settings, kFirstSwitch), BM_CLICK, 0, 0);
+                {
+                    char name[64] = {};
+                    GetClassNameA(GetFocus(), name, sizeof name);
+                    focus = name;
+                    focusInPage = IsChild(wizard->OpenModelDialog()->Page(), GetFocus()) != FALSE;
+                }
+                test::PostKeyDown(c.key);
+                return true;
+            case 2:
+                test::PostKeyUp(c.key);
+                return true;
+            default:
+                openedAndClosed = wizard->OpenModelDialog() == nullptr;
+                return false;
+            }
+        });
+        EXPECT_TRUE(ran);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_TRUE(focusInPage) << "the keys go to the settings window from the start, not to " << focus;
+        EXPECT_TRUE(openedAndClosed) << "focus was on " << focus;
+        EXPECT_TRUE(IsWindowEnabled(main_->Hwnd()));
+        DWORD stored = 7;
+        const bool written = CPropertySet(1, "Quick Scan").GetDword("Scan Archives", &stored);
+        EXPECT_EQ(c.saved, written);
+        if (c.saved) {
+            EXPECT_EQ(0u, stored);
+        }
+        EXPECT_EQ(c.saved ? "0 of 351 files" : "0 of 412 files", DlgText(toolPage, kPageChecked));
+        SendMessageA(wizard->Bar()->Button(2), BM_CLICK, 0, 0); // Cancel
+        ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
+    }
+}
+
+// The Settings window opened from a running wizard takes the keys beside
+// the wizard's own filter and gives them back when it goes: Tab moves in
+// it, Esc closes it, and Enter in the wizard then presses Next.
+TEST_F(SampleToolTest, SettingsOpenedFromAWizardTakeTheKeysAndGiveThemBack)
+{
+    AddTool("Quick Scan", 0, "1", 10);
+    ASSERT_NE(MakeMain(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenFromItsButton("Security", "Quick Scan"));
+    CWizard* wizard = Wizard();
+    SendMessageA(main_->Hwnd(), WM_COMMAND, IDM_PROPERTIES, 0);
+    Pump();
+    CProperties* properties = Properties();
+    ASSERT_NE(properties, nullptr);
+    HWND window = properties->GetHwnd();
+    HWND box = GetDlgItem(properties->GetPageWindow(), kFirstSwitch);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(main_->FindFilter(wizard), nullptr);
+    EXPECT_NE(main_->FindFilter(properties), nullptr);
+    HWND firstFocus = nullptr, afterTab = nullptr;
+    bool tabStayedInside = false, closed = false, focusBack = false;
+    int step = 0;
+    const WORD keys[] = {VK_TAB, VK_ESCAPE, VK_RETURN};
+    const bool ran = test::RunLoopWithSteps([&] { main_->RunModalLoop(); }, [&] {
+        const int at = step++;
+        if (at == 0)
+            firstFocus = GetFocus();
+        if (at == 2) {
+            afterTab = GetFocus();
+            tabStayedInside = IsChild(window, afterTab) != FALSE;
+        }
+        if (at == 4) {
+            closed = main_->Properties() == nullptr;
+            focusBack = GetFocus() == wizard->GetHwnd() || IsChild(wizard->GetHwnd(), GetFocus());
+        }
+        if (at / 2 >= 3)
+            return false;
+        if (at % 2 == 0)
+            test::PostKeyDown(keys[at / 2]);
+        else
+            test::PostKeyUp(keys[at / 2]);
+        return true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(firstFocus, box);
+    EXPECT_TRUE(tabStayedInside);
+    EXPECT_NE(afterTab, box) << "Tab moved on from the first box";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(focusBack) << "the wizard has the focus again";
+    EXPECT_EQ(main_->Wizard(), wizard);
+    EXPECT_EQ(main_->ActivePane(), static_cast<CBaseChild*>(wizard));
+    EXPECT_NE(main_->FindFilter(wizard), nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_STOP) != 0; }))
+        << "Enter in the wizard pressed its default button, Next, and the scan runs";
+    ASSERT_TRUE(PumpUntil([&] { return (wizard->Bar()->ShownMask() & WIZ_BTN_DONE) != 0; }, 20000));
+    SendMessageA(wizard->Bar()->Button(12), BM_CLICK, 0, 0); // Done
+    ASSERT_TRUE(PumpUntil([&] { return main_->Wizard() == nullptr; }));
+}
+
