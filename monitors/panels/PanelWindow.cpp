@@ -435,6 +435,16 @@ LRESULT CALLBACK PanelWndProc(HWND panel, UINT message, WPARAM wParam, LPARAM lP
     case WM_SETFOCUS:
         PlacePanelsBehindBar();
         return 0;
+    case WM_WINDOWPOSCHANGED: {
+        // The bar's tab shows whether this panel is open: whatever shows or
+        // hides the panel (a tab click, auto-hide, the hot key, the tray
+        // icon, a new monitor) has the bar painted again from the new state.
+        const LRESULT result = DefWindowProcA(panel, message, wParam, lParam);
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (g.bar && pos && (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+            InvalidateRect(g.bar, nullptr, FALSE);
+        return result;
+    }
     case WM_COMMAND:
         RunCommand(panel, LOWORD(wParam), PanelIndexOf(panel));
         return 0;

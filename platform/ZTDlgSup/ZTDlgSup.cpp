@@ -277,11 +277,40 @@ void PaintHostBackground(HWND dialog, DialogHost* host, HDC dc, POINT origin, co
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
+// While a drop-down list of its dialog is open, a tooltip keeps its tip
+// hidden: a tip whose delay began before the list opened (the pointer came
+// onto the box and clicked it at once) would otherwise come up over the
+// list when the delay ends. The tooltip is subclassed only while it holds
+// its tips back.
+const char kTipsHeldProperty[] = "ZT_TIPSHELD";
+
+LRESULT CALLBACK HeldTooltipProc(HWND tooltip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR)
+{
+    switch (message) {
+    case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (pos && (pos->flags & SWP_SHOWWINDOW) && GetPropA(tooltip, kTipsHeldProperty)) {
+            pos->flags &= ~SWP_SHOWWINDOW;
+            // The tooltip takes the tip for shown until it is told it went.
+            PostMessageA(tooltip, TTM_POP, 0, 0);
+        }
+        break;
+    }
+    case WM_NCDESTROY:
+        RemovePropA(tooltip, kTipsHeldProperty);
+        Controls().removeWindowSubclass(tooltip, HeldTooltipProc, id);
+        break;
+    }
+    return Controls().defSubclassProc(tooltip, message, wParam, lParam);
+}
+
 // No tip of the dialog shows while one of its drop-down lists is open: the
 // list covers the place where tips appear, and the pointer over it (or a
 // list opened from the keyboard under a tip already shown) would otherwise
-// leave a tip on top of it. The tooltip is switched off from the moment the
-// list drops down until it closes up.
+// leave a tip on top of it. From the moment the list drops down until it
+// closes up, the tooltip is switched off (no new tip is timed, a shown one
+// goes) and holds back a tip that was already on its way.
 void PauseTipsWhileDropped(HWND dialog, WPARAM wParam, HWND control)
 {
     const UINT code = HIWORD(wParam);
@@ -293,8 +322,17 @@ void PauseTipsWhileDropped(HWND dialog, WPARAM wParam, HWND control)
     if (lstrcmpiA(name, "ComboBox") != 0)
         return;
     HWND tooltip = static_cast<HWND>(GetPropA(dialog, kTooltipProperty));
-    if (tooltip && IsWindow(tooltip))
-        SendMessageA(tooltip, TTM_ACTIVATE, code == CBN_CLOSEUP, 0);
+    if (!tooltip || !IsWindow(tooltip))
+        return;
+    if (code == CBN_DROPDOWN) {
+        SetPropA(tooltip, kTipsHeldProperty, reinterpret_cast<HANDLE>(1));
+        Controls().setWindowSubclass(tooltip, HeldTooltipProc, 1, 0);
+        SendMessageA(tooltip, TTM_ACTIVATE, FALSE, 0);
+    } else {
+        RemovePropA(tooltip, kTipsHeldProperty);
+        Controls().removeWindowSubclass(tooltip, HeldTooltipProc, 1);
+        SendMessageA(tooltip, TTM_ACTIVATE, TRUE, 0);
+    }
 }
 
 LRESULT CALLBACK DialogSubclassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

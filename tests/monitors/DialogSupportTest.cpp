@@ -177,3 +177,117 @@ TEST_F(BarFixture, NoTooltipWhileADropDownListIsOpen)
     EXPECT_TRUE(closed);
     EXPECT_TRUE(after) << "the tip comes back once the list is closed";
 }
+
+namespace {
+
+// The bar run as on Windows 98 (the sensor engine) for as long as it lives.
+class AsWindows98 {
+public:
+    AsWindows98()
+    {
+        OSVERSIONINFOA version = {};
+        version.dwOSVersionInfoSize = sizeof version;
+        version.dwMajorVersion = 4;
+        version.dwMinorVersion = 10;
+        version.dwBuildNumber = 2222;
+        version.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+        quillet::SetPlatformVersionForTesting(&version);
+    }
+    ~AsWindows98() { quillet::SetPlatformVersionForTesting(nullptr); }
+    AsWindows98(const AsWindows98&) = delete;
+    AsWindows98& operator=(const AsWindows98&) = delete;
+};
+
+} // namespace
+
+// The pointer arrives on a drop-down list box of a monitor's settings and
+// clicks it at once, before the box's tip has come: the list opens while the
+// tip's delay is still running. No tip shows over the open list, whether the
+// pointer rests on the box or moves over the list; once the list is closed
+// the tip comes again. Both engines' settings, each with its own boxes.
+TEST_F(BarFixture, NoTooltipOverAListOpenedBeforeItsTipCame)
+{
+    dir_.WriteFile("Selvin.ini", "0,\\A\\One\n");
+    struct Case {
+        const char* what;
+        bool windows98;
+        int box;
+        // The box is enabled by a new alarm.
+        bool newAlarm;
+    };
+    const Case cases[] = {
+        {"counter settings: Update Rate unit", false, IDC_SS_UNIT, false},
+        {"counter settings: Threshold", false, IDC_SS_THRESHOLD, true},
+        {"sensor settings: Monitor Style", true, IDC_SS_STYLE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<AsWindows98> windows98;
+        if (c.windows98)
+            windows98 = std::make_unique<AsWindows98>();
+        quillet_test::ClearBarSettings();
+        // The bar, which stays above other windows, and its panels away from
+        // the settings in the middle of the screen.
+        quillet_test::WriteDword("X", 0);
+        quillet_test::WriteDword("Y", 950);
+        ASSERT_NE(nullptr, Start());
+        quillet_test::Pump(300);
+        ASSERT_FALSE(quillet::Bar().panels[0].monitors.empty());
+        HWND monitor = reinterpret_cast<HWND>(quillet::Bar().panels[0].monitors.front());
+        bool ready = false, opened = false, shownWhileOpen = false, stayedOpen = false, closed = false, after = false;
+        quillet_test::WithItsSettings(monitor, [&](HWND dialog) {
+            HWND combo = GetDlgItem(dialog, c.box);
+            HWND tooltip = static_cast<HWND>(GetPropA(dialog, "ZT_TOOLTIP"));
+            if (!combo || !tooltip)
+                return;
+            if (c.newAlarm) {
+                RECT button;
+                GetWindowRect(GetDlgItem(dialog, IDC_SS_NEWALARM), &button);
+                test::ClickPointer({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+                test::PumpUntil([combo] { return IsWindowEnabled(combo) != FALSE; }, 20000);
+            }
+            ready = IsWindowEnabled(combo) != FALSE;
+            // The usual delay before a tip shows (half a second); a tip that
+            // shows stays until the pointer leaves.
+            SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(500, 0));
+            SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(SHRT_MAX, 0));
+            auto tipShown = [tooltip] { return IsWindowVisible(tooltip) != FALSE; };
+            auto dropped = [combo] { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+            RECT r;
+            GetWindowRect(combo, &r);
+            const POINT on = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            // Arrives and clicks in one go: the move and the click reach the
+            // dialog before any timer can.
+            test::ClickPointer(on);
+            opened = test::PumpUntil(dropped, 20000);
+            // Resting on the box for three times the delay, then over the
+            // list, and back on the box.
+            test::PumpUntil([&] {
+                shownWhileOpen = shownWhileOpen || tipShown();
+                return false;
+            }, 1500);
+            const POINT path[] = {{on.x, r.bottom + 12}, {on.x + 2, r.bottom + 30}, {on.x, on.y}};
+            for (const POINT& p : path) {
+                test::MovePointer(p);
+                test::PumpUntil([&] {
+                    shownWhileOpen = shownWhileOpen || tipShown();
+                    return false;
+                }, 800);
+            }
+            stayedOpen = dropped();
+
+            PressKey(VK_ESCAPE);
+            closed = test::PumpUntil([&] { return !dropped(); }, 20000);
+            test::MovePointer({on.x + 1, on.y});
+            after = test::PumpUntil(tipShown, 20000);
+            test::MovePointer({1000, 900});
+        });
+        Stop();
+        EXPECT_TRUE(ready) << "the box is enabled";
+        EXPECT_TRUE(opened) << "the click opens the list";
+        EXPECT_FALSE(shownWhileOpen) << "no tip while the list is open";
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(after) << "the tip comes back once the list is closed";
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,50 @@ COLORREF ScreenDiode(HWND bar)
     const COLORREF colour = GetPixel(screen, at.x, at.y);
     ReleaseDC(nullptr, screen);
     return colour;
+}
+
+// The mark of the full tab `tab` as the screen shows it: the chevron that
+// points down at an open panel (white) or along the tab at a hidden one
+// (dark).
+enum class TabMark { Shown, Hidden, Unclear };
+
+const char* MarkName(TabMark mark)
+{
+    return mark == TabMark::Shown ? "shown" : mark == TabMark::Hidden ? "hidden" : "unclear";
+}
+
+TabMark ScreenTabMark(HWND bar, int tab)
+{
+    POINT at = {kGripLength + tab * kTabLength + 18, 6};
+    ClientToScreen(bar, &at);
+    HDC screen = GetDC(nullptr);
+    int white = 0, dark = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const COLORREF c = GetPixel(screen, at.x + x, at.y + y);
+            if (c == RGB(0xFF, 0xFF, 0xFF))
+                ++white;
+            else if (GetRValue(c) < 0x50 && GetGValue(c) < 0x50 && GetBValue(c) < 0x50)
+                ++dark;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    if (white >= 12 && dark == 0)
+        return TabMark::Shown;
+    if (dark >= 12 && white == 0)
+        return TabMark::Hidden;
+    return TabMark::Unclear;
+}
+
+void PressCtrlM()
+{
+    INPUT keys[4] = {};
+    for (INPUT& key : keys)
+        key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_CONTROL;
+    keys[1].ki.wVk = keys[2].ki.wVk = 'M';
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof keys[0]);
 }
 
 class QuilletProgram : public ::testing::Test {
@@ -238,4 +283,85 @@ TEST_F(QuilletProgram, ASavedDiodeGoesOutWhenNoCounterOfItsPanelIsInAlarm)
         ASSERT_TRUE(ReadPanel(0, &fields));
         EXPECT_EQ(0, fields.alarms);
     }
+}
+
+// Docked at the top with Auto Hide on, the bar slides out when the pointer
+// leaves it and hides its panels, and is painted while it is out. Brought
+// back by the pointer on its visible pixels, by the hot key or by the tray
+// icon, each tab's mark shows its panel's real state at once: open for the
+// shown panel, closed for the one the user had hidden.
+TEST_F(QuilletProgram, TabMarksFollowThePanelsWhenTheBarComesBack)
+{
+    // The demo's counters: the alarmed one lights the diode at the first
+    // tick, which repaints the bar.
+    dir_.WriteFile("Selvin.ini", "0,\\Processor(_Total)\\% Processor Time\r\n0,\\System\\System Up Time\r\n");
+    dir_.WriteFile("SelvinAl.ini", "0,0,1,0,2.5,\r\n");
+    // Clear of the system tray's window in the top left corner.
+    WriteDword("X", 300);
+    WriteDword("Y", 0);
+    WriteDword("Categories", 2);
+    WritePanel(0, "Resources", 1);
+    WritePanel(1, "Hardware", 0);
+    const POINT away = {900, 700};
+    test::MovePointer(away);
+    QuilletProcess quillet;
+    ASSERT_TRUE(quillet.Start());
+    HWND bar = quillet.BarWindow();
+    HWND panels[2] = {};
+    for (HWND panel : TopWindowsOf(quillet.Id(), kPanelClass)) {
+        const LONG_PTR index = GetWindowLongPtrA(panel, GWLP_USERDATA);
+        if (index == 0 || index == 1)
+            panels[index] = panel;
+    }
+    ASSERT_TRUE(panels[0] && panels[1]);
+    auto top = [bar] { return WindowRectOf(bar).top; };
+    const quillet::Rect start = WindowRectOf(bar);
+    // Where the bar is once it is back in, right of its grip; and a place on
+    // its 3 pixels left on the screen while it is out.
+    const POINT onBar = {start.left + 30, 10};
+    const POINT onEdge = {start.left + 30, 1};
+
+    struct Way {
+        const char* name;
+        const char* shot;
+        std::function<void()> bringBack;
+    };
+    const Way ways[] = {
+        {"the pointer on its visible pixels", "bar-back-by-pointer", [&] { test::MovePointer(onEdge); }},
+        {"the hot key", "bar-back-by-hot-key",
+         [&] {
+             test::MovePointer(onBar);
+             PressCtrlM();
+         }},
+        {"the tray icon", "bar-back-by-tray-icon",
+         [&] {
+             test::MovePointer(onBar);
+             PostMessageA(bar, SBM_TRAYNOTIFY, kTrayIconId, WM_LBUTTONDOWN);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        test::MovePointer(away);
+        ASSERT_TRUE(test::PumpUntil([&] { return top() == -17 && !IsWindowVisible(panels[0]); }, kProgramWaitMs))
+            << "slid out: top " << top();
+        // The screen repaints the bar while it is out.
+        RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+        way.bringBack();
+        ASSERT_TRUE(test::PumpUntil([&] { return top() == 0 && IsWindowVisible(panels[0]); }, kProgramWaitMs))
+            << "back in: top " << top();
+        EXPECT_FALSE(IsWindowVisible(panels[1]));
+        TabMark marks[2] = {TabMark::Unclear, TabMark::Unclear};
+        const bool painted = test::PumpUntil(
+            [&] {
+                marks[0] = ScreenTabMark(bar, 0);
+                marks[1] = ScreenTabMark(bar, 1);
+                return marks[0] == TabMark::Shown && marks[1] == TabMark::Hidden;
+            },
+            5000);
+        EXPECT_TRUE(painted) << "tab 0 " << MarkName(marks[0]) << ", tab 1 " << MarkName(marks[1]);
+        test::SaveWindowShot(bar, "TW_SHOTS_DIR", way.shot);
+    }
+    quillet.PostExit();
+    EXPECT_TRUE(quillet.Ended(kProgramWaitMs));
 }
