@@ -9,6 +9,7 @@
 
 #include "MainWindow.h"
 #include "PropertySet.h"
+#include "ScopedWin.h"
 #include "ShellMessages.h"
 #include "ShellTrust.h"
 #include "StartupTimeline.h"
@@ -42,6 +43,7 @@ constexpr int kDefaultButtonHeight = 53;
 constexpr char kDefragTool[] = "Spindal";
 constexpr char kRepairTool[] = "Platterly";
 constexpr char kReportsModule[] = "ReportsUI";
+constexpr char kStatusMonitor[] = "Gaugewell.dll";
 
 // Ids of the navigation commands of the accelerator tables.
 constexpr UINT kPreviousCategoryCommand = 40077;
@@ -487,6 +489,10 @@ bool CWizButtons::ShowOverview()
     if (host_.Notify())
         return true;
     if (current_ < 0 && hwnd_) {
+        // Held through the showing: the count, its info and the page's
+        // ratings then come from one judgement of the status monitor.
+        const ScopedModule monitor(LoadLibraryA(kStatusMonitor));
+        RefreshProblemCountForPage();
         quick_.InvalidateItems();
         quick_.LoadPage(hwnd_, true);
         SetCategoryButtonState(-1, true);
@@ -501,9 +507,11 @@ void CWizButtons::LoadTabbedClient(const char* name, const char* package, const 
         return;
     // Copies: the texts may belong to the page that the selection replaces.
     const std::string category = name, packageName = package, layoutName = layout;
+    const ScopedModule monitor(LoadLibraryA(kStatusMonitor)); // as for the overview
     SelectCategory(FindCategory(category.c_str()));
     if (HWND window = FindButtonWindow(&root_, category.c_str()))
         SendMessageA(window, WM_VDK_SETSTATE, 1, 1);
+    RefreshProblemCountForPage();
     quick_.InvalidateItems();
     quick_.package = packageName;
     quick_.layout = layoutName;
@@ -746,58 +754,83 @@ int CWizButtons::LaunchModule(const char* name, const char* argument)
                             parameters ? parameters : module->parameters.c_str());
 }
 
+bool CWizButtons::ReadProblemCount(std::string& count, std::string& info)
+{
+    CVdkObject* button = Find(CategoryTable[kProblemsCategory]);
+    HWND window = ButtonWindowOf(button);
+    if (!window)
+        return false;
+    const ScopedModule library(LoadLibraryA(kStatusMonitor));
+    if (!library.Get())
+        return false;
+    typedef int(TW_CALL * CallFunction)(VdkCallArgs*);
+    const auto function = [&library](const char* name) {
+        return reinterpret_cast<CallFunction>(reinterpret_cast<void*>(GetProcAddress(library.Get(), name)));
+    };
+    const CallFunction isFixing = function("IsActivelyFixing");
+    const CallFunction getTotal = function("GetProblemTotal");
+    const CallFunction getInfo = function("GetSmartProblemInfo");
+    UINT_PTR fixing = 0;
+    if (isFixing) {
+        VdkCallArgs args = {};
+        args.element = reinterpret_cast<UINT_PTR>(&root_);
+        if (isFixing(&args))
+            fixing = args.result;
+    }
+    if (!getTotal)
+        return false;
+    VdkCallArgs args = {};
+    args.element = reinterpret_cast<UINT_PTR>(&root_);
+    char* total = getTotal(&args) ? reinterpret_cast<char*>(args.result) : nullptr;
+    if (!total)
+        return false;
+    const std::string format = SectionText(button, "text.fmt");
+    const bool formatted = !format.empty() && IsSkinFormat(format.c_str(), 's');
+    if (formatted) {
+        char suffix[64] = {};
+        const bool quietFixing = std::atoi(total) == 0 && fixing;
+        if (!quietFixing)
+            wsprintfA(suffix, "(%.48s)", total);
+        // Only a changed caption is set: each showing of a status page asks
+        // again, and the button need not repaint for the same text.
+        const std::string caption = FormatSkinText(format.c_str(), suffix);
+        char shown[256] = {};
+        GetWindowTextA(window, shown, sizeof shown);
+        if (caption != shown) {
+            SetWindowTextA(window, caption.c_str());
+            InvalidateRect(window, nullptr, FALSE);
+        }
+        char* infoText = nullptr;
+        if (getInfo) {
+            VdkCallArgs infoArgs = {};
+            infoArgs.element = reinterpret_cast<UINT_PTR>(&root_);
+            if (getInfo(&infoArgs))
+                infoText = reinterpret_cast<char*>(infoArgs.result);
+        }
+        count = total;
+        info = quietFixing ? LoadStdString(IDS_ACTIVE_FIX_MODE) : std::string(infoText ? infoText : "");
+        std::free(infoText);
+    }
+    std::free(total);
+    return formatted;
+}
+
+void CWizButtons::RefreshProblemCountForPage()
+{
+    std::string count, info;
+    if (ReadProblemCount(count, info))
+        quick_.NoteProblemCount(count.c_str(), info.c_str());
+}
+
 void CWizButtons::UpdateProblemsButton()
 {
     quick_.RemovePage(CategoryTable[kProblemsCategory]);
-    CVdkObject* button = Find(CategoryTable[kProblemsCategory]);
-    HWND window = ButtonWindowOf(button);
-    if (window) {
-        if (HMODULE library = LoadLibraryA("Gaugewell.dll")) {
-            typedef int(TW_CALL * CallFunction)(VdkCallArgs*);
-            auto isFixing =
-                reinterpret_cast<CallFunction>(reinterpret_cast<void*>(GetProcAddress(library, "IsActivelyFixing")));
-            auto getTotal =
-                reinterpret_cast<CallFunction>(reinterpret_cast<void*>(GetProcAddress(library, "GetProblemTotal")));
-            auto getInfo = reinterpret_cast<CallFunction>(
-                reinterpret_cast<void*>(GetProcAddress(library, "GetSmartProblemInfo")));
-            UINT_PTR fixing = 0;
-            if (isFixing) {
-                VdkCallArgs args = {};
-                args.element = reinterpret_cast<UINT_PTR>(&root_);
-                if (isFixing(&args))
-                    fixing = args.result;
-            }
-            if (getTotal) {
-                VdkCallArgs args = {};
-                args.element = reinterpret_cast<UINT_PTR>(&root_);
-                char* count = getTotal(&args) ? reinterpret_cast<char*>(args.result) : nullptr;
-                if (count) {
-                    const std::string format = SectionText(button, "text.fmt");
-                    if (!format.empty() && IsSkinFormat(format.c_str(), 's')) {
-                        char suffix[64] = {};
-                        if (!(std::atoi(count) == 0 && fixing))
-                            wsprintfA(suffix, "(%.48s)", count);
-                        SetWindowTextA(window, FormatSkinText(format.c_str(), suffix).c_str());
-                        InvalidateRect(window, nullptr, FALSE);
-                        char* info = nullptr;
-                        if (getInfo) {
-                            VdkCallArgs infoArgs = {};
-                            infoArgs.element = reinterpret_cast<UINT_PTR>(&root_);
-                            if (getInfo(&infoArgs))
-                                info = reinterpret_cast<char*>(infoArgs.result);
-                        }
-                        const std::string infoText = std::atoi(count) == 0 && fixing
-                                                         ? LoadStdString(IDS_ACTIVE_FIX_MODE)
-                                                         : std::string(info ? info : "");
-                        quick_.SetProblemCount(count, infoText.c_str());
-                        std::free(info);
-                    }
-                    std::free(count);
-                }
-            }
-            FreeLibrary(library);
-        }
-    }
+    // Held until a shown problems page has been loaded again, which asks
+    // for the same count: one judgement of the status monitor serves both.
+    const ScopedModule monitor(LoadLibraryA(kStatusMonitor));
+    std::string count, info;
+    if (ReadProblemCount(count, info))
+        quick_.SetProblemCount(count.c_str(), info.c_str());
     if (FindCategory(CategoryTable[kProblemsCategory]) == current_)
         RefreshElement(CategoryTable[kProblemsCategory]);
 }

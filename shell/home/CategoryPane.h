@@ -112,6 +112,14 @@ private:
     void ShowReports(bool show);
     void DestroyModuleButtons();
     void LayoutModuleList();
+    // Asks the status monitor for the problem count and its info and puts
+    // the count into the Problems button's caption; false (nothing read)
+    // without the button, its "text.fmt", the library or a count.
+    bool ReadProblemCount(std::string& count, std::string& info);
+    // Before a status page is shown: the caption and the count and info
+    // that the page's top area shows are read again, since the items may
+    // have changed without a tool run (a last-run date passed its limit).
+    void RefreshProblemCountForPage();
     CVdkObject* Find(const char* name) const { return root_.FindByName(name); }
 
     BYTE scrolled_ = 0;

@@ -20,7 +20,9 @@
 #include "VdkHyperLink.h"
 #include "VdkImage.h"
 #include "VdkImageElement.h"
+#include "VdkCallText.h"
 #include "VdkPackage.h"
+#include "VdkProperties.h"
 #include "VdkTextElement.h"
 #include "ShellMessages.h"
 #include "ShellSeams.h"
@@ -87,6 +89,40 @@ int FullWidth(CVdkObject* page, const char* name, int fallback)
         return fallback;
     const RECT& rect = bar->GetRect();
     return rect.right - rect.left;
+}
+
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const size_t length = std::strlen(tail);
+    return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// The item rows of a layout may read their icon ("<item>.StatusImage") and
+// status text ("<item>.StatusText") through the skin callbacks, which the
+// engine calls once, when the page is loaded. A kept page reads them again
+// when it is shown, so that its rows tell the items as just evaluated, as
+// the count and the header of the same showing do: the items change also
+// without a tool run (a last-run date passes its limit).
+void RereadItemRows(CVdkObject* element)
+{
+    const CVdkSection& section = element->GetSection();
+    const std::string& name = section.GetName();
+    if (element->GetKind() == VDK_KIND_IMAGE && EndsWith(name, ".StatusImage") &&
+        VdkIsCallValue(section.Get("src").c_str())) {
+        CVdkImage* image = static_cast<CVdkImage*>(element);
+        VdkImageHandle record = image->GetImage();
+        RECT source = image->GetSourceRect();
+        const int iconSize = image->GetWidth() > 0 ? image->GetWidth() : 0;
+        if (VdkGetImageProperty(section, "src", &record, nullptr, &source, SIZE{iconSize, iconSize}))
+            image->SetImage(record, source);
+    } else if (element->GetKind() == VDK_KIND_TEXT && EndsWith(name, ".StatusText") &&
+               VdkIsCallValue(section.Get("text").c_str())) {
+        std::string text;
+        if (VdkGetStringProperty(section, "text", &text))
+            SetElementText(element, text.c_str());
+    }
+    for (size_t i = 0; i < element->GetChildCount(); ++i)
+        RereadItemRows(element->GetChild(i));
 }
 
 // The number in the user's number format with no decimals.
@@ -226,6 +262,8 @@ void CQuickStatus::ShowPage()
             return;
         pages_.push_back(Page{std::move(element), package, layout, section});
         page = &pages_.back();
+    } else {
+        RereadItemRows(page->element.get());
     }
     while (root_.GetChildCount()) {
         CVdkObject* child = root_.GetChild(0);
@@ -453,18 +491,23 @@ bool CQuickStatus::ReflectNotification(UINT message, WPARAM wParam, LPARAM lPara
     return win::ReflectNotification(window_, message, wParam, lParam, result) != FALSE;
 }
 
-void CQuickStatus::SetProblemCount(const char* count, const char* info)
+bool CQuickStatus::NoteProblemCount(const char* count, const char* info)
 {
     const int c = ProblemCountFromText(count);
     const std::string i = info ? info : "";
     if (c == problemCount_ && i == problemInfo_)
-        return;
+        return false;
     problemCount_ = c;
     problemInfo_ = i;
-    if (!root_.IsVisible())
+    return true;
+}
+
+void CQuickStatus::SetProblemCount(const char* count, const char* info)
+{
+    if (!NoteProblemCount(count, info) || !root_.IsVisible())
         return;
     if (Page* page = FindPage()) {
-        UpdateTopStatus(page->element.get(), c, i.c_str());
+        UpdateTopStatus(page->element.get(), problemCount_, problemInfo_.c_str());
         if (window_)
             InvalidateRect(window_, nullptr, FALSE);
     }

@@ -42,6 +42,10 @@ public:
     // The problem count text of the status library ("!" counts as 1) and its
     // info text; repaints the top area only when either changed.
     void SetProblemCount(const char* count, const char* info);
+    // Keeps the count and info for the page about to be shown, which fills
+    // its top area from them; the page shown now is left as it is. True
+    // when either changed.
+    bool NoteProblemCount(const char* count, const char* info);
 
     // A skinned link of the page was clicked (WM_VDK_LINKCLICKED: the link
     // object, its section name); honoured only as an in-process send.

@@ -1369,6 +1369,97 @@ TEST_F(CategoryPaneTest, StatusMonitorCountsAndRatesTheItemsAsThePagesShowThem)
     }
 }
 
+TEST_F(CategoryPaneTest, CaptionHeaderAndRowsAgreeWhenAnItemChangesWithNoToolRun)
+{
+    ItemData data;
+    ItemData::InstallTools([](const char* name, const std::string& text) { AddModule(name, text); },
+                           [](const char*) { return Tool("0,1,1,1,1,"); });
+    data.Apply({1, 1, 0, 0, 0, 0, 0, -1});
+    CWizButtons* pane = MakeMain();
+    ASSERT_NE(pane, nullptr);
+    HWND problemsButton = FindButtonWindow(&pane->Root(), "Problems");
+    HWND homeButton = FindButtonWindow(&pane->Root(), "Home");
+    ASSERT_NE(problemsButton, nullptr);
+    ASSERT_NE(homeButton, nullptr);
+    CQuickStatus& quick = pane->QuickStatus();
+    EXPECT_EQ("Problems (0)", WindowText(problemsButton));
+
+    // Only the stored dates change while the window is open, as when an
+    // older "<tool> Last Run" date is written or a date passes its limit:
+    // no tool runs and nothing tells the shell. The user then looks at the
+    // pages: 'O' clicks Home, 'P' the Problems button, 'A' switches to
+    // another program and back (the overview stays shown).
+    struct Case {
+        ItemData::Situation situation;
+        const char* steps;
+        const char* caption;
+        int needing; // rows of the problems page that are not good
+        const char* status;
+        const char *security, *upkeep, *overall;
+    };
+    const Case cases[] = {
+        // The defragmenter last ran 100 days ago.
+        {{1, 1, 0, 100, 0, 0, 0, -1}, "OP", "Problems (1)", 1, "Upkeep needs attention", "100%", "62%", "81%"},
+        // And the malware scan 100 days ago, the backup 45 (a warning).
+        {{1, 1, 100, 100, 45, 0, 0, -1}, "PO", "Problems (3)", 3, "Security and upkeep need attention", "62%",
+         "50%", "56%"},
+        // The dates written again as the tools would: all recent.
+        {{1, 1, 0, 0, 0, 0, 0, -1}, "AP", "Problems (0)", 0, "System Status is excellent", "100%", "100%",
+         "100%"},
+        {{1, 1, 100, 0, 0, 0, 0, -1}, "PO", "Problems (1)", 1, "Security needs attention", "62%", "100%", "81%"},
+        // The clean-up 100 days ago: a warning.
+        {{1, 1, 100, 0, 0, 100, 0, -1}, "AP", "Problems (2)", 2, "Security and upkeep need attention", "62%", "75%",
+         "68%"},
+    };
+    for (const Case& c : cases) {
+        data.Apply(c.situation);
+        for (const char* step = c.steps; *step; ++step) {
+            const std::string label = std::string(c.caption) + ", step " + *step;
+            if (*step == 'O') {
+                Click(homeButton);
+            } else if (*step == 'P') {
+                Click(problemsButton);
+            } else {
+                SendMessageA(main_->Hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+                SendMessageA(main_->Hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+            }
+            Pump();
+            CVdkObject* page = quick.ShownPage();
+            ASSERT_NE(page, nullptr) << label;
+            const bool problemsPage = page->FindByName("Problems.List") != nullptr;
+            ASSERT_EQ(*step == 'P', problemsPage) << label;
+            EXPECT_EQ(c.caption, WindowText(problemsButton)) << label;
+            EXPECT_EQ(c.status, ElementText(page, "Top.Status.Text")) << label;
+            EXPECT_EQ(c.security, ElementText(page, "Top.Security.Status.Percentage")) << label;
+            EXPECT_EQ(c.upkeep, ElementText(page, "Top.Maintenance.Status.Percentage")) << label;
+            EXPECT_EQ(c.overall, ElementText(page, "Top.Overall.Status.Percentage")) << label;
+            if (problemsPage) {
+                EXPECT_EQ(c.needing, RowsNeedingAttention(page)) << label;
+                // The dated rows' texts: within the yellow limit (30 days,
+                // 60 for the clean-up) the last run, else out of date.
+                const ItemData::Situation& s = c.situation;
+                const std::pair<const char*, bool> dated[] = {{"QSITEM_MALWARESCAN", s.malware < 30},
+                                                              {"QSITEM_DEFRAGMENTER", s.defrag < 30},
+                                                              {"QSITEM_FILEBACKUP", s.backup < 30},
+                                                              {"QSITEM_CLEANUP", s.cleanup < 60}};
+                for (const auto& row : dated) {
+                    const std::string text = ElementText(page, (std::string(row.first) + ".StatusText").c_str());
+                    const std::string expected = row.second ? "Last Time Run " : "Out of Date ";
+                    EXPECT_EQ(expected, text.substr(0, expected.size())) << label << ", " << row.first;
+                }
+            } else {
+                // The header's link to the problems page shows with a count.
+                HWND link = StaticOf(page, "Top.Problems.Link");
+                ASSERT_NE(link, nullptr) << label;
+                EXPECT_EQ(c.needing > 0, IsWindowVisible(link) != FALSE) << label;
+            }
+            if (c.needing == 3)
+                test::SaveWindowShot(main_->Hwnd(), "TW_WIZARD_SHOTS",
+                                     problemsPage ? "problems-after-dates-aged" : "overview-after-dates-aged");
+        }
+    }
+}
+
 TEST_F(CategoryPaneTest, AToolsFinishedRunMovesTheOverviewTheProblemsPageAndTheCountTogether)
 {
     ItemData data;
@@ -1432,6 +1523,11 @@ TEST_F(CategoryPaneTest, ProblemsPageShowsInThePanelAndIsDroppedOnUpdate)
     // The status monitor's settings module lists the Problems category.
     AddModule("Alpha", Tool("7,1,1,5,1,"));
     AddModule("GaugewellUI", Tool("12,1,1,1,1,", "Invisible"));
+    // Two problems: the defragmenter and the backup last ran long ago.
+    ItemData data;
+    AddModule("Spindal", Tool("3,1,1,1,1,"));
+    AddModule("Vaultmere", Tool("5,1,1,1,1,"));
+    data.Apply({0, 0, -1, 100, 100, -1, 0, -1});
     CWizButtons* pane = MakeMain();
     ASSERT_NE(pane, nullptr);
     CQuickStatus& quick = pane->QuickStatus();
@@ -1451,7 +1547,6 @@ TEST_F(CategoryPaneTest, ProblemsPageShowsInThePanelAndIsDroppedOnUpdate)
     }
 
     // The overview's problems link loads "/Problems.txt" for "Problems".
-    quick.SetProblemCount("2", "");
     const WPARAM link = LinkObject(home, "Top.Problems.Link");
     ASSERT_NE(0u, link);
     static const char name[] = "Top.Problems.Link";
@@ -1464,7 +1559,8 @@ TEST_F(CategoryPaneTest, ProblemsPageShowsInThePanelAndIsDroppedOnUpdate)
     EXPECT_EQ("Problems", quick.section);
     EXPECT_EQ(12, pane->GetCurrentCategory());
     ASSERT_NE(problems->FindByName("Problems.List"), nullptr);
-    EXPECT_EQ("2 Problems Detected", ElementText(problems, "Top.Status.Text"));
+    EXPECT_EQ("Upkeep needs attention", ElementText(problems, "Top.Status.Text"));
+    EXPECT_EQ("Problems (2)", WindowText(FindButtonWindow(&pane->Root(), "Problems")));
     EXPECT_EQ("Not Enabled", ElementText(problems, "QSITEM_CLEANUP.StatusText"));
 
     // Its "OnSize" handler fitted the list above the two links, which sit
