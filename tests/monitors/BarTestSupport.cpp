@@ -378,6 +378,17 @@ void BarFixture::Click(int x, int y)
     SendMessageA(bar_, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
+OSVERSIONINFOA Windows98Version()
+{
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    version.dwMajorVersion = 4;
+    version.dwMinorVersion = 10;
+    version.dwBuildNumber = 2222;
+    version.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    return version;
+}
+
 std::string TipOf(HWND owner, HWND control)
 {
     HWND tooltip = static_cast<HWND>(GetPropA(owner, "ZT_TOOLTIP"));

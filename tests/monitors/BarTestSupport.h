@@ -49,6 +49,9 @@ void DeleteMonitorThroughItsSettings(HWND monitor);
 // The lines of a list box.
 std::vector<std::string> ListLines(HWND list);
 
+// The version Windows 98 reports, for the bar's sensor-engine side.
+OSVERSIONINFOA Windows98Version();
+
 // A pixel of the bar's client area inside the first tab's diode: green
 // while its panel has no alarm, red while it has one.
 constexpr int kFirstDiodeX = 25, kFirstDiodeY = 9;

@@ -10,6 +10,7 @@
 
 using quillet_test::BarFixture;
 using quillet_test::TipOf;
+using quillet_test::Windows98Version;
 
 namespace {
 
@@ -185,12 +186,7 @@ class AsWindows98 {
 public:
     AsWindows98()
     {
-        OSVERSIONINFOA version = {};
-        version.dwOSVersionInfoSize = sizeof version;
-        version.dwMajorVersion = 4;
-        version.dwMinorVersion = 10;
-        version.dwBuildNumber = 2222;
-        version.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+        const OSVERSIONINFOA version = Windows98Version();
         quillet::SetPlatformVersionForTesting(&version);
     }
     ~AsWindows98() { quillet::SetPlatformVersionForTesting(nullptr); }

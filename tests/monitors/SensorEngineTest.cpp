@@ -26,17 +26,6 @@ using namespace quillet_test;
 
 namespace {
 
-OSVERSIONINFOA Win98()
-{
-    OSVERSIONINFOA version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    version.dwMajorVersion = 4;
-    version.dwMinorVersion = 10;
-    version.dwBuildNumber = 2222;
-    version.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
-    return version;
-}
-
 // The stand-in engine's test exports (the DLL is loaded once an engine was
 // created).
 struct EngineProbe {
@@ -973,7 +962,7 @@ protected:
     void SetUp() override
     {
         BarFixture::SetUp();
-        const OSVERSIONINFOA version = Win98();
+        const OSVERSIONINFOA version = Windows98Version();
         SetPlatformVersionForTesting(&version);
         SetFixedDriveQueriesForTesting(&kFakeDrives);
         CPropertySet(1, "GlobalProperties").SetString("MainProgram", "C:\\Suite\\Tidewell.exe");
