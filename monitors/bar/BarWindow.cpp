@@ -122,7 +122,7 @@ void OnLeftButtonUp(LPARAM lParam)
         ShowWindow(panel.window, SW_SHOWNOACTIVATE);
         panel.fields.visible = 1;
     }
-    InvalidateRect(g.bar, nullptr, FALSE);
+    // The panel has the bar painted again as it is shown or hidden.
 }
 
 void OnSize()

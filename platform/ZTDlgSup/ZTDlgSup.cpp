@@ -282,15 +282,13 @@ void PaintHostBackground(HWND dialog, DialogHost* host, HDC dc, POINT origin, co
 // onto the box and clicked it at once) would otherwise come up over the
 // list when the delay ends. The tooltip is subclassed only while it holds
 // its tips back.
-const char kTipsHeldProperty[] = "ZT_TIPSHELD";
-
 LRESULT CALLBACK HeldTooltipProc(HWND tooltip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                  DWORD_PTR)
 {
     switch (message) {
     case WM_WINDOWPOSCHANGING: {
         auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (pos && (pos->flags & SWP_SHOWWINDOW) && GetPropA(tooltip, kTipsHeldProperty)) {
+        if (pos && (pos->flags & SWP_SHOWWINDOW)) {
             pos->flags &= ~SWP_SHOWWINDOW;
             // The tooltip takes the tip for shown until it is told it went.
             PostMessageA(tooltip, TTM_POP, 0, 0);
@@ -298,7 +296,6 @@ LRESULT CALLBACK HeldTooltipProc(HWND tooltip, UINT message, WPARAM wParam, LPAR
         break;
     }
     case WM_NCDESTROY:
-        RemovePropA(tooltip, kTipsHeldProperty);
         Controls().removeWindowSubclass(tooltip, HeldTooltipProc, id);
         break;
     }
@@ -325,11 +322,9 @@ void PauseTipsWhileDropped(HWND dialog, WPARAM wParam, HWND control)
     if (!tooltip || !IsWindow(tooltip))
         return;
     if (code == CBN_DROPDOWN) {
-        SetPropA(tooltip, kTipsHeldProperty, reinterpret_cast<HANDLE>(1));
         Controls().setWindowSubclass(tooltip, HeldTooltipProc, 1, 0);
         SendMessageA(tooltip, TTM_ACTIVATE, FALSE, 0);
     } else {
-        RemovePropA(tooltip, kTipsHeldProperty);
         Controls().removeWindowSubclass(tooltip, HeldTooltipProc, 1);
         SendMessageA(tooltip, TTM_ACTIVATE, TRUE, 0);
     }

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <initializer_list>
+
 #include "BarTestSupport.h"
 #include "QuilletResource.h"
 #include "ZTDlgSup.h"
@@ -77,6 +79,21 @@ void MovePointer(int x, int y)
     input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &input, sizeof input);
+}
+
+// Moves the real pointer along `path`, resting `restMs` at each point, and
+// answers whether the tooltip was up at any moment on the way.
+bool TipShownAlong(HWND tooltip, std::initializer_list<POINT> path, DWORD restMs)
+{
+    bool shown = false;
+    for (const POINT& p : path) {
+        MovePointer(p.x, p.y);
+        test::PumpUntil([&] {
+            shown = shown || IsWindowVisible(tooltip);
+            return false;
+        }, restMs);
+    }
+    return shown;
 }
 
 } // namespace
@@ -155,14 +172,8 @@ TEST_F(BarFixture, NoTooltipWhileADropDownListIsOpen)
         opened = test::PumpUntil(dropped, 20000);
         hiddenAtOpen = test::PumpUntil([&] { return !tipShown(); }, 2000);
         // Over the open list, and back on the box itself.
-        const POINT path[] = {{on.x, r.bottom + 12}, {on.x + 2, r.bottom + 30}, {on.x, on.y}, {on.x + 3, on.y + 1}};
-        for (const POINT& p : path) {
-            MovePointer(p.x, p.y);
-            test::PumpUntil([&] {
-                shownWhileOpen = shownWhileOpen || tipShown();
-                return false;
-            }, 400);
-        }
+        shownWhileOpen = TipShownAlong(
+            tooltip, {{on.x, r.bottom + 12}, {on.x + 2, r.bottom + 30}, {on.x, on.y}, {on.x + 3, on.y + 1}}, 400);
         stayedOpen = dropped();
 
         PressKey(VK_ESCAPE);
@@ -262,14 +273,9 @@ TEST_F(BarFixture, NoTooltipOverAListOpenedBeforeItsTipCame)
                 shownWhileOpen = shownWhileOpen || tipShown();
                 return false;
             }, 1500);
-            const POINT path[] = {{on.x, r.bottom + 12}, {on.x + 2, r.bottom + 30}, {on.x, on.y}};
-            for (const POINT& p : path) {
-                test::MovePointer(p);
-                test::PumpUntil([&] {
-                    shownWhileOpen = shownWhileOpen || tipShown();
-                    return false;
-                }, 800);
-            }
+            shownWhileOpen =
+                TipShownAlong(tooltip, {{on.x, r.bottom + 12}, {on.x + 2, r.bottom + 30}, {on.x, on.y}}, 800) ||
+                shownWhileOpen;
             stayedOpen = dropped();
 
             PressKey(VK_ESCAPE);
